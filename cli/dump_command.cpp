@@ -1,0 +1,49 @@
+// corvane-report dump OD_FILE: the store as read, as JSON.
+#include <iostream>
+
+#include <nlohmann/json.hpp>
+
+#include "commands.h"
+#include "core/od_reader.h"
+
+namespace corvane::cli {
+
+int RunDump(const std::vector<std::string>& args) {
+  if (args.size() != 1) return UsageError("dump には OD行列ファイルをひとつ指定してください。 (dump takes one OD_FILE.)");
+  ODStore store;
+  const ReadOutcome outcome = ReadODFile(args[0], store);
+  if (!outcome.Opened) {
+    std::cerr << outcome.Message;
+    return kExitUsage;
+  }
+  nlohmann::ordered_json out;
+  out["ok"] = outcome.Ok;
+  out["message"] = outcome.Message;
+  auto& dataSets = out["datasets"] = nlohmann::ordered_json::array();
+  for (const DataSetInfo& d : store.DataSets) {
+    auto slice = [](const auto& all, int32_t start, int32_t count) {
+      return std::vector(all.begin() + start, all.begin() + start + count);
+    };
+    nlohmann::ordered_json j;
+    j["name"] = d.Name;
+    j["row_count"] = d.RowCount;
+    j["col_count"] = d.ColCount;
+    j["cell_count"] = d.CellCount;
+    j["flow_start"] = d.FlowStart;
+    j["row_name_start"] = d.RowNameStart;
+    j["col_name_start"] = d.ColNameStart;
+    j["row_names"] = slice(store.RowNames, d.RowNameStart, d.RowCount);
+    j["col_names"] = slice(store.ColNames, d.ColNameStart, d.ColCount);
+    j["flows"] = slice(store.Flows, d.FlowStart, d.CellCount);
+    j["intra_flows"] = slice(store.IntraFlows, d.RowNameStart, d.RowCount);
+    dataSets.push_back(std::move(j));
+  }
+  std::cout << out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+  if (!outcome.Ok) {
+    std::cerr << outcome.Message;
+    return kExitRejected;
+  }
+  return kExitOk;
+}
+
+}  // namespace corvane::cli

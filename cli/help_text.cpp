@@ -1,0 +1,57 @@
+#include "commands.h"
+
+namespace corvane::cli {
+
+const char* HelpText() {
+  return R"(corvane-report — OD行列ファイルの集計をコマンドラインで行います。
+corvane-report — tabulates OD matrix files from the command line.
+
+使い方 / Usage:
+  corvane-report dump OD_FILE
+  corvane-report groups GROUP_FILE
+  corvane-report report --od OD_FILE [options]
+
+dump OD_FILE
+  OD行列ファイルを画面と同じ規則で読み込み、データセットごとの名前、地域名、
+  セルの値、自地区内移動数を JSON で標準出力に書きます。
+  Reads an OD matrix file exactly as the window does and prints every data
+  set (names, row and column zones, cells, own-zone flows) as JSON.
+
+groups GROUP_FILE
+  グループ定義ファイルを読み込み、グループ名、地域名、各グループに属する地域の
+  位置を JSON で書きます。
+  Reads a group definition file and prints its groups, zones and members
+  as JSON.
+
+report --od OD_FILE [options]
+  画面と同じ集計を行い、クリップボードに送るのと同じ表（TAB 区切り、CR LF 改行）
+  を UTF-8 で標準出力に書きます。
+  Runs the same report as the window and writes its text (TAB-separated,
+  CR LF line ends) in UTF-8 to standard output.
+  --groups GROUP_FILE      グループ定義ファイル / group definition file
+  --method od|inout        od: 発着地間移動数（既定 / default）, inout: 流出入
+  --dataset-index N        データセットを番号で選ぶ（0 から、複数可）
+                           select a data set by position (from 0, repeatable)
+  --dataset NAME           その名前のデータセットをすべて選ぶ（複数可）
+                           select every data set of that name (repeatable)
+                           どちらもなければ全データセット / neither: all
+  --origin-zone NAME       発地の地区名にチェック / tick an origin zone
+  --origin-group NAME      発地のグループ名にチェック / tick an origin group
+  --dest-zone NAME         着地の地区名にチェック / tick a destination zone
+  --dest-group NAME        着地のグループ名にチェック / tick a destination group
+  --values LIST            集計値の番号をカンマ区切りで / ticked value boxes
+                           od: 0 発地→着地, 1 着地→発地, 2 純移動数（既定 0）
+                           inout: 0 流入数, 1 流出数, 2 純移動数, 3 自地区内移動数,
+                           4 選択地域内移動数（既定なし / default none）
+  --no-name-column         データセット名の列をつけない / no data-set name column
+  --output FILE            標準出力の代わりにファイルへ書く / write to FILE
+
+終了コード / Exit status:
+  0  正常終了 / done
+  1  ファイルの内容に問題がある、または集計の警告（標準エラーに表示）
+     the file was rejected or the report gave a warning (on standard error)
+  2  使い方の誤り、またはファイルを開けない / usage error or unreadable file
+)";
+}
+
+}  // namespace corvane::cli

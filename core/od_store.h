@@ -1,0 +1,49 @@
+// The loaded OD matrix file: named matrices of movement counts over flat
+// shared arrays, one block per data set, in file order.
+//
+// Row r, column c of data set d is Flows[d.FlowStart + r * d.ColCount + c];
+// the name of row r is RowNames[d.RowNameStart + r] and its own-zone flow
+// IntraFlows[d.RowNameStart + r]; the name of column c is
+// ColNames[d.ColNameStart + c]. Blocks are contiguous: each data set starts
+// where the one before it ends, and the totals are the sums over the data
+// sets. The arrays hold exactly the totals' entries.
+//
+// After a read that passed the checks every data set is square, its row
+// names equal its column names position by position, and every diagonal
+// cell is 0, its value moved to IntraFlows.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace corvane {
+
+struct DataSetInfo {
+  std::string Name;
+  int32_t CellCount = 0;  // always RowCount * ColCount
+  int32_t ColCount = 0;
+  int32_t RowCount = 0;
+  int32_t FlowStart = 0;
+  int32_t ColNameStart = 0;
+  int32_t RowNameStart = 0;
+};
+
+struct ODStore {
+  std::vector<int32_t> Flows;
+  std::vector<int32_t> IntraFlows;  // indexed like RowNames
+  std::vector<std::string> ColNames;
+  std::vector<std::string> RowNames;
+  std::vector<DataSetInfo> DataSets;
+  int32_t DataSetCount = 0;
+  int32_t FlowTotal = 0;
+  int32_t RowTotal = 0;
+  int32_t ColTotal = 0;
+
+  // Row r, column c of a data set.
+  int32_t Cell(const DataSetInfo& d, int32_t r, int32_t c) const {
+    return Flows[static_cast<size_t>(d.FlowStart) + static_cast<size_t>(r) * static_cast<size_t>(d.ColCount) + static_cast<size_t>(c)];
+  }
+};
+
+}  // namespace corvane

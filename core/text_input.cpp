@@ -1,0 +1,284 @@
+#include "text_input.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <iconv.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace corvane {
+namespace {
+
+constexpr size_t kBlockSize = 1 << 20;
+
+// Validates UTF-8 across block boundaries: feed blocks, then ask Finish().
+class Utf8Validator {
+ public:
+  void Feed(const unsigned char* p, size_t n) {
+    size_t i = 0;
+    while (i < n && valid_) {
+      if (pending_ == 0) {
+        // Plain ASCII eight bytes at a time.
+        while (i + 8 <= n) {
+          uint64_t word;
+          std::memcpy(&word, p + i, 8);
+          if (word & 0x8080808080808080ULL) break;
+          i += 8;
+        }
+        if (i >= n) break;
+        const unsigned char c = p[i++];
+        if (c < 0x80) continue;
+        if (c >= 0xC2 && c <= 0xDF) {
+          pending_ = 1, low_ = 0x80, high_ = 0xBF;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+          pending_ = 2;
+          low_ = c == 0xE0 ? 0xA0 : 0x80;   // no overlong forms
+          high_ = c == 0xED ? 0x9F : 0xBF;  // no surrogates
+        } else if (c >= 0xF0 && c <= 0xF4) {
+          pending_ = 3;
+          low_ = c == 0xF0 ? 0x90 : 0x80;
+          high_ = c == 0xF4 ? 0x8F : 0xBF;  // nothing above U+10FFFF
+        } else {
+          valid_ = false;
+        }
+      } else {
+        const unsigned char c = p[i++];
+        if (c < low_ || c > high_) {
+          valid_ = false;
+        } else {
+          --pending_;
+          low_ = 0x80, high_ = 0xBF;
+        }
+      }
+    }
+  }
+  bool Finish() const { return valid_ && pending_ == 0; }
+  bool Valid() const { return valid_; }
+
+ private:
+  bool valid_ = true;
+  int pending_ = 0;
+  unsigned char low_ = 0x80, high_ = 0xBF;
+};
+
+}  // namespace
+
+size_t MemoryByteSource::ReadAt(uint64_t offset, char* buffer, size_t length) const {
+  if (offset >= bytes_.size()) return 0;
+  const size_t n = std::min<uint64_t>(length, bytes_.size() - offset);
+  std::memcpy(buffer, bytes_.data() + offset, n);
+  return n;
+}
+
+std::unique_ptr<FileByteSource> FileByteSource::Open(const std::string& path, int& error) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    error = errno;
+    return nullptr;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    error = errno;
+    ::close(fd);
+    return nullptr;
+  }
+  if (S_ISDIR(info.st_mode)) {
+    error = EISDIR;
+    ::close(fd);
+    return nullptr;
+  }
+#ifdef POSIX_FADV_SEQUENTIAL
+  ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+#endif
+  error = 0;
+  return std::unique_ptr<FileByteSource>(new FileByteSource(fd, static_cast<uint64_t>(info.st_size)));
+}
+
+FileByteSource::~FileByteSource() { ::close(fd_); }
+
+size_t FileByteSource::ReadAt(uint64_t offset, char* buffer, size_t length) const {
+  size_t done = 0;
+  while (done < length) {
+    const ssize_t n = ::pread(fd_, buffer + done, length - done, static_cast<off_t>(offset + done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (readError_ == 0) readError_ = errno;
+      break;
+    }
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return done;
+}
+
+TextFormat DetectTextFormat(const ByteSource& source) {
+  TextFormat format;
+  std::vector<char> block(kBlockSize);
+  Utf8Validator validator;
+  bool sawCr = false;
+  const uint64_t size = source.Size();
+  for (uint64_t offset = 0; offset < size;) {
+    const size_t n = source.ReadAt(offset, block.data(), std::min<uint64_t>(kBlockSize, size - offset));
+    if (n == 0) break;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(block.data());
+    if (offset == 0 && n >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) {
+      format.TextStart = 3;
+    }
+    if (!sawCr && std::memchr(bytes, '\r', n) != nullptr) sawCr = true;
+    if (validator.Valid()) validator.Feed(bytes, n);
+    // Once both questions are settled the rest need not be read.
+    if (sawCr && !validator.Valid() && format.TextStart == 0) break;
+    offset += n;
+  }
+  const bool utf8 = format.TextStart == 3 || validator.Finish();
+  format.Encoding = utf8 ? TextEncoding::Utf8 : TextEncoding::Windows31J;
+  format.LineEnding = sawCr ? LineEnd::CrOrCrLf : LineEnd::Lf;
+  return format;
+}
+
+bool IsAscii(std::string_view bytes) {
+  const char* p = bytes.data();
+  size_t n = bytes.size();
+  while (n >= 8) {
+    uint64_t word;
+    std::memcpy(&word, p, 8);
+    if (word & 0x8080808080808080ULL) return false;
+    p += 8;
+    n -= 8;
+  }
+  while (n > 0) {
+    if (static_cast<unsigned char>(*p) >= 0x80) return false;
+    ++p;
+    --n;
+  }
+  return true;
+}
+
+Windows31JDecoder::Windows31JDecoder() {
+  iconv_t cd = ::iconv_open("UTF-8", "CP932");
+  converter_ = cd == reinterpret_cast<iconv_t>(-1) ? nullptr : cd;
+}
+
+Windows31JDecoder::~Windows31JDecoder() {
+  if (converter_ != nullptr) ::iconv_close(static_cast<iconv_t>(converter_));
+}
+
+void Windows31JDecoder::Decode(std::string_view bytes, std::string& out) {
+  out.clear();
+  size_t i = 0;
+  const size_t n = bytes.size();
+  while (i < n) {
+    size_t j = i;
+    while (j < n && static_cast<unsigned char>(bytes[j]) < 0x80) ++j;
+    out.append(bytes.data() + i, j - i);
+    if (j == n) break;
+    // A byte below 0x40 is never the second byte of a double-byte
+    // character, so the run of non-ASCII text ends before the next one.
+    size_t k = j + 1;
+    while (k < n && static_cast<unsigned char>(bytes[k]) >= 0x40) ++k;
+    DecodeRun(bytes.substr(j, k - j), out);
+    i = k;
+  }
+}
+
+void Windows31JDecoder::DecodeRun(std::string_view run, std::string& out) {
+  static constexpr char kReplacement[] = "\xEF\xBF\xBD";
+  if (converter_ == nullptr) {
+    for (size_t i = 0; i < run.size(); ++i) out.append(kReplacement, 3);
+    return;
+  }
+  auto cd = static_cast<iconv_t>(converter_);
+  char* in = const_cast<char*>(run.data());
+  size_t inLeft = run.size();
+  char buffer[1024];
+  while (inLeft > 0) {
+    char* outPtr = buffer;
+    size_t outLeft = sizeof buffer;
+    const size_t result = ::iconv(cd, &in, &inLeft, &outPtr, &outLeft);
+    out.append(buffer, static_cast<size_t>(outPtr - buffer));
+    if (result == static_cast<size_t>(-1)) {
+      if (errno == E2BIG) continue;
+      // EILSEQ or EINVAL: this byte starts no character; replace it alone.
+      out.append(kReplacement, 3);
+      ++in;
+      --inLeft;
+      ::iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    }
+  }
+}
+
+LineReader::LineReader(const ByteSource& source, const TextFormat& format, uint64_t begin, uint64_t end)
+    : source_(source), format_(format), end_(std::min(end, source.Size())), position_(begin), blockOffset_(begin) {
+  if (format_.Encoding == TextEncoding::Windows31J) decoder_ = std::make_unique<Windows31JDecoder>();
+}
+
+LineReader::~LineReader() = default;
+
+bool LineReader::Fill() {
+  const uint64_t loaded = blockOffset_ + blockUsed_;
+  if (loaded >= end_) return false;
+  // Drop what has been given already, then top the block up.
+  const size_t consumed = static_cast<size_t>(position_ - blockOffset_);
+  if (consumed > 0) {
+    std::memmove(block_.data(), block_.data() + consumed, blockUsed_ - consumed);
+    blockUsed_ -= consumed;
+    blockOffset_ = position_;
+  }
+  if (block_.size() < kBlockSize) block_.resize(kBlockSize);
+  if (blockUsed_ == block_.size()) block_.resize(block_.size() * 2);  // a line longer than the block
+  const size_t want = static_cast<size_t>(std::min<uint64_t>(block_.size() - blockUsed_, end_ - (blockOffset_ + blockUsed_)));
+  const size_t got = source_.ReadAt(blockOffset_ + blockUsed_, block_.data() + blockUsed_, want);
+  blockUsed_ += got;
+  if (got < want) end_ = blockOffset_ + blockUsed_;  // the file ended early or could not be read
+  return got > 0;
+}
+
+bool LineReader::Next(std::string_view& line) {
+  if (position_ >= end_) return false;
+  const char terminator = format_.LineEnding == LineEnd::Lf ? '\n' : '\r';
+  size_t searchFrom = static_cast<size_t>(position_ - blockOffset_);
+  for (;;) {
+    const size_t start = static_cast<size_t>(position_ - blockOffset_);
+    const char* base = block_.data();
+    const void* hit = blockUsed_ > searchFrom ? std::memchr(base + searchFrom, terminator, blockUsed_ - searchFrom) : nullptr;
+    if (hit != nullptr) {
+      const size_t at = static_cast<size_t>(static_cast<const char*>(hit) - base);
+      size_t next = at + 1;
+      if (terminator == '\r') {
+        if (next == blockUsed_ && blockOffset_ + blockUsed_ < end_) {
+          // The byte after the CR is not loaded yet: load it and look again.
+          searchFrom = at - start;
+          Fill();  // if the file ended early, the CR is simply its last byte
+          searchFrom += static_cast<size_t>(position_ - blockOffset_);
+          continue;
+        }
+        if (next < blockUsed_ && base[next] == '\n') ++next;
+      }
+      lineOffset_ = position_;
+      position_ = blockOffset_ + next;
+      line = std::string_view(base + start, at - start);
+      break;
+    }
+    searchFrom = blockUsed_ - start;
+    if (!Fill()) {
+      // The last line, without a line end.
+      const size_t begin = static_cast<size_t>(position_ - blockOffset_);
+      if (begin >= blockUsed_) return false;
+      lineOffset_ = position_;
+      line = std::string_view(block_.data() + begin, blockUsed_ - begin);
+      position_ = blockOffset_ + blockUsed_;
+      end_ = position_;
+      break;
+    }
+    searchFrom += static_cast<size_t>(position_ - blockOffset_);
+  }
+  if (decoder_ != nullptr && !IsAscii(line)) {
+    decoder_->Decode(line, decoded_);
+    line = decoded_;
+  }
+  return true;
+}
+
+}  // namespace corvane

@@ -1,0 +1,136 @@
+// Input text: where the bytes come from, which encoding and line end a file
+// uses, and the lines of a range of bytes as UTF-8 text.
+//
+// Files come from Japanese Windows machines (Windows-31J, lines ending in
+// CR LF) and from other tools (UTF-8, often LF alone). The decision is made
+// once per file:
+//   - a UTF-8 byte-order mark, or bytes that are valid UTF-8 throughout,
+//     mean UTF-8 (the mark is skipped); anything else is Windows-31J;
+//   - a file that holds a CR ends its lines at CR LF or at a lone CR, and a
+//     lone LF stays in the line; a file without any CR ends them at LF.
+// The last line needs no line end, and a line end at the very end of the
+// file does not open one more, empty line.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace corvane {
+
+// Random access to the bytes of one input, read-only. A file is opened once
+// and read with pread, so a file that shrinks while it is read gives a short
+// read rather than a fault; its size is the one it had when it was opened.
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  virtual uint64_t Size() const = 0;
+  // Copies up to `length` bytes from `offset` and gives how many it copied;
+  // fewer than asked only at the end of the input or on a read error.
+  virtual size_t ReadAt(uint64_t offset, char* buffer, size_t length) const = 0;
+  // The first read error met, as an errno value; 0 while there is none.
+  virtual int ReadError() const { return 0; }
+};
+
+// Bytes that are already in memory; they must outlive the source.
+class MemoryByteSource final : public ByteSource {
+ public:
+  explicit MemoryByteSource(std::string_view bytes) : bytes_(bytes) {}
+  uint64_t Size() const override { return bytes_.size(); }
+  size_t ReadAt(uint64_t offset, char* buffer, size_t length) const override;
+
+ private:
+  std::string_view bytes_;
+};
+
+// A regular file opened read-only.
+class FileByteSource final : public ByteSource {
+ public:
+  // Opens `path`; on failure gives null and sets `error` to the errno value.
+  static std::unique_ptr<FileByteSource> Open(const std::string& path, int& error);
+  ~FileByteSource() override;
+  FileByteSource(const FileByteSource&) = delete;
+  FileByteSource& operator=(const FileByteSource&) = delete;
+
+  uint64_t Size() const override { return size_; }
+  size_t ReadAt(uint64_t offset, char* buffer, size_t length) const override;
+  int ReadError() const override { return readError_; }
+
+ private:
+  FileByteSource(int fd, uint64_t size) : fd_(fd), size_(size) {}
+  int fd_;
+  uint64_t size_;
+  mutable int readError_ = 0;
+};
+
+enum class TextEncoding { Utf8, Windows31J };
+enum class LineEnd { CrOrCrLf, Lf };
+
+struct TextFormat {
+  TextEncoding Encoding = TextEncoding::Utf8;
+  LineEnd LineEnding = LineEnd::CrOrCrLf;
+  uint64_t TextStart = 0;  // 3 after a UTF-8 byte-order mark, else 0
+};
+
+// Looks at every byte of the source once.
+TextFormat DetectTextFormat(const ByteSource& source);
+
+// Turns Windows-31J bytes into UTF-8 through the system's iconv. ASCII is
+// copied as it stands; only the runs of other bytes go through the
+// converter. A byte that does not decode becomes U+FFFD and the conversion
+// goes on after it. Not thread-safe: use one decoder per thread.
+class Windows31JDecoder {
+ public:
+  Windows31JDecoder();
+  ~Windows31JDecoder();
+  Windows31JDecoder(const Windows31JDecoder&) = delete;
+  Windows31JDecoder& operator=(const Windows31JDecoder&) = delete;
+
+  // Replaces `out` with the UTF-8 form of `bytes`.
+  void Decode(std::string_view bytes, std::string& out);
+
+ private:
+  void DecodeRun(std::string_view run, std::string& out);
+  void* converter_;
+};
+
+// True when every byte is below 0x80.
+bool IsAscii(std::string_view bytes);
+
+// The lines of the byte range [begin, end) of a source, one at a time, as
+// UTF-8 text without their line ends. `begin` must be the start of a line.
+// Reads in blocks, so it never holds more than a block and the longest line.
+class LineReader {
+ public:
+  LineReader(const ByteSource& source, const TextFormat& format, uint64_t begin, uint64_t end);
+  LineReader(const ByteSource& source, const TextFormat& format)
+      : LineReader(source, format, format.TextStart, source.Size()) {}
+  ~LineReader();
+
+  // Gives the next line, valid until the next call; false once every line
+  // of the range has been given.
+  bool Next(std::string_view& line);
+  // The offset of the line that the last Next gave.
+  uint64_t LineOffset() const { return lineOffset_; }
+  // The offset just after the last line given, line end included.
+  uint64_t Position() const { return position_; }
+  // True once the last line of the range has been given.
+  bool AtEnd() const { return position_ >= end_; }
+
+ private:
+  bool Fill();  // brings more bytes into the block; false at the end
+  const ByteSource& source_;
+  TextFormat format_;
+  uint64_t end_;
+  uint64_t position_;
+  uint64_t lineOffset_ = 0;
+  std::vector<char> block_;
+  uint64_t blockOffset_;  // offset of block_[0]
+  size_t blockUsed_ = 0;
+  std::string decoded_;
+  std::unique_ptr<Windows31JDecoder> decoder_;
+};
+
+}  // namespace corvane
