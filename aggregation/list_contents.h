@@ -1,0 +1,21 @@
+// What the window's five lists show, as a function of the two stores.
+// The window and the command line both build their lists with this.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/group_table.h"
+#include "core/od_store.h"
+
+namespace corvane {
+
+struct ListContents {
+  std::vector<std::string> DataSetNames;  // data-set names in store order
+  std::vector<std::string> ZoneNames;     // every distinct RowNames entry once, in order of first appearance
+  std::vector<std::string> GroupNames;    // GroupNames in table order, repeats and empty names included
+};
+
+ListContents BuildListContents(const ODStore& store, const GroupTable& groups);
+
+}  // namespace corvane

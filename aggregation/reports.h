@@ -1,0 +1,45 @@
+// The two reports, as text for the clipboard: cells separated by TAB,
+// every line ending in CR LF.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "aggregation/selection.h"
+#include "core/group_table.h"
+#include "core/od_store.h"
+
+namespace corvane {
+
+// Captions of the value boxes; the inflow-outflow report uses them as its
+// headings, so the window shows exactly these.
+inline constexpr std::array<const char*, 3> kODValueCaptions = {"発地→着地", "着地→発地", "純移動数"};
+inline constexpr std::array<const char*, 5> kInOutValueCaptions = {
+    "流入数", "流出数", "純移動数（流入－流出）", "自地区内移動数", "選択地域内移動数"};
+
+// The states a report reads from the window.
+struct ReportOptions {
+  bool NameColumn = true;                 // chkDataSetNameOut
+  std::array<bool, 3> ODValues{true, false, false};        // chkOD_Val(0..2)
+  std::array<bool, 5> InOutValues{false, false, false, false, false};  // chkShukei(0..4)
+  std::vector<bool> SelectedDataSets;     // lstDataSet: entry j selected reports data set j
+};
+
+struct ReportResult {
+  bool Ok = false;      // Text is the report; otherwise Warning says why not
+  std::string Text;     // ReportText
+  std::string Warning;  // the message to show with the warning icon
+};
+
+// "発着地間移動数": origin→destination, destination→origin and their net
+// (destination→origin minus origin→destination) per selected data set.
+ReportResult SumODFlows(const ODStore& store, const GroupTable& groups, const SelectionLists& lists,
+                        const ReportOptions& options);
+
+// "流出入": inflow, outflow, net (inflow minus outflow), own-zone and
+// within-area movements of the origins taken as one area.
+ReportResult SumInOutFlows(const ODStore& store, const GroupTable& groups, const SelectionLists& lists,
+                           const ReportOptions& options);
+
+}  // namespace corvane

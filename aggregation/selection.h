@@ -1,0 +1,50 @@
+// Turning the ticks in the four origin and destination lists into zone
+// names with their labels, and finding those names in a data set.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/group_table.h"
+#include "core/od_store.h"
+
+namespace corvane {
+
+// One check-box list as the window shows it: entry texts and ticks, of the
+// same length.
+struct ListSnapshot {
+  std::vector<std::string> Texts;
+  std::vector<bool> Ticked;
+};
+
+// The four lists a report reads. A group list's position is the group's
+// index in the GroupTable.
+struct SelectionLists {
+  ListSnapshot OriginZones;   // lstOrigin(0)
+  ListSnapshot OriginGroups;  // lstOrigin(1)
+  ListSnapshot DestZones;     // lstDestination(0)
+  ListSnapshot DestGroups;    // lstDestination(1)
+};
+
+// The resolved origins and destinations of one report run. Each side holds
+// first its ticked zones in list order, then, group by group in list order,
+// each ticked group's member zones in file order, every name only at its
+// first occurrence. A label joins the ticked zone texts, then the ticked
+// group texts, with ":".
+struct Selection {
+  std::vector<std::string> OriginNames;  // exactly OriginCount entries
+  int32_t OriginCount = 0;
+  std::string OriginLabel;
+  std::vector<std::string> DestNames;    // exactly DestCount entries
+  int32_t DestCount = 0;
+  std::string DestLabel;
+};
+
+Selection ResolveSelection(const SelectionLists& lists, const GroupTable& groups);
+
+// For each of the first `count` names, its position among the column names
+// of data set `dataSet` (the first equal one), or -1 when it has none.
+std::vector<int32_t> FindZoneIndexes(const ODStore& store, int32_t dataSet, const std::vector<std::string>& names, int32_t count);
+
+}  // namespace corvane

@@ -1,0 +1,41 @@
+// The zone groups of a group definition file.
+//
+// The first line that is not of zero length is the header: field 0 stands
+// above the zone names, fields 1 to n - 1 name the groups. Every later line
+// that is not of zero length is the member line of one zone: field 0 is its
+// name, and a non-empty field g + 1 makes it a member of group g. Extra
+// fields are ignored; missing ones leave the zone outside those groups.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "read_outcome.h"
+#include "text_input.h"
+
+namespace corvane {
+
+struct GroupTable {
+  std::vector<std::string> GroupNames;      // exactly GroupCount entries
+  int32_t GroupCount = 0;
+  std::vector<std::string> GroupZoneNames;  // exactly GroupZoneCount entries
+  int32_t GroupZoneCount = 0;
+  // Member[g][z]: zone z belongs to group g. GroupCount rows of
+  // GroupZoneCount flags each.
+  std::vector<std::vector<bool>> MemberFlags;
+
+  bool Member(int32_t group, int32_t zone) const {
+    return MemberFlags[static_cast<size_t>(group)][static_cast<size_t>(zone)];
+  }
+};
+
+// Reads the group definition file at `path` into `table`, replacing its
+// contents. Gives Ok for every file that can be read; a file that cannot be
+// opened or read leaves the table empty and gives a message.
+[[nodiscard]] ReadOutcome ReadGroupDefFile(const std::string& path, GroupTable& table);
+
+// The same read from any source of bytes.
+[[nodiscard]] ReadOutcome ReadGroupDefSource(const ByteSource& source, GroupTable& table);
+
+}  // namespace corvane
