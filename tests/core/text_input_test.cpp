@@ -1,0 +1,139 @@
+#include "core/text_input.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace corvane {
+namespace {
+
+std::vector<std::string> ReadLines(const ByteSource& source) {
+  const TextFormat format = DetectTextFormat(source);
+  LineReader reader(source, format);
+  std::vector<std::string> lines;
+  std::string_view line;
+  while (reader.Next(line)) lines.emplace_back(line);
+  EXPECT_TRUE(reader.AtEnd());
+  return lines;
+}
+
+std::vector<std::string> ReadLines(const std::string& bytes) {
+  MemoryByteSource source(bytes);
+  return ReadLines(source);
+}
+
+TEST(TextInputTest, DetectsEncodingAndLineEnd) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    TextEncoding encoding;
+    LineEnd lineEnd;
+    uint64_t textStart;
+  } cases[] = {
+      {"empty file", "", TextEncoding::Utf8, LineEnd::Lf, 0},
+      {"ASCII with CR LF", "a,b\r\n", TextEncoding::Utf8, LineEnd::CrOrCrLf, 0},
+      {"UTF-8 with LF only", "東京\n", TextEncoding::Utf8, LineEnd::Lf, 0},
+      {"byte-order mark", "\xEF\xBB\xBF" "a\r\n", TextEncoding::Utf8, LineEnd::CrOrCrLf, 3},
+      {"byte-order mark before invalid bytes", "\xEF\xBB\xBF\x82\xA0", TextEncoding::Utf8, LineEnd::Lf, 3},
+      {"Windows-31J", "\x93\x8C\x8B\x9E\r\n", TextEncoding::Windows31J, LineEnd::CrOrCrLf, 0},
+      {"UTF-8 cut off at the end", "a\xE6\x9D", TextEncoding::Windows31J, LineEnd::Lf, 0},
+      {"overlong UTF-8 form", "\xC0\xAF", TextEncoding::Windows31J, LineEnd::Lf, 0},
+      {"UTF-8 surrogate", "\xED\xA0\x80", TextEncoding::Windows31J, LineEnd::Lf, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryByteSource source(c.bytes);
+    const TextFormat format = DetectTextFormat(source);
+    EXPECT_EQ(format.Encoding, c.encoding);
+    EXPECT_EQ(format.LineEnding, c.lineEnd);
+    EXPECT_EQ(format.TextStart, c.textStart);
+  }
+}
+
+TEST(TextInputTest, SplitsLinesAtCrLfOrLoneCrAndAtLfOnlyWithoutCr) {
+  using Lines = std::vector<std::string>;
+  struct Case {
+    const char* name;
+    std::string bytes;
+    Lines lines;
+  } cases[] = {
+      {"no bytes, no line", "", {}},
+      {"last line without line end", "a\r\nb", {"a", "b"}},
+      {"line end at the end opens no line", "a\r\n", {"a"}},
+      {"empty line before the end", "a\r\n\r\n", {"a", ""}},
+      {"one empty line", "\r\n", {""}},
+      {"lone CR ends a line", "a\rb\r", {"a", "b"}},
+      {"CR CR LF", "a\r\r\nb", {"a", "", "b"}},
+      {"lone LF stays in the line when the file has CR", "a\nb\r\nc", {"a\nb", "c"}},
+      {"LF ends lines in a file without CR", "a\nb\n", {"a", "b"}},
+      {"LF LF in a file without CR", "a\n\nb", {"a", "", "b"}},
+      {"byte-order mark is no part of the first line", "\xEF\xBB\xBF" "x,y\r\n", {"x,y"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ReadLines(c.bytes), c.lines);
+  }
+}
+
+TEST(TextInputTest, LinesLongerThanABlockAndCrLfAcrossBlocks) {
+  // The reader works in 1 MiB blocks; lines and line ends that straddle a
+  // block edge must come out whole.
+  const std::string longLine(3 * 1024 * 1024 + 17, 'x');
+  for (size_t pad : {size_t{1024 * 1024 - 1}, size_t{1024 * 1024 - 2}, size_t{1024 * 1024}}) {
+    SCOPED_TRACE(pad);
+    const std::string first(pad, 'a');
+    const auto lines = ReadLines(first + "\r\n" + longLine + "\r\nend");
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], first);
+    EXPECT_EQ(lines[1], longLine);
+    EXPECT_EQ(lines[2], "end");
+  }
+}
+
+TEST(TextInputTest, DecodesWindows31JIncludingExtensions) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string utf8;
+  } cases[] = {
+      {"plain kanji", "\x93\x8C\x8B\x9E", "東京"},
+      {"NEC extension", "\x87\x40", "①"},
+      {"IBM extension", "\xFB\xFC", "髙"},
+      {"second byte 0x5C", "\x95\x5C,\x83\x5C", "表,ソ"},
+      {"half-width katakana", "\xB1\xB2", "ｱｲ"},
+      {"ASCII kept as it is", "a,\\,~", "a,\\,~"},
+      {"invalid byte becomes U+FFFD", "a\x80" "b", "a\uFFFD" "b"},
+      {"lead byte before a comma", "\x81,x", "\uFFFD,x"},
+      {"lead byte at the end", "x\x81", "x\uFFFD"},
+  };
+  Windows31JDecoder decoder;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string out;
+    decoder.Decode(c.bytes, out);
+    EXPECT_EQ(out, c.utf8);
+  }
+}
+
+TEST(TextInputTest, ReadsAFileFromDisk) {
+  int error = -1;
+  auto source = FileByteSource::Open(CORVANE_TEST_DATA_DIR "/od_cp932_crlf.csv", error);
+  ASSERT_NE(source, nullptr);
+  EXPECT_EQ(error, 0);
+  const auto lines = ReadLines(*source);
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[0], "地域表,①,髙,表,ソ");
+  EXPECT_EQ(lines[4], "\"ソ\",13,14,15,16");
+}
+
+TEST(TextInputTest, OpenGivesTheSystemError) {
+  int error = 0;
+  EXPECT_EQ(FileByteSource::Open(CORVANE_TEST_DATA_DIR "/no such file.csv", error), nullptr);
+  EXPECT_EQ(error, ENOENT);
+  EXPECT_EQ(FileByteSource::Open(CORVANE_TEST_DATA_DIR, error), nullptr);
+  EXPECT_EQ(error, EISDIR);
+}
+
+}  // namespace
+}  // namespace corvane
