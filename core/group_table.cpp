@@ -1,0 +1,76 @@
+#include "group_table.h"
+
+#include <new>
+
+#include "split_fields.h"
+
+namespace corvane {
+namespace {
+
+void EmptyTable(GroupTable& table) { table = GroupTable(); }
+
+}  // namespace
+
+ReadOutcome ReadGroupDefSource(const ByteSource& source, GroupTable& table) {
+  EmptyTable(table);
+  ReadOutcome outcome;
+  try {
+    const TextFormat format = DetectTextFormat(source);
+    LineReader reader(source, format);
+    std::vector<std::string_view> fields;
+    bool headerRead = false;
+    std::string_view line;
+    while (reader.Next(line)) {
+      // Only a line of zero length is skipped; a line of spaces or commas
+      // counts, as header or as a zone with an empty name.
+      if (line.empty()) continue;
+      const int32_t n = SplitFieldViews(line, fields);
+      if (!headerRead) {
+        // A header of fewer than two fields names no group.
+        const int32_t groupCount = n > 1 ? n - 1 : 0;
+        table.GroupCount = groupCount;
+        table.GroupNames.reserve(static_cast<size_t>(groupCount));
+        for (int32_t g = 0; g < groupCount; ++g) table.GroupNames.emplace_back(fields[static_cast<size_t>(g + 1)]);
+        table.MemberFlags.assign(static_cast<size_t>(groupCount), std::vector<bool>());
+        headerRead = true;
+        continue;
+      }
+      // Entry 0 exists even when the line gave no field: a zone with an
+      // empty name and no memberships.
+      table.GroupZoneNames.emplace_back(fields[0]);
+      for (int32_t g = 0; g < table.GroupCount; ++g) {
+        const bool member = g + 1 < n && !fields[static_cast<size_t>(g + 1)].empty();
+        table.MemberFlags[static_cast<size_t>(g)].push_back(member);
+      }
+    }
+    table.GroupZoneCount = static_cast<int32_t>(table.GroupZoneNames.size());
+    if (source.ReadError() != 0) {
+      EmptyTable(table);
+      outcome.Opened = false;
+      return outcome;
+    }
+    outcome.Ok = true;
+    return outcome;
+  } catch (const std::bad_alloc&) {
+    EmptyTable(table);
+    outcome.Message = OutOfMemoryMessage();
+    return outcome;
+  }
+}
+
+ReadOutcome ReadGroupDefFile(const std::string& path, GroupTable& table) {
+  int error = 0;
+  auto source = FileByteSource::Open(path, error);
+  if (source == nullptr) {
+    EmptyTable(table);
+    ReadOutcome outcome;
+    outcome.Opened = false;
+    outcome.Message = CannotOpenMessage(path, error);
+    return outcome;
+  }
+  ReadOutcome outcome = ReadGroupDefSource(*source, table);
+  if (!outcome.Opened) outcome.Message = CannotOpenMessage(path, source->ReadError());
+  return outcome;
+}
+
+}  // namespace corvane
