@@ -1,9 +1,248 @@
-// Placeholder until the groups and report commands land.
+// corvane-report report --od OD_FILE [options]: the window's report, from
+// the same lists and the same report code, written as UTF-8.
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <string_view>
+
+#include "aggregation/list_contents.h"
+#include "aggregation/reports.h"
 #include "commands.h"
+#include "core/group_table.h"
+#include "core/od_reader.h"
 
 namespace corvane::cli {
+namespace {
 
-int RunGroups(const std::vector<std::string>&) { return UsageError("groups は未実装です。 (Not yet available.)"); }
-int RunReport(const std::vector<std::string>&) { return UsageError("report は未実装です。 (Not yet available.)"); }
+enum class Method { InOut, OD };  // numbered as optShori: 0 流出入, 1 発着地間移動数
+
+struct ReportArgs {
+  std::optional<std::string> OdPath;
+  std::optional<std::string> GroupPath;
+  std::optional<std::string> OutputPath;
+  std::optional<std::string> Values;
+  Method ReportMethod = Method::OD;
+  bool MethodGiven = false;
+  bool NameColumn = true;
+  std::vector<std::string> DataSetIndexes;
+  std::vector<std::string> DataSetNames;
+  std::vector<std::string> OriginZones, OriginGroups, DestZones, DestGroups;
+};
+
+// A number of decimal digits only, within `limit`.
+std::optional<size_t> ParseIndex(std::string_view text, size_t limit) {
+  size_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || value >= limit) return std::nullopt;
+  return value;
+}
+
+// Parses the options; gives an empty text on success, else the usage error.
+std::string ParseArgs(const std::vector<std::string>& args, ReportArgs& parsed) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& option = args[i];
+    if (option == "--no-name-column") {
+      parsed.NameColumn = false;
+      continue;
+    }
+    const bool takesValue = option == "--od" || option == "--groups" || option == "--output" || option == "--values" ||
+                            option == "--method" || option == "--dataset-index" || option == "--dataset" ||
+                            option == "--origin-zone" || option == "--origin-group" || option == "--dest-zone" ||
+                            option == "--dest-group";
+    if (!takesValue) return "不明なオプションです: " + option + " (Unknown option.)";
+    if (i + 1 >= args.size()) return option + " の値がありません。 (" + option + " needs a value.)";
+    const std::string& value = args[++i];
+    auto once = [&](std::optional<std::string>& slot) -> std::string {
+      if (slot) return option + " は一度だけ指定してください。 (" + option + " may be given once.)";
+      slot = value;
+      return {};
+    };
+    if (option == "--od") {
+      if (auto error = once(parsed.OdPath); !error.empty()) return error;
+    } else if (option == "--groups") {
+      if (auto error = once(parsed.GroupPath); !error.empty()) return error;
+    } else if (option == "--output") {
+      if (auto error = once(parsed.OutputPath); !error.empty()) return error;
+    } else if (option == "--values") {
+      if (auto error = once(parsed.Values); !error.empty()) return error;
+    } else if (option == "--method") {
+      if (parsed.MethodGiven) return option + " は一度だけ指定してください。 (" + option + " may be given once.)";
+      parsed.MethodGiven = true;
+      if (value == "od") {
+        parsed.ReportMethod = Method::OD;
+      } else if (value == "inout") {
+        parsed.ReportMethod = Method::InOut;
+      } else {
+        return "--method は od か inout です: " + value + " (--method is od or inout.)";
+      }
+    } else if (option == "--dataset-index") {
+      parsed.DataSetIndexes.push_back(value);
+    } else if (option == "--dataset") {
+      parsed.DataSetNames.push_back(value);
+    } else if (option == "--origin-zone") {
+      parsed.OriginZones.push_back(value);
+    } else if (option == "--origin-group") {
+      parsed.OriginGroups.push_back(value);
+    } else if (option == "--dest-zone") {
+      parsed.DestZones.push_back(value);
+    } else {
+      parsed.DestGroups.push_back(value);
+    }
+  }
+  if (!parsed.OdPath) return "--od で OD行列ファイルを指定してください。 (--od OD_FILE is required.)";
+  return {};
+}
+
+// Ticks the value boxes that `list` names ("0,2"; "" ticks none).
+template <size_t N>
+std::string TickValues(const std::string& list, std::array<bool, N>& boxes) {
+  boxes.fill(false);
+  if (list.empty()) return {};
+  size_t start = 0;
+  while (true) {
+    const size_t comma = list.find(',', start);
+    const std::string_view item = std::string_view(list).substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    const auto box = ParseIndex(item, N);
+    if (!box) {
+      return "--values の「" + std::string(item) + "」は 0 から " + std::to_string(N - 1) +
+             " までの番号ではありません。 (--values items are box numbers 0 to " + std::to_string(N - 1) + ".)";
+    }
+    boxes[*box] = true;
+    if (comma == std::string::npos) return {};
+    start = comma + 1;
+  }
+}
+
+// Ticks the entries whose text is `name`; gives how many it ticked.
+size_t TickByText(const std::vector<std::string>& texts, ListSnapshot& list, const std::string& name) {
+  size_t ticked = 0;
+  for (size_t i = 0; i < texts.size(); ++i) {
+    if (texts[i] == name) {
+      list.Ticked[i] = true;
+      ++ticked;
+    }
+  }
+  return ticked;
+}
+
+ListSnapshot Unticked(const std::vector<std::string>& texts) { return {texts, std::vector<bool>(texts.size(), false)}; }
+
+// Writes `text` to `path`, or gives the message why it could not.
+std::string WriteFile(const std::string& path, const std::string& text) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  if (!file) return CannotOpenMessage(path, errno);
+  file.write(text.data(), static_cast<std::streamsize>(text.size()));
+  file.close();
+  if (!file) return CannotOpenMessage(path, errno != 0 ? errno : EIO);
+  return {};
+}
+
+}  // namespace
+
+int RunReport(const std::vector<std::string>& args) {
+  ReportArgs parsed;
+  if (const std::string error = ParseArgs(args, parsed); !error.empty()) return UsageError(error);
+
+  ReportOptions options;
+  options.NameColumn = parsed.NameColumn;
+  if (parsed.ReportMethod == Method::OD) {
+    if (parsed.Values) {
+      if (const std::string error = TickValues(*parsed.Values, options.ODValues); !error.empty()) return UsageError(error);
+    }
+  } else {
+    if (parsed.Values) {
+      if (const std::string error = TickValues(*parsed.Values, options.InOutValues); !error.empty()) return UsageError(error);
+    }
+  }
+
+  ODStore store;
+  const ReadOutcome odRead = ReadODFile(*parsed.OdPath, store);
+  if (!odRead.Ok) {
+    std::cerr << odRead.Message;
+    return odRead.Opened ? kExitRejected : kExitUsage;
+  }
+  GroupTable groups;
+  if (parsed.GroupPath) {
+    const ReadOutcome groupRead = ReadGroupDefFile(*parsed.GroupPath, groups);
+    if (!groupRead.Ok) {
+      std::cerr << groupRead.Message;
+      return groupRead.Opened ? kExitRejected : kExitUsage;
+    }
+  }
+  const ListContents contents = BuildListContents(store, groups);
+
+  // Data sets: by position and by name; neither selects all.
+  const size_t dataSetCount = contents.DataSetNames.size();
+  const bool selectAll = parsed.DataSetIndexes.empty() && parsed.DataSetNames.empty();
+  options.SelectedDataSets.assign(dataSetCount, selectAll);
+  for (const std::string& text : parsed.DataSetIndexes) {
+    const auto index = ParseIndex(text, dataSetCount);
+    if (!index) {
+      return UsageError("--dataset-index「" + text + "」に当たるデータセットがありません（" +
+                        std::to_string(dataSetCount) + " 個）。 (No data set at that position.)");
+    }
+    options.SelectedDataSets[*index] = true;
+  }
+  for (const std::string& name : parsed.DataSetNames) {
+    bool found = false;
+    for (size_t j = 0; j < dataSetCount; ++j) {
+      if (contents.DataSetNames[j] == name) {
+        options.SelectedDataSets[j] = true;
+        found = true;
+      }
+    }
+    if (!found) return UsageError("データセット「" + name + "」がありません。 (No data set of that name.)");
+  }
+
+  // The four lists as the window fills them, ticked by text. They keep
+  // their own order whatever the order of the options.
+  SelectionLists lists{Unticked(contents.ZoneNames), Unticked(contents.GroupNames), Unticked(contents.ZoneNames),
+                       Unticked(contents.GroupNames)};
+  struct Ticks {
+    const std::vector<std::string>& names;
+    const std::vector<std::string>& texts;
+    ListSnapshot& list;
+    const char* what;
+  } ticks[] = {
+      {parsed.OriginZones, contents.ZoneNames, lists.OriginZones, "地区"},
+      {parsed.OriginGroups, contents.GroupNames, lists.OriginGroups, "グループ"},
+      {parsed.DestZones, contents.ZoneNames, lists.DestZones, "地区"},
+      {parsed.DestGroups, contents.GroupNames, lists.DestGroups, "グループ"},
+  };
+  for (Ticks& t : ticks) {
+    for (const std::string& name : t.names) {
+      if (TickByText(t.texts, t.list, name) == 0) {
+        return UsageError(std::string(t.what) + "「" + name + "」は一覧にありません。 (Not in the list.)");
+      }
+    }
+  }
+
+  // The start command's own check comes before the report's warnings.
+  if (std::find(options.SelectedDataSets.begin(), options.SelectedDataSets.end(), true) ==
+      options.SelectedDataSets.end()) {
+    std::cerr << "処理データセットを選択してください。\n";
+    return kExitRejected;
+  }
+  const ReportResult report = parsed.ReportMethod == Method::OD ? SumODFlows(store, groups, lists, options)
+                                                                 : SumInOutFlows(store, groups, lists, options);
+  if (!report.Ok) {
+    std::cerr << report.Warning << "\n";
+    return kExitRejected;
+  }
+  if (parsed.OutputPath) {
+    if (const std::string error = WriteFile(*parsed.OutputPath, report.Text); !error.empty()) {
+      std::cerr << error;
+      return kExitUsage;
+    }
+    return kExitOk;
+  }
+  std::cout.write(report.Text.data(), static_cast<std::streamsize>(report.Text.size()));
+  std::cout.flush();
+  return std::cout ? kExitOk : kExitRejected;
+}
 
 }  // namespace corvane::cli

@@ -1,0 +1,41 @@
+// corvane-report groups GROUP_FILE: the group table as JSON.
+#include <iostream>
+
+#include <nlohmann/json.hpp>
+
+#include "commands.h"
+#include "core/group_table.h"
+
+namespace corvane::cli {
+
+int RunGroups(const std::vector<std::string>& args) {
+  if (args.size() != 1) {
+    return UsageError("groups にはグループ定義ファイルをひとつ指定してください。 (groups takes one GROUP_FILE.)");
+  }
+  GroupTable table;
+  const ReadOutcome outcome = ReadGroupDefFile(args[0], table);
+  if (!outcome.Opened) {
+    std::cerr << outcome.Message;
+    return kExitUsage;
+  }
+  if (!outcome.Ok) {
+    std::cerr << outcome.Message;
+    return kExitRejected;
+  }
+  nlohmann::ordered_json out;
+  out["ok"] = true;
+  out["groups"] = table.GroupNames;
+  out["zones"] = table.GroupZoneNames;
+  auto& members = out["members"] = nlohmann::ordered_json::array();
+  for (int32_t g = 0; g < table.GroupCount; ++g) {
+    auto zones = nlohmann::ordered_json::array();
+    for (int32_t z = 0; z < table.GroupZoneCount; ++z) {
+      if (table.Member(g, z)) zones.push_back(z);
+    }
+    members.push_back(std::move(zones));
+  }
+  std::cout << out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+  return kExitOk;
+}
+
+}  // namespace corvane::cli
