@@ -1,0 +1,58 @@
+#include "file_choice.h"
+
+#include <QFileInfo>
+#include <QLabel>
+
+#include "platform.h"
+
+namespace corvane {
+
+QString HiddenValue(const QLabel* label) { return label->property(kHiddenValueProperty).toString(); }
+
+void SetFileLabel(QLabel* label, const QString& caption, const QString& hiddenValue) {
+  label->setText(caption);
+  label->setProperty(kHiddenValueProperty, hiddenValue);
+}
+
+QString MakeFilterText(const QString& extension) {
+  return extension + QStringLiteral("ファイル\t*.") + extension + u'\t';
+}
+
+QStringList PairFilterPieces(const QString& filterText) {
+  const QStringList pieces = filterText.split(u'\t');
+  QStringList entries;
+  // Pieces 0 and 1 form the first pair, 2 and 3 the next, and so on.
+  for (qsizetype i = 0; i + 1 < pieces.size(); i += 2) entries << pieces[i] + u'(' + pieces[i + 1] + u')';
+  return entries;
+}
+
+QString MendChosenPath(const QString& chosenPath, const QString& extension) {
+  if (chosenPath.contains(u'.')) return chosenPath;
+  const QString extended = chosenPath + u'.' + extension;
+  if (!QFileInfo::exists(chosenPath) && QFileInfo::exists(extended)) return extended;
+  return chosenPath;
+}
+
+bool ShowOpenDialog(Platform& platform, QWidget* owner, const QString& initialDirectory, const QString& dialogTitle,
+                    const QString& filterText, QString& fullPath, QString& fileName) {
+  const std::optional<ChosenFile> chosen =
+      platform.ChooseOpenFile(owner, initialDirectory, dialogTitle, PairFilterPieces(filterText));
+  if (!chosen) return false;
+  fullPath = chosen->FullPath;
+  fileName = chosen->FileName;
+  return true;
+}
+
+bool ChooseFile(Platform& platform, QWidget* owner, QLabel* fileLabel, const QString& extension,
+                const QString& startingLocation) {
+  QString fullPath;
+  QString fileName;
+  if (!ShowOpenDialog(platform, owner, startingLocation, QString::fromUtf8(kDialogTitle), MakeFilterText(extension),
+                      fullPath, fileName)) {
+    return false;
+  }
+  SetFileLabel(fileLabel, fileName, MendChosenPath(fullPath, extension));
+  return true;
+}
+
+}  // namespace corvane

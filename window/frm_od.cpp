@@ -1,0 +1,433 @@
+#include "frm_od.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStyleOptionButton>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
+#include <QStyledItemDelegate>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "aggregation/list_contents.h"
+#include "core/od_reader.h"
+#include "document_opener.h"
+#include "file_choice.h"
+#include "layout.h"
+#include "platform.h"
+
+namespace corvane {
+namespace {
+
+const QStringList kDefaultFaces = {QStringLiteral("MS UI Gothic"), QStringLiteral("IPAPGothic"),
+                                   QStringLiteral("Noto Sans CJK JP")};
+const QStringList kLargeFaces = {QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"),
+                                 QStringLiteral("Noto Sans CJK JP")};
+constexpr double kDefaultPoints = 9.0;
+constexpr double kLargePoints = 11.25;
+
+QFont LargeFont(bool bold) {
+  QFont font;
+  font.setFamilies(kLargeFaces);
+  font.setPointSizeF(kLargePoints);
+  font.setWeight(bold ? QFont::Bold : QFont::Normal);
+  return font;
+}
+
+QRect PixelRect(const ControlSpec& spec) {
+  return QRect(spec.Left / kTwipsPerPixel, spec.Top / kTwipsPerPixel, spec.Width / kTwipsPerPixel,
+               spec.Height / kTwipsPerPixel);
+}
+
+// A check box whose caption wraps within the box's width, as long Japanese
+// captions need, and whose whole area takes the click.
+class WrapCheckBox final : public QCheckBox {
+ public:
+  using QCheckBox::QCheckBox;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const QRect textRect = style()->subElementRect(QStyle::SE_CheckBoxContents, &option, this);
+    const QString caption = option.text;
+    option.text.clear();
+    painter.drawControl(QStyle::CE_CheckBox, option);
+    constexpr int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap;
+    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    painter.drawText(textRect, flags, caption);
+    if (hasFocus()) {
+      QStyleOptionFocusRect focus;
+      focus.initFrom(this);
+      focus.rect = painter.boundingRect(textRect, flags, caption).adjusted(-1, 0, 1, 0) & rect();
+      painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+    }
+  }
+  bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+};
+
+// In a check-box list a click anywhere on an entry toggles its tick, not
+// only a click on the small box.
+class TickAnywhereDelegate final : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+ protected:
+  bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override {
+    const bool checkable = (index.flags() & Qt::ItemIsUserCheckable) && (index.flags() & Qt::ItemIsEnabled);
+    if (checkable && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && option.rect.contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
+      const bool ticked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+      return model->setData(index, ticked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+    }
+    if (checkable && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
+      return true;  // the release toggles; a double click is two ticks, not an edit
+    }
+    return QStyledItemDelegate::editorEvent(event, model, option, index);
+  }
+};
+
+ListSnapshot Snapshot(const QListWidget* list) {
+  ListSnapshot snapshot;
+  const int count = list->count();
+  snapshot.Texts.reserve(static_cast<size_t>(count));
+  snapshot.Ticked.reserve(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    const QListWidgetItem* item = list->item(i);
+    snapshot.Texts.push_back(item->text().toStdString());
+    snapshot.Ticked.push_back(item->checkState() == Qt::Checked);
+  }
+  return snapshot;
+}
+
+QStringList ToQStrings(const std::vector<std::string>& names) {
+  QStringList out;
+  out.reserve(static_cast<qsizetype>(names.size()));
+  for (const std::string& name : names) out << QString::fromStdString(name);
+  return out;
+}
+
+// Replaces the entries of a check-box list, all unticked, in one batch.
+void RefillCheckList(QListWidget* list, const QStringList& texts) {
+  list->setUpdatesEnabled(false);
+  list->clear();
+  for (const QString& text : texts) {
+    auto* item = new QListWidgetItem(text);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+    item->setCheckState(Qt::Unchecked);
+    list->addItem(item);
+  }
+  list->setUpdatesEnabled(true);
+}
+
+std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+}  // namespace
+
+void ApplyDefaultFont() {
+  QFont font = QApplication::font();
+  font.setFamilies(kDefaultFaces);
+  font.setPointSizeF(kDefaultPoints);
+  QApplication::setFont(font);
+}
+
+FrmOD::FrmOD(Platform& platform, QWidget* parent) : QWidget(parent), platform_(platform) {
+  setObjectName(QStringLiteral("frmOD"));
+  setWindowTitle(QStringLiteral("Corvane"));
+  QIcon icon;
+  icon.addFile(QStringLiteral(":/corvane/corvane-16.png"), QSize(16, 16));
+  icon.addFile(QStringLiteral(":/corvane/corvane-32.png"), QSize(32, 32));
+  setWindowIcon(icon);
+  resize(kClientWidthTwips / kTwipsPerPixel, kClientHeightTwips / kTwipsPerPixel);
+  BuildControls();
+  ConnectHandlers();
+
+  // Load steps.
+  cmdShowFile_[0]->setEnabled(false);
+  cmdShowFile_[1]->setEnabled(false);
+  SelectMethodOne();
+}
+
+void FrmOD::BuildControls() {
+  std::map<std::string, QWidget*> byName;
+  std::vector<std::pair<int, QWidget*>> focusOrder;
+  for (const ControlSpec& spec : kControls) {
+    QWidget* container = spec.Inside ? byName.at(spec.Inside) : this;
+    const QString caption = QString::fromUtf8(spec.Caption);
+    QWidget* widget = nullptr;
+    switch (spec.Kind) {
+      case ControlKind::Frame: widget = new QGroupBox(caption, container); break;
+      case ControlKind::Label: {
+        auto* label = new QLabel(caption, container);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        widget = label;
+        break;
+      }
+      case ControlKind::FileLabel: {
+        auto* label = new QLabel(container);
+        label->setFrameStyle(QFrame::Box | QFrame::Plain);
+        label->setLineWidth(1);
+        label->setAutoFillBackground(true);
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::Window, Qt::white);
+        palette.setColor(QPalette::WindowText, Qt::black);
+        label->setPalette(palette);
+        label->setIndent(3);
+        SetFileLabel(label, QString(), QString());
+        widget = label;
+        break;
+      }
+      case ControlKind::Button: widget = new QPushButton(caption, container); break;
+      case ControlKind::OptionButton: widget = new QRadioButton(caption, container); break;
+      case ControlKind::CheckBox: widget = new WrapCheckBox(caption, container); break;
+      case ControlKind::List: {
+        auto* list = new QListWidget(container);
+        list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        widget = list;
+        break;
+      }
+      case ControlKind::CheckList: {
+        auto* list = new QListWidget(container);
+        list->setSelectionMode(QAbstractItemView::SingleSelection);
+        list->setItemDelegate(new TickAnywhereDelegate(list));
+        widget = list;
+        break;
+      }
+    }
+    widget->setObjectName(QString::fromUtf8(spec.Name));
+    widget->setGeometry(PixelRect(spec));
+    if (spec.Font != FontKind::Default) widget->setFont(LargeFont(spec.Font == FontKind::LargeBold));
+    byName[spec.Name] = widget;
+    focusOrder.emplace_back(spec.Tab, widget);
+  }
+  // A frame's font is for its caption only: what it holds keeps the default
+  // font unless the control names its own.
+  for (const ControlSpec& spec : kControls) {
+    if (spec.Inside && spec.Font == FontKind::Default) byName.at(spec.Name)->setFont(QApplication::font());
+  }
+  std::sort(focusOrder.begin(), focusOrder.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (size_t i = 1; i < focusOrder.size(); ++i) QWidget::setTabOrder(focusOrder[i - 1].second, focusOrder[i].second);
+
+  const auto find = [&byName]<typename T>(const char* name, T*& out) { out = qobject_cast<T*>(byName.at(name)); };
+  find("lblODFileName", lblODFileName_);
+  find("lblGroupDefFileName", lblGroupDefFileName_);
+  find("cmdShowFile(0)", cmdShowFile_[0]);
+  find("cmdShowFile(1)", cmdShowFile_[1]);
+  find("optShori(0)", optShori_[0]);
+  find("optShori(1)", optShori_[1]);
+  find("framShori(0)", framShori_[0]);
+  find("framShori(1)", framShori_[1]);
+  find("framOD_Val", framOD_Val_);
+  find("lstDataSet", lstDataSet_);
+  find("lstOrigin(0)", lstOrigin_[0]);
+  find("lstOrigin(1)", lstOrigin_[1]);
+  find("lstDestination(0)", lstDestination_[0]);
+  find("lstDestination(1)", lstDestination_[1]);
+  find("chkDataSetNameOut", chkDataSetNameOut_);
+  for (int i = 0; i < 3; ++i) find(("chkOD_Val(" + std::to_string(i) + ")").c_str(), chkOD_Val_[static_cast<size_t>(i)]);
+  for (int i = 0; i < 5; ++i) find(("chkShukei(" + std::to_string(i) + ")").c_str(), chkShukei_[static_cast<size_t>(i)]);
+
+  chkDataSetNameOut_->setChecked(true);
+  chkOD_Val_[0]->setChecked(true);
+}
+
+void FrmOD::ConnectHandlers() {
+  // An indexed group shares one handler, which receives the index.
+  const auto group = [this](const char* name, int count, auto handler) {
+    auto* buttons = new QButtonGroup(this);
+    buttons->setExclusive(false);
+    for (int i = 0; i < count; ++i) {
+      buttons->addButton(findChild<QAbstractButton*>(QString::fromUtf8(name) + u'(' + QString::number(i) + u')'), i);
+    }
+    connect(buttons, &QButtonGroup::idClicked, this, handler);
+  };
+  group("cmd_lstDataSetAll", 2, [this](int i) { DataSetAll(i); });
+  group("cmdClear", 4, [this](int i) { ClearList(i); });
+  group("cmdShowFile", 2, [this](int i) { ShowFileCommand(i); });
+
+  // Selecting an option raises the method switch, whether the user or the
+  // program selects it.
+  auto* methods = new QButtonGroup(this);
+  methods->addButton(optShori_[0], 0);
+  methods->addButton(optShori_[1], 1);
+  connect(methods, &QButtonGroup::idToggled, this, [this](int i, bool checked) {
+    if (checked) MethodSwitch(i);
+  });
+
+  const auto button = [this](const char* name) { return findChild<QPushButton*>(QString::fromUtf8(name)); };
+  connect(button("cmdReadODFile"), &QPushButton::clicked, this, &FrmOD::ReadODFileCommand);
+  connect(button("cmdReadGroupDefFile"), &QPushButton::clicked, this, &FrmOD::ReadGroupDefFileCommand);
+  connect(button("cmdStart"), &QPushButton::clicked, this, &FrmOD::StartCommand);
+  connect(button("cmdHelp"), &QPushButton::clicked, this, &FrmOD::HelpCommand);
+  connect(button("cmdEnd"), &QPushButton::clicked, this, &FrmOD::EndCommand);
+}
+
+void FrmOD::showEvent(QShowEvent* event) {
+  if (!centred_) {
+    centred_ = true;
+    if (const QScreen* shownOn = screen()) {
+      move(shownOn->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    }
+  }
+  QWidget::showEvent(event);
+}
+
+void FrmOD::SelectMethodOne() {
+  // The exclusive group never lets both options go off, so "off, off, on"
+  // becomes: select method 1, or raise its switch when it is selected already.
+  if (optShori_[1]->isChecked()) {
+    MethodSwitch(1);
+  } else {
+    optShori_[1]->setChecked(true);
+  }
+}
+
+void FrmOD::MethodSwitch(int index) {
+  if (index != 0 && index != 1) return;
+  framShori_[static_cast<size_t>(index)]->setVisible(true);
+  framShori_[static_cast<size_t>(1 - index)]->setVisible(false);
+  framOD_Val_->setVisible(index == 1);
+}
+
+void FrmOD::FillLists() {
+  SelectMethodOne();
+  const ListContents contents = BuildListContents(store_, groups_);
+  lstDataSet_->setUpdatesEnabled(false);
+  lstDataSet_->clear();
+  lstDataSet_->addItems(ToQStrings(contents.DataSetNames));
+  lstDataSet_->setUpdatesEnabled(true);
+  const QStringList zones = ToQStrings(contents.ZoneNames);
+  RefillCheckList(lstOrigin_[0], zones);
+  RefillCheckList(lstDestination_[0], zones);
+  const QStringList groupNames = ToQStrings(contents.GroupNames);
+  RefillCheckList(lstOrigin_[1], groupNames);
+  RefillCheckList(lstDestination_[1], groupNames);
+}
+
+void FrmOD::DataSetAll(int index) {
+  if (index != 0 && index != 1) return;
+  if (index == 0) {
+    lstDataSet_->selectAll();
+  } else {
+    lstDataSet_->clearSelection();
+  }
+}
+
+void FrmOD::ClearList(int index) {
+  QListWidget* list = nullptr;
+  switch (index) {
+    case 0: list = lstOrigin_[0]; break;
+    case 1: list = lstOrigin_[1]; break;
+    case 2: list = lstDestination_[0]; break;
+    case 3: list = lstDestination_[1]; break;
+    default: return;
+  }
+  for (int i = 0; i < list->count(); ++i) list->item(i)->setCheckState(Qt::Unchecked);
+}
+
+void FrmOD::ReadODFileCommand() {
+  QString start = HiddenValue(lblODFileName_);
+  if (start.isEmpty()) start = platform_.ProgramDirectory();
+  const bool chosen = ChooseFile(platform_, this, lblODFileName_, QStringLiteral("csv"), start);
+  lstDataSet_->clear();
+  cmdShowFile_[0]->setEnabled(false);
+  if (!chosen) return;
+
+  platform_.SetBusyCursor();
+  const ReadOutcome outcome = ReadODFile(LocalPath(HiddenValue(lblODFileName_)), store_);
+  platform_.RestoreCursor();
+  if (outcome.Ok) {
+    FillLists();
+    cmdShowFile_[0]->setEnabled(true);
+    return;
+  }
+  // Failed checks and a file that could not be read take the same path: the
+  // reason is shown and the file is forgotten, so no report runs on it.
+  platform_.ShowMessage(this, MessageStyle::Warning, QString::fromStdString(outcome.Message));
+  SetFileLabel(lblODFileName_, QString(), QString());
+}
+
+void FrmOD::ReadGroupDefFileCommand() {
+  QString start = HiddenValue(lblGroupDefFileName_);
+  if (start.isEmpty()) start = platform_.ProgramDirectory();
+  const bool chosen = ChooseFile(platform_, this, lblGroupDefFileName_, QStringLiteral("csv"), start);
+  cmdShowFile_[1]->setEnabled(false);
+  if (!chosen) return;
+
+  platform_.SetBusyCursor();
+  const ReadOutcome outcome = ReadGroupDefFile(LocalPath(HiddenValue(lblGroupDefFileName_)), groups_);
+  platform_.RestoreCursor();
+  if (outcome.Ok) {
+    FillLists();
+    cmdShowFile_[1]->setEnabled(true);
+    return;
+  }
+  platform_.ShowMessage(this, MessageStyle::Warning, QString::fromStdString(outcome.Message));
+  SetFileLabel(lblGroupDefFileName_, QString(), QString());
+}
+
+SelectionLists FrmOD::SnapshotLists() const {
+  return SelectionLists{Snapshot(lstOrigin_[0]), Snapshot(lstOrigin_[1]), Snapshot(lstDestination_[0]),
+                        Snapshot(lstDestination_[1])};
+}
+
+ReportOptions FrmOD::SnapshotOptions() const {
+  ReportOptions options;
+  options.NameColumn = chkDataSetNameOut_->isChecked();
+  for (size_t k = 0; k < options.ODValues.size(); ++k) options.ODValues[k] = chkOD_Val_[k]->isChecked();
+  for (size_t k = 0; k < options.InOutValues.size(); ++k) options.InOutValues[k] = chkShukei_[k]->isChecked();
+  options.SelectedDataSets.reserve(static_cast<size_t>(lstDataSet_->count()));
+  for (int j = 0; j < lstDataSet_->count(); ++j) options.SelectedDataSets.push_back(lstDataSet_->item(j)->isSelected());
+  return options;
+}
+
+void FrmOD::StartCommand() {
+  if (HiddenValue(lblODFileName_).isEmpty()) {
+    platform_.ShowMessage(this, MessageStyle::Warning, QStringLiteral("OD行列ファイルを選択してください。"));
+    return;
+  }
+  if (lstDataSet_->selectedItems().isEmpty()) {
+    platform_.ShowMessage(this, MessageStyle::Warning, QStringLiteral("処理データセットを選択してください。"));
+    return;
+  }
+  platform_.SetBusyCursor();
+  const SelectionLists lists = SnapshotLists();
+  const ReportOptions options = SnapshotOptions();
+  const ReportResult result = optShori_[0]->isChecked() ? SumInOutFlows(store_, groups_, lists, options)
+                                                        : SumODFlows(store_, groups_, lists, options);
+  if (result.Ok) platform_.SetClipboardText(QString::fromStdString(result.Text));
+  // The report's own warning appears while the busy pointer is still up.
+  if (!result.Warning.empty()) {
+    platform_.ShowMessage(this, MessageStyle::Warning, QString::fromStdString(result.Warning));
+  }
+  platform_.RestoreCursor();
+  if (result.Ok) platform_.ShowMessage(this, MessageStyle::Plain, QStringLiteral("クリップボードに出力しました。"));
+}
+
+void FrmOD::ShowFileCommand(int index) {
+  if (index != 0 && index != 1) return;
+  const QLabel* label = index == 0 ? lblODFileName_ : lblGroupDefFileName_;
+  (void)OpenDocument(platform_, this, HiddenValue(label));
+}
+
+void FrmOD::HelpCommand() {
+  (void)OpenDocument(platform_, this, platform_.ProgramDirectory() + u'/' + QString::fromUtf8(kHelpDocumentName));
+}
+
+void FrmOD::EndCommand() { close(); }
+
+}  // namespace corvane

@@ -1,0 +1,91 @@
+// The main window: the two file rows, the method choice, the data-set,
+// zone and group lists, the value boxes and the commands behind them.
+//
+// The window owns the OD matrix store and the group table for its whole
+// life. It holds no list-building, selection or report logic: it hands the
+// stores and a snapshot of its controls to the aggregation layer and shows
+// what comes back. Every desktop call goes through the Platform it is given.
+#pragma once
+
+#include <array>
+
+#include <QWidget>
+
+#include "aggregation/reports.h"
+#include "aggregation/selection.h"
+#include "core/group_table.h"
+#include "core/od_store.h"
+
+class QButtonGroup;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+
+namespace corvane {
+
+class Platform;
+
+inline constexpr char kHelpDocumentName[] = "Corvaneの解説.txt";
+
+// The program's default font: the window system's usual Japanese UI face,
+// with faces of the same metrics where it is missing.
+void ApplyDefaultFont();
+
+class FrmOD final : public QWidget {
+  Q_OBJECT
+
+ public:
+  // `platform` must outlive the window.
+  explicit FrmOD(Platform& platform, QWidget* parent = nullptr);
+
+  const ODStore& Store() const { return store_; }
+  const GroupTable& Groups() const { return groups_; }
+
+  // Refills all five lists from both stores, with nothing selected, and
+  // returns the window to method 1.
+  void FillLists();
+
+  // The handlers; an indexed group's handler receives the index.
+  void MethodSwitch(int index);
+  void DataSetAll(int index);
+  void ClearList(int index);
+  void ReadODFileCommand();
+  void ReadGroupDefFileCommand();
+  void StartCommand();
+  void ShowFileCommand(int index);
+  void HelpCommand();
+  void EndCommand();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void BuildControls();
+  void ConnectHandlers();
+  void SelectMethodOne();
+  SelectionLists SnapshotLists() const;
+  ReportOptions SnapshotOptions() const;
+
+  Platform& platform_;
+  ODStore store_;
+  GroupTable groups_;
+  bool centred_ = false;
+
+  QLabel* lblODFileName_ = nullptr;
+  QLabel* lblGroupDefFileName_ = nullptr;
+  std::array<QPushButton*, 2> cmdShowFile_{};
+  std::array<QRadioButton*, 2> optShori_{};
+  std::array<QGroupBox*, 2> framShori_{};
+  QGroupBox* framOD_Val_ = nullptr;
+  QListWidget* lstDataSet_ = nullptr;
+  std::array<QListWidget*, 2> lstOrigin_{};
+  std::array<QListWidget*, 2> lstDestination_{};
+  QCheckBox* chkDataSetNameOut_ = nullptr;
+  std::array<QCheckBox*, 3> chkOD_Val_{};
+  std::array<QCheckBox*, 5> chkShukei_{};
+};
+
+}  // namespace corvane

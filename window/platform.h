@@ -1,0 +1,53 @@
+// What the window needs from the desktop, behind one small interface so that
+// tests can answer the file dialog and record every message without a modal
+// box on the screen. The window owns no desktop call of its own.
+#pragma once
+
+#include <optional>
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace corvane {
+
+enum class MessageStyle { Warning, Error, Plain };
+
+struct ChosenFile {
+  QString FullPath;
+  QString FileName;  // the name without its folder, as the dialog gives it
+};
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // A modal open-file dialog owned by `owner`: only existing files can be
+  // chosen. `nameFilters` are entries such as "csvファイル(*.csv)";
+  // `initialLocation` is a folder or a file (whose folder is shown), or
+  // empty for the toolkit's default. Nothing when the user cancelled.
+  virtual std::optional<ChosenFile> ChooseOpenFile(QWidget* owner, const QString& initialLocation,
+                                                   const QString& title,
+                                                   const QStringList& nameFilters) = 0;
+
+  // A modal box with one OK button and the caption "Corvane"; returns when
+  // the user has closed it.
+  virtual void ShowMessage(QWidget* owner, MessageStyle style, const QString& text) = 0;
+
+  // Hands `path` to the desktop's handler for its type without waiting for
+  // it. False when the desktop refused (no handler).
+  [[nodiscard]] virtual bool OpenWithDesktop(const QString& path) = 0;
+
+  // Clears the clipboard, then sets `text` as its plain text.
+  virtual void SetClipboardText(const QString& text) = 0;
+
+  // The busy pointer for the whole program, and the default one again.
+  virtual void SetBusyCursor() = 0;
+  virtual void RestoreCursor() = 0;
+
+  // The folder of the program's executable, without a trailing separator.
+  virtual QString ProgramDirectory() const = 0;
+};
+
+}  // namespace corvane

@@ -1,0 +1,72 @@
+#include "qt_platform.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QUrl>
+
+namespace corvane {
+
+MessageParts SplitLongMessage(const QString& text) {
+  // Count lines as the box shows them: CR LF, lone CR and lone LF all break.
+  int lines = 0;
+  qsizetype cut = -1;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    const bool lineEnd = c == u'\n' || (c == u'\r' && (i + 1 >= text.size() || text[i + 1] != u'\n'));
+    if (!lineEnd) continue;
+    if (++lines == kMessageShownLines) {
+      cut = i + 1;
+      break;
+    }
+  }
+  if (cut < 0 && text.size() <= kMessageShownChars) return {text, QString()};
+  if (cut < 0 || cut > kMessageShownChars) cut = kMessageShownChars;
+  if (cut >= text.size()) return {text, QString()};
+  QString shown = text.left(cut);
+  if (!shown.endsWith(u'\n')) shown += QStringLiteral("\r\n");
+  shown += QStringLiteral("……（全文は詳細をご覧ください。）");
+  return {shown, text};
+}
+
+std::optional<ChosenFile> QtPlatform::ChooseOpenFile(QWidget* owner, const QString& initialLocation,
+                                                     const QString& title, const QStringList& nameFilters) {
+  // A starting location that names a file opens its folder with that file
+  // selected; the dialog accepts only existing files.
+  const QString path = QFileDialog::getOpenFileName(owner, title, initialLocation, nameFilters.join(QStringLiteral(";;")));
+  if (path.isEmpty()) return std::nullopt;
+  return ChosenFile{path, QFileInfo(path).fileName()};
+}
+
+void QtPlatform::ShowMessage(QWidget* owner, MessageStyle style, const QString& text) {
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  if (style == MessageStyle::Warning) icon = QMessageBox::Warning;
+  if (style == MessageStyle::Error) icon = QMessageBox::Critical;
+  const MessageParts parts = SplitLongMessage(text);
+  QMessageBox box(icon, QStringLiteral("Corvane"), parts.Shown, QMessageBox::Ok, owner);
+  // Zone and data-set names come from the files; never read them as markup.
+  box.setTextFormat(Qt::PlainText);
+  if (!parts.Details.isEmpty()) box.setDetailedText(parts.Details);
+  box.exec();
+}
+
+bool QtPlatform::OpenWithDesktop(const QString& path) {
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void QtPlatform::SetClipboardText(const QString& text) {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  clipboard->clear();
+  clipboard->setText(text);
+}
+
+void QtPlatform::SetBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+
+void QtPlatform::RestoreCursor() { QApplication::restoreOverrideCursor(); }
+
+QString QtPlatform::ProgramDirectory() const { return QCoreApplication::applicationDirPath(); }
+
+}  // namespace corvane
