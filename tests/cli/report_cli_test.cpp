@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <unistd.h>
+
+#include "process.h"
+
+namespace corvane {
+namespace {
+
+using corvane::testing::RunReportTool;
+using Args = std::vector<std::string>;
+
+const std::string kData = CORVANE_TEST_DATA_DIR;
+const std::string kOD = kData + "/report_od_example.csv";
+const std::string kInOut = kData + "/report_inout_example.csv";
+const std::string kGroups = kData + "/groups_report.csv";  // West: A, B; East: C; West again: B
+
+Args With(Args args, const Args& more) {
+  args.insert(args.end(), more.begin(), more.end());
+  return args;
+}
+
+TEST(ReportCliTest, WritesTheReportExactly) {
+  struct Case {
+    const char* name;
+    Args args;
+    std::string text;
+  } cases[] = {
+      // The lists keep their own order, whatever the order of the options.
+      {"origin-destination worked example", {"report", "--od", kOD, "--origin-zone", "A", "--dest-zone", "C",
+                                             "--dest-zone", "B", "--values", "0,1,2"},
+       "\tA→B:C\tB:C→A\t純移動：A→B:C\r\nH1\t7\t4\t-3\r\n"},
+      {"default values: origin→destination with the name column", {"report", "--od", kOD, "--origin-zone", "A",
+                                                                    "--dest-zone", "B"},
+       "\tA→B\r\nH1\t5\r\n"},
+      {"inflow-outflow worked example", {"report", "--od", kInOut, "--method", "inout", "--origin-zone", "B",
+                                         "--origin-zone", "A", "--values", "0,1,2,3,4"},
+       "A:B\t流入数\t流出数\t純移動数（流入－流出）\t自地区内移動数\t選択地域内移動数\r\nH1\t3\t8\t-5\t30\t10\r\n"},
+      {"inflow-outflow without the name column", {"report", "--od", kInOut, "--method", "inout", "--origin-zone",
+                                                  "A", "--origin-zone", "B", "--values", "0,1",
+                                                  "--no-name-column"},
+       "A:B\t\r\n流入数\t流出数\r\n3\t8\r\n"},
+      {"default inflow-outflow values: the label and the name alone", {"report", "--od", kInOut, "--method",
+                                                                       "inout", "--origin-zone", "A"},
+       "A\r\nH1\r\n"},
+      {"a group name ticks every group of that name", {"report", "--od", kInOut, "--groups", kGroups, "--method",
+                                                       "inout", "--origin-group", "West", "--values", "0,1,4",
+                                                       "--dataset", "H1"},
+       "West:West\t流入数\t流出数\t選択地域内移動数\r\nH1\t3\t8\t10\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto result = RunReportTool(c.args);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, c.text);
+    EXPECT_EQ(result.err, "");
+  }
+}
+
+TEST(ReportCliTest, OutputFileGetsTheTextAndStdoutNothing) {
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("corvane-report-test-" + std::to_string(::getpid()) + ".txt");
+  const auto result = RunReportTool({"report", "--od", kOD, "--origin-zone", "A", "--dest-zone", "B",
+                                     "--dest-zone", "C", "--values", "2", "--output", path.string()});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out, "");
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  EXPECT_EQ(text.str(), "\t純移動：A→B:C\r\nH1\t-3\r\n");
+  std::filesystem::remove(path);
+}
+
+TEST(ReportCliTest, WarningsExitOneWithTheMessageAlone) {
+  struct Case {
+    const char* name;
+    Args args;
+    std::string err;
+  } cases[] = {
+      {"no destination", {"report", "--od", kOD, "--origin-zone", "A"}, "発地・着地を指定してください。\n"},
+      {"no origin, inflow-outflow", {"report", "--od", kOD, "--method", "inout", "--dest-zone", "A"},
+       "発地を指定してください。\n"},
+      {"no cell on any line", {"report", "--od", kOD, "--origin-zone", "A", "--dest-zone", "B", "--values", "",
+                               "--no-name-column"},
+       "集計値を選択してください。\n"},
+      // The start command's check comes before the report's own warnings.
+      {"a file without data sets", {"report", "--od", kData + "/report_no_datasets.csv"},
+       "処理データセットを選択してください。\n"},
+      {"a rejected OD file", {"report", "--od", kData + "/od_misaligned.csv", "--origin-zone", "Z1"},
+       "「P」で縦と横の地域数が異なっています。\r\n「Q」で縦と横の地域名がずれています。\r\n"
+       "「Q」で縦と横の地域名がずれています。\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto result = RunReportTool(c.args);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, c.err);
+  }
+}
+
+TEST(ReportCliTest, UsageErrorsExitTwo) {
+  const Args od = {"report", "--od", kOD, "--origin-zone", "A", "--dest-zone", "B"};
+  struct Case {
+    const char* name;
+    Args args;
+  } cases[] = {
+      {"no --od", {"report", "--origin-zone", "A"}},
+      {"unknown option", With(od, {"--colour"})},
+      {"missing value", With(od, {"--values"})},
+      {"--od twice", With(od, {"--od", kOD})},
+      {"unknown method", With(od, {"--method", "both"})},
+      {"data-set index out of range", With(od, {"--dataset-index", "1"})},
+      {"data-set index not a number", With(od, {"--dataset-index", "x"})},
+      {"negative data-set index", With(od, {"--dataset-index", "-1"})},
+      {"data-set name no data set has", With(od, {"--dataset", "H9"})},
+      {"value box beyond the od boxes", With(od, {"--values", "3"})},
+      {"value box beyond the inout boxes", With(od, {"--method", "inout", "--values", "0,5"})},
+      {"empty value item", With(od, {"--values", "0,,1"})},
+      {"zone in no list", With(od, {"--origin-zone", "Q"})},
+      {"group in no list", With(od, {"--groups", kGroups, "--dest-group", "North"})},
+      {"unopenable OD file", {"report", "--od", kData + "/no such file.csv"}},
+      {"unopenable group file", With(od, {"--groups", kData + "/no such groups.csv"})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto result = RunReportTool(c.args);
+    EXPECT_EQ(result.exitCode, 2) << result.err;
+    EXPECT_EQ(result.out, "");
+    EXPECT_NE(result.err, "");
+  }
+  const auto missing = RunReportTool(With(od, {"--groups", kData + "/no such groups.csv"}));
+  EXPECT_EQ(missing.err, "ファイルを開けません。\r\n" + kData +
+                             "/no such groups.csv: ファイルまたはフォルダーが見つかりません。\r\n");
+}
+
+TEST(GroupsCliTest, PrintsTheTableAsJson) {
+  const auto result = RunReportTool({"groups", kGroups});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out,
+            R"({"ok":true,"groups":["West","East","West"],"zones":["A","B","C"],"members":[[0,1],[2],[1]]})"
+            "\n");
+  EXPECT_EQ(RunReportTool({"groups", kData + "/no such groups.csv"}).exitCode, 2);
+  EXPECT_EQ(RunReportTool({"groups"}).exitCode, 2);
+}
+
+}  // namespace
+}  // namespace corvane
