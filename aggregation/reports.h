@@ -26,6 +26,11 @@ struct ReportOptions {
   std::vector<bool> SelectedDataSets;     // lstDataSet: entry j selected reports data set j
 };
 
+// Sums are added in 64 bits and written exactly, so totals beyond the
+// 32-bit range are right. A report reads only the data sets whose
+// SelectedDataSets entry is true (missing entries count as not selected), in
+// store order. It warns, and gives no text, when a side it needs is empty,
+// and then when no line would have a cell (name column off, no value box).
 struct ReportResult {
   bool Ok = false;      // Text is the report; otherwise Warning says why not
   std::string Text;     // ReportText

@@ -45,6 +45,7 @@ Selection ResolveSelection(const SelectionLists& lists, const GroupTable& groups
 
 // For each of the first `count` names, its position among the column names
 // of data set `dataSet` (the first equal one), or -1 when it has none.
+// Always `count` entries; a data set the store lacks gives -1 throughout.
 std::vector<int32_t> FindZoneIndexes(const ODStore& store, int32_t dataSet, const std::vector<std::string>& names, int32_t count);
 
 }  // namespace corvane

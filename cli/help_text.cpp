@@ -43,6 +43,7 @@ report --od OD_FILE [options]
                            od: 0 発地→着地, 1 着地→発地, 2 純移動数（既定 0）
                            inout: 0 流入数, 1 流出数, 2 純移動数, 3 自地区内移動数,
                            4 選択地域内移動数（既定なし / default none）
+                           "" はどれもチェックしない / "" ticks none
   --no-name-column         データセット名の列をつけない / no data-set name column
   --output FILE            標準出力の代わりにファイルへ書く / write to FILE
 
