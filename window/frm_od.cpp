@@ -212,7 +212,9 @@ void FrmOD::BuildControls() {
     widget->setGeometry(PixelRect(spec));
     if (spec.Font != FontKind::Default) widget->setFont(LargeFont(spec.Font == FontKind::LargeBold));
     byName[spec.Name] = widget;
-    focusOrder.emplace_back(spec.Tab, widget);
+    // Frames and labels take no focus; the keyboard walks the others in
+    // their given order.
+    if (widget->focusPolicy() & Qt::TabFocus) focusOrder.emplace_back(spec.Tab, widget);
   }
   // A frame's font is for its caption only: what it holds keeps the default
   // font unless the control names its own.

@@ -1,0 +1,91 @@
+// A desktop for tests: answers the file dialog from a queue and records
+// every dialog, message, document, clipboard text and cursor change, in the
+// order they happened, without showing anything.
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <vector>
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QString>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include "platform.h"
+
+namespace corvane::testing {
+
+// The tests run headless; the application exists once, made on first use,
+// so that listing the tests needs no display.
+inline void EnsureApplication() {
+  if (QApplication::instance()) return;
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  static int argc = 1;
+  static char name[] = "window_test";
+  static char* argv[] = {name, nullptr};
+  new QApplication(argc, argv);
+}
+
+struct DialogCall {
+  QString InitialLocation;
+  QString Title;
+  QStringList Filters;
+};
+
+struct Message {
+  MessageStyle Style;
+  QString Text;
+  bool WhileBusy;  // shown while the busy pointer was up
+};
+
+class FakePlatform final : public Platform {
+ public:
+  std::deque<std::optional<QString>> Answers;  // a path to choose, or nothing for cancel
+  std::vector<DialogCall> Dialogs;
+  std::vector<Message> Messages;
+  std::vector<QString> Opened;
+  bool DesktopAccepts = true;
+  QString Clipboard;
+  std::vector<QString> Events;  // "busy", "restore", "message", "clipboard"
+  int BusyDepth = 0;
+  QString ProgramDir = QStringLiteral("/nonexistent/corvane-program");
+
+  std::optional<ChosenFile> ChooseOpenFile(QWidget*, const QString& initialLocation, const QString& title,
+                                           const QStringList& nameFilters) override {
+    Dialogs.push_back({initialLocation, title, nameFilters});
+    if (Answers.empty()) {
+      ADD_FAILURE() << "an unexpected file dialog";
+      return std::nullopt;
+    }
+    const std::optional<QString> answer = Answers.front();
+    Answers.pop_front();
+    if (!answer) return std::nullopt;
+    return ChosenFile{*answer, QFileInfo(*answer).fileName()};
+  }
+  void ShowMessage(QWidget*, MessageStyle style, const QString& text) override {
+    Messages.push_back({style, text, BusyDepth > 0});
+    Events.push_back(QStringLiteral("message"));
+  }
+  bool OpenWithDesktop(const QString& path) override {
+    Opened.push_back(path);
+    return DesktopAccepts;
+  }
+  void SetClipboardText(const QString& text) override {
+    Clipboard = text;
+    Events.push_back(QStringLiteral("clipboard"));
+  }
+  void SetBusyCursor() override {
+    ++BusyDepth;
+    Events.push_back(QStringLiteral("busy"));
+  }
+  void RestoreCursor() override {
+    --BusyDepth;
+    Events.push_back(QStringLiteral("restore"));
+  }
+  QString ProgramDirectory() const override { return ProgramDir; }
+};
+
+}  // namespace corvane::testing

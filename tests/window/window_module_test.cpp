@@ -1,0 +1,195 @@
+// File choosing, document opening and message boxes, apart from the window.
+#include <unistd.h>
+
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "document_opener.h"
+#include "fake_platform.h"
+#include "file_choice.h"
+#include "qt_platform.h"
+
+namespace corvane {
+namespace {
+
+using testing::EnsureApplication;
+using testing::FakePlatform;
+
+std::string Utf8(const QString& text) { return text.toUtf8().toStdString(); }
+
+void Touch(const QString& path) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << Utf8(path);
+}
+
+TEST(FilterText, ForOneExtension) { EXPECT_EQ(Utf8(MakeFilterText(QStringLiteral("csv"))), "csvファイル\t*.csv\t"); }
+
+TEST(PairFilterPieces, PairsInOrderAndDropsAnUnpairedLastPiece) {
+  const struct {
+    const char* name;
+    const char* filterText;
+    QStringList entries;
+  } rows[] = {
+      {"the read commands' text", "csvファイル\t*.csv\t", {"csvファイル(*.csv)"}},
+      {"even pieces, no final TAB", "CSV\t*.csv\tテキスト\t*.txt", {"CSV(*.csv)", "テキスト(*.txt)"}},
+      {"odd pieces: the last is dropped", "CSV\t*.csv\tテキスト", {"CSV(*.csv)"}},
+      {"final TAB after an even count", "CSV\t*.csv\tテキスト\t*.txt\t", {"CSV(*.csv)", "テキスト(*.txt)"}},
+      {"empty pieces still pair", "CSV\t*.csv\t\t", {"CSV(*.csv)", "()"}},
+      {"one piece only", "CSV", {}},
+      {"empty text", "", {}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(PairFilterPieces(QString::fromUtf8(row.filterText)), row.entries);
+  }
+}
+
+// Paths under a folder whose own path holds no ".".
+class ChosenPathTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EnsureApplication();
+    ASSERT_TRUE(dir_.isValid());
+    base_ = dir_.path();
+    ASSERT_FALSE(base_.contains(u'.')) << Utf8(base_);
+    ASSERT_TRUE(QDir(base_).mkdir(QStringLiteral("folder.d")));
+    for (const char* name : {"both", "both.csv", "only.csv", "folder.d/plain", "folder.d/plain.csv", "table.txt"}) {
+      Touch(base_ + u'/' + QString::fromUtf8(name));
+    }
+  }
+  QString Path(const char* name) const { return base_ + u'/' + QString::fromUtf8(name); }
+
+  QTemporaryDir dir_{QDir::tempPath() + QStringLiteral("/corvane-window-XXXXXX")};
+  QString base_;
+};
+
+// regression: a chosen path without "." used to get ".csv" appended blindly,
+// reading a missing file or a different one.
+TEST_F(ChosenPathTest, ExtensionAddedOnlyWhenTheChosenPathIsMissing) {
+  const struct {
+    const char* name;
+    const char* chosen;
+    const char* read;
+  } rows[] = {
+      {"the chosen file exists: read it, not its .csv twin", "both", "both"},
+      {"missing without the extension, present with it", "only", "only.csv"},
+      {"missing either way: left as chosen", "none", "none"},
+      {"a dot in a folder name: nothing added", "folder.d/plain", "folder.d/plain"},
+      {"an extension already", "table.txt", "table.txt"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(MendChosenPath(Path(row.chosen), QStringLiteral("csv")), Path(row.read));
+  }
+}
+
+TEST_F(ChosenPathTest, ChooseFileRecordsTheChoiceOrLeavesTheLabel) {
+  FakePlatform platform;
+  QLabel label;
+  SetFileLabel(&label, QStringLiteral("old.csv"), QStringLiteral("/data/old.csv"));
+  platform.Answers = {std::nullopt, Path("only")};
+  EXPECT_FALSE(ChooseFile(platform, nullptr, &label, QStringLiteral("csv"), QStringLiteral("/data/old.csv")));
+  EXPECT_EQ(label.text(), QStringLiteral("old.csv"));
+  EXPECT_EQ(HiddenValue(&label), QStringLiteral("/data/old.csv"));
+
+  EXPECT_TRUE(ChooseFile(platform, nullptr, &label, QStringLiteral("csv"), QStringLiteral("/data/old.csv")));
+  EXPECT_EQ(label.text(), QStringLiteral("only"));  // the name as the dialog gave it
+  EXPECT_EQ(HiddenValue(&label), Path("only.csv"));
+  ASSERT_EQ(platform.Dialogs.size(), 2u);
+  EXPECT_EQ(platform.Dialogs[1].InitialLocation, QStringLiteral("/data/old.csv"));
+}
+
+TEST(LaunchFailureMessage, EveryCode) {
+  const struct {
+    int code;
+    const char* message;
+  } rows[] = {
+      {0, "メモリまたはリソースが足りません。"},
+      {2, "ファイルが見つかりません。"},
+      {3, "パスが見つかりません。"},
+      {5, "アクセスは拒否されました。"},
+      {11, "不正な形式の実行ファイルです。"},
+      {27, "関連付けが不完全です。"},
+      {31, "関連付けが指定されていません。"},
+      {32, "ファイルを開けません。"},  // exactly 32 is a failure
+      {1, "ファイルを開けません。"},   // any other code
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.code);
+    EXPECT_EQ(Utf8(LaunchFailureMessage(row.code)), row.message);
+  }
+}
+
+TEST_F(ChosenPathTest, OpenDocumentNamesTheProblem) {
+  const struct {
+    const char* name;
+    const char* path;
+    bool desktopAccepts;
+    const char* message;  // nullptr: accepted, no message
+  } rows[] = {
+      {"an existing file", "table.txt", true, nullptr},
+      {"a missing file in an existing folder", "gone.txt", true, "ファイルが見つかりません。"},
+      {"a missing folder", "no-folder/gone.txt", true, "パスが見つかりません。"},
+      {"no application for the type", "table.txt", false, "関連付けが指定されていません。"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    FakePlatform platform;
+    platform.DesktopAccepts = row.desktopAccepts;
+    const bool opened = OpenDocument(platform, nullptr, Path(row.path));
+    EXPECT_EQ(opened, row.message == nullptr);
+    if (row.message) {
+      ASSERT_EQ(platform.Messages.size(), 1u);
+      EXPECT_EQ(platform.Messages[0].Style, MessageStyle::Error);
+      EXPECT_EQ(Utf8(platform.Messages[0].Text), row.message);
+    } else {
+      EXPECT_TRUE(platform.Messages.empty());
+      EXPECT_EQ(platform.Opened, std::vector<QString>{Path(row.path)});
+    }
+  }
+}
+
+TEST_F(ChosenPathTest, OpenDocumentOnAnUnreadableFile) {
+  if (geteuid() == 0) GTEST_SKIP() << "every file is readable to root";
+  const QString path = Path("table.txt");
+  ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::WriteOwner));
+  FakePlatform platform;
+  EXPECT_FALSE(OpenDocument(platform, nullptr, path));
+  ASSERT_EQ(platform.Messages.size(), 1u);
+  EXPECT_EQ(Utf8(platform.Messages[0].Text), "アクセスは拒否されました。");
+  EXPECT_TRUE(platform.Opened.empty());
+}
+
+TEST(SplitLongMessage, ShortTextWholeLongTextInDetails) {
+  const QString shortText = QStringLiteral("「P」で縦と横の地域数が異なっています。\r\n");
+  EXPECT_EQ(SplitLongMessage(shortText).Shown, shortText);
+  EXPECT_TRUE(SplitLongMessage(shortText).Details.isEmpty());
+
+  QString manyLines;
+  for (int i = 0; i < 500; ++i) manyLines += QStringLiteral("「Q%1」で縦と横の地域名がずれています。\r\n").arg(i);
+  const MessageParts parts = SplitLongMessage(manyLines);
+  EXPECT_EQ(parts.Details, manyLines);  // nothing lost
+  EXPECT_TRUE(parts.Shown.startsWith(manyLines.left(manyLines.indexOf(QStringLiteral("「Q20」")))));
+  EXPECT_FALSE(parts.Shown.contains(QStringLiteral("「Q20」")));
+
+  const QString oneLongLine(10000, u'地');
+  const MessageParts longLine = SplitLongMessage(oneLongLine);
+  EXPECT_EQ(longLine.Details, oneLongLine);
+  EXPECT_LT(longLine.Shown.size(), 2100);
+}
+
+TEST(QtPlatform, ClipboardHoldsTheTextAsPlainText) {
+  EnsureApplication();
+  QtPlatform platform;
+  const QString report = QStringLiteral("\tA→B\r\nH1\t7\r\n");
+  platform.SetClipboardText(report);
+  EXPECT_EQ(Utf8(QGuiApplication::clipboard()->text()), Utf8(report));
+}
+
+}  // namespace
+}  // namespace corvane

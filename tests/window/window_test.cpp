@@ -1,0 +1,420 @@
+// The main window, headless, on small fixture files: its start state, the
+// state tables of both read commands, the start command's messages, both
+// reports on the clipboard, the method switch and the list buttons.
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "fake_platform.h"
+#include "file_choice.h"
+#include "frm_od.h"
+#include "layout.h"
+
+namespace corvane {
+namespace {
+
+using testing::EnsureApplication;
+using testing::FakePlatform;
+
+QString Data(const char* name) { return QStringLiteral(CORVANE_TEST_DATA_DIR "/") + QString::fromUtf8(name); }
+
+QStringList Texts(const QListWidget* list) {
+  QStringList texts;
+  for (int i = 0; i < list->count(); ++i) texts << list->item(i)->text();
+  return texts;
+}
+
+std::vector<int> TickedRows(const QListWidget* list) {
+  std::vector<int> rows;
+  for (int i = 0; i < list->count(); ++i) {
+    if (list->item(i)->checkState() == Qt::Checked) rows.push_back(i);
+  }
+  return rows;
+}
+
+std::vector<int> SelectedRows(const QListWidget* list) {
+  std::vector<int> rows;
+  for (int i = 0; i < list->count(); ++i) {
+    if (list->item(i)->isSelected()) rows.push_back(i);
+  }
+  return rows;
+}
+
+std::string Utf8(const QString& text) { return text.toUtf8().toStdString(); }
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EnsureApplication();
+    ApplyDefaultFont();
+    window_ = std::make_unique<FrmOD>(platform_);
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+  }
+
+  template <typename T>
+  T* Find(const char* name) const {
+    T* widget = window_->findChild<T*>(QString::fromUtf8(name));
+    EXPECT_NE(widget, nullptr) << name;
+    return widget;
+  }
+  QListWidget* List(const char* name) const { return Find<QListWidget>(name); }
+  QLabel* Label(const char* name) const { return Find<QLabel>(name); }
+  bool Enabled(const char* name) const { return Find<QWidget>(name)->isEnabled(); }
+  bool Shown(const char* name) const { return Find<QWidget>(name)->isVisible(); }
+
+  void Click(const char* name) { QTest::mouseClick(Find<QAbstractButton>(name), Qt::LeftButton); }
+  // Clicks on the entry's text, not on its small box.
+  void ClickEntry(const char* listName, int row) {
+    QListWidget* list = List(listName);
+    const QRect rect = list->visualItemRect(list->item(row));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(rect.right() - 4, rect.center().y()));
+  }
+  void ReadOD(const std::optional<QString>& answer) {
+    platform_.Answers.push_back(answer);
+    Click("cmdReadODFile");
+  }
+  void ReadGroups(const std::optional<QString>& answer) {
+    platform_.Answers.push_back(answer);
+    Click("cmdReadGroupDefFile");
+  }
+  void ExpectMessages(const std::vector<std::pair<MessageStyle, QString>>& expected) {
+    ASSERT_EQ(platform_.Messages.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+      EXPECT_EQ(platform_.Messages[i].Style, expected[i].first) << i;
+      EXPECT_EQ(Utf8(platform_.Messages[i].Text), Utf8(expected[i].second)) << i;
+    }
+  }
+  void ForgetEvents() {
+    platform_.Messages.clear();
+    platform_.Events.clear();
+    platform_.Dialogs.clear();
+  }
+
+  FakePlatform platform_;
+  std::unique_ptr<FrmOD> window_;
+};
+
+TEST_F(WindowTest, StartState) {
+  EXPECT_EQ(window_->windowTitle(), QStringLiteral("Corvane"));
+  EXPECT_EQ(window_->objectName(), QStringLiteral("frmOD"));
+  EXPECT_EQ(window_->size(), QSize(692, 577));
+  EXPECT_FALSE(window_->windowIcon().isNull());
+  EXPECT_FALSE(Enabled("cmdShowFile(0)"));
+  EXPECT_FALSE(Enabled("cmdShowFile(1)"));
+  EXPECT_TRUE(Find<QRadioButton>("optShori(1)")->isChecked());
+  EXPECT_FALSE(Find<QRadioButton>("optShori(0)")->isChecked());
+  EXPECT_TRUE(Shown("framShori(1)"));
+  EXPECT_TRUE(Shown("framOD_Val"));
+  EXPECT_FALSE(Shown("framShori(0)"));
+  EXPECT_TRUE(Find<QCheckBox>("chkDataSetNameOut")->isChecked());
+  const std::vector<std::pair<const char*, bool>> boxes = {
+      {"chkOD_Val(0)", true},  {"chkOD_Val(1)", false}, {"chkOD_Val(2)", false}, {"chkShukei(0)", false},
+      {"chkShukei(1)", false}, {"chkShukei(2)", false}, {"chkShukei(3)", false}, {"chkShukei(4)", false}};
+  for (const auto& [name, ticked] : boxes) EXPECT_EQ(Find<QCheckBox>(name)->isChecked(), ticked) << name;
+  for (const char* name : {"lstDataSet", "lstOrigin(0)", "lstOrigin(1)", "lstDestination(0)", "lstDestination(1)"}) {
+    EXPECT_EQ(List(name)->count(), 0) << name;
+  }
+  EXPECT_EQ(List("lstDataSet")->selectionMode(), QAbstractItemView::ExtendedSelection);
+  for (const char* name : {"lblODFileName", "lblGroupDefFileName"}) {
+    EXPECT_TRUE(Label(name)->text().isEmpty()) << name;
+    EXPECT_TRUE(HiddenValue(Label(name)).isEmpty()) << name;
+  }
+}
+
+TEST_F(WindowTest, ControlsStandWhereTheLayoutPutsThem) {
+  std::vector<std::pair<int, QWidget*>> byTab;
+  for (const ControlSpec& spec : kControls) {
+    SCOPED_TRACE(spec.Name);
+    QWidget* widget = Find<QWidget>(spec.Name);
+    ASSERT_NE(widget, nullptr);
+    EXPECT_EQ(widget->parentWidget()->objectName(), QString::fromUtf8(spec.Inside ? spec.Inside : "frmOD"));
+    EXPECT_EQ(widget->geometry(), QRect(spec.Left / 15, spec.Top / 15, spec.Width / 15, spec.Height / 15));
+    QString caption;
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) caption = button->text();
+    if (auto* frame = qobject_cast<QGroupBox*>(widget)) caption = frame->title();
+    if (auto* label = qobject_cast<QLabel*>(widget)) caption = label->text();
+    EXPECT_EQ(Utf8(caption), spec.Caption);
+    const double points = spec.Font == FontKind::Default ? 9.0 : 11.25;
+    EXPECT_DOUBLE_EQ(widget->font().pointSizeF(), points);
+    EXPECT_EQ(widget->font().bold(), spec.Font == FontKind::LargeBold);
+    if (widget->focusPolicy() & Qt::TabFocus) byTab.emplace_back(spec.Tab, widget);
+  }
+  std::sort(byTab.begin(), byTab.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  // Walking the focus chain meets the focusable controls in their tab order;
+  // the chain also holds the inner parts of compound widgets, which are skipped.
+  std::vector<QWidget*> expected;
+  for (const auto& entry : byTab) expected.push_back(entry.second);
+  std::vector<QWidget*> walked;
+  QWidget* current = expected.front();
+  do {
+    if (std::find(expected.begin(), expected.end(), current) != expected.end()) walked.push_back(current);
+    current = current->nextInFocusChain();
+  } while (current != expected.front() && walked.size() <= expected.size());
+  std::vector<std::string> walkedNames;
+  std::vector<std::string> expectedNames;
+  for (QWidget* w : walked) walkedNames.push_back(Utf8(w->objectName()));
+  for (QWidget* w : expected) expectedNames.push_back(Utf8(w->objectName()));
+  EXPECT_EQ(walkedNames, expectedNames);
+}
+
+// The OD file row through a successful read, a cancelled choice and a read
+// whose checks fail, with the dialog's starting location at each step.
+TEST_F(WindowTest, ODReadCommandStates) {
+  ReadOD(Data("window_od.csv"));
+  EXPECT_TRUE(platform_.Messages.empty());
+  EXPECT_EQ(Label("lblODFileName")->text(), QStringLiteral("window_od.csv"));
+  EXPECT_EQ(HiddenValue(Label("lblODFileName")), Data("window_od.csv"));
+  EXPECT_TRUE(Enabled("cmdShowFile(0)"));
+  EXPECT_EQ(Texts(List("lstDataSet")), (QStringList{"H1", "H2"}));
+  EXPECT_EQ(Texts(List("lstOrigin(0)")), (QStringList{"A", "B", "C", "D"}));
+  EXPECT_EQ(Texts(List("lstDestination(0)")), (QStringList{"A", "B", "C", "D"}));
+  EXPECT_EQ(window_->Store().DataSetCount, 2);
+
+  ReadOD(std::nullopt);  // cancelled
+  EXPECT_EQ(Label("lblODFileName")->text(), QStringLiteral("window_od.csv"));
+  EXPECT_EQ(HiddenValue(Label("lblODFileName")), Data("window_od.csv"));
+  EXPECT_FALSE(Enabled("cmdShowFile(0)"));
+  EXPECT_EQ(List("lstDataSet")->count(), 0);
+  EXPECT_EQ(Texts(List("lstOrigin(0)")), (QStringList{"A", "B", "C", "D"}));
+  EXPECT_EQ(window_->Store().DataSetCount, 2);
+  EXPECT_TRUE(platform_.Messages.empty());
+  Click("cmdStart");
+  ExpectMessages({{MessageStyle::Warning, QStringLiteral("処理データセットを選択してください。")}});
+  ForgetEvents();
+
+  ReadOD(Data("window_od_bad.csv"));
+  ExpectMessages({{MessageStyle::Warning, QStringLiteral("「P」で縦と横の地域数が異なっています。\r\n")}});
+  EXPECT_FALSE(platform_.Messages[0].WhileBusy);
+  EXPECT_EQ(platform_.Events, (std::vector<QString>{"busy", "restore", "message"}));
+  EXPECT_TRUE(Label("lblODFileName")->text().isEmpty());
+  EXPECT_TRUE(HiddenValue(Label("lblODFileName")).isEmpty());
+  EXPECT_FALSE(Enabled("cmdShowFile(0)"));
+  EXPECT_EQ(List("lstDataSet")->count(), 0);
+  ASSERT_EQ(window_->Store().DataSetCount, 2);
+  EXPECT_EQ(window_->Store().DataSets[0].Name, "P");  // the new file as read
+  ForgetEvents();
+  Click("cmdStart");
+  ExpectMessages({{MessageStyle::Warning, QStringLiteral("OD行列ファイルを選択してください。")}});
+
+  ReadOD(std::nullopt);
+  ASSERT_EQ(platform_.Dialogs.size(), 1u);
+  EXPECT_EQ(platform_.Dialogs[0].InitialLocation, platform_.ProgramDir);  // the label was emptied
+}
+
+TEST_F(WindowTest, DialogStartsAtProgramFolderThenAtPreviousFile) {
+  ReadOD(std::nullopt);
+  ReadOD(Data("window_od.csv"));
+  ReadOD(std::nullopt);
+  ReadGroups(Data("window_groups.csv"));
+  ReadGroups(std::nullopt);
+  ASSERT_EQ(platform_.Dialogs.size(), 5u);
+  const QString starts[] = {platform_.ProgramDir, platform_.ProgramDir, Data("window_od.csv"), platform_.ProgramDir,
+                            Data("window_groups.csv")};
+  for (size_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(platform_.Dialogs[i].InitialLocation, starts[i]) << i;
+    EXPECT_EQ(Utf8(platform_.Dialogs[i].Title), "ファイル読み込み");
+    EXPECT_EQ(platform_.Dialogs[i].Filters, QStringList{QStringLiteral("csvファイル(*.csv)")});
+  }
+}
+
+TEST_F(WindowTest, GroupReadCommandStates) {
+  ReadGroups(Data("window_groups.csv"));
+  EXPECT_TRUE(platform_.Messages.empty());
+  EXPECT_EQ(Label("lblGroupDefFileName")->text(), QStringLiteral("window_groups.csv"));
+  EXPECT_EQ(HiddenValue(Label("lblGroupDefFileName")), Data("window_groups.csv"));
+  EXPECT_TRUE(Enabled("cmdShowFile(1)"));
+  EXPECT_EQ(Texts(List("lstOrigin(1)")), (QStringList{"北部", "南部"}));
+  EXPECT_EQ(Texts(List("lstDestination(1)")), (QStringList{"北部", "南部"}));
+  // Only groups so far: the data-set and zone lists stay empty.
+  EXPECT_EQ(List("lstDataSet")->count(), 0);
+  EXPECT_EQ(List("lstOrigin(0)")->count(), 0);
+
+  ClickEntry("lstOrigin(1)", 1);
+  ClickEntry("lstDestination(1)", 0);
+  ReadGroups(std::nullopt);  // cancelled: only the show button goes off
+  EXPECT_FALSE(Enabled("cmdShowFile(1)"));
+  EXPECT_EQ(Label("lblGroupDefFileName")->text(), QStringLiteral("window_groups.csv"));
+  EXPECT_EQ(Texts(List("lstOrigin(1)")), (QStringList{"北部", "南部"}));
+  EXPECT_EQ(TickedRows(List("lstOrigin(1)")), std::vector<int>{1});
+  EXPECT_EQ(TickedRows(List("lstDestination(1)")), std::vector<int>{0});
+  EXPECT_EQ(window_->Groups().GroupCount, 2);
+
+  // A chosen file that has gone by the time it is read: the reason is shown
+  // and the row forgets the file.
+  const QString gone = Data("window_no_such_file.csv");
+  ReadGroups(gone);
+  ASSERT_EQ(platform_.Messages.size(), 1u);
+  EXPECT_EQ(platform_.Messages[0].Style, MessageStyle::Warning);
+  EXPECT_TRUE(platform_.Messages[0].Text.startsWith(QStringLiteral("ファイルを開けません。"))) << Utf8(platform_.Messages[0].Text);
+  EXPECT_TRUE(platform_.Messages[0].Text.contains(gone));
+  EXPECT_FALSE(platform_.Messages[0].WhileBusy);
+  EXPECT_TRUE(HiddenValue(Label("lblGroupDefFileName")).isEmpty());
+  EXPECT_FALSE(Enabled("cmdShowFile(1)"));
+}
+
+TEST_F(WindowTest, FalseODReadThenGroupReadRefillsFromUncheckedData) {
+  ReadOD(Data("window_od_bad.csv"));
+  ASSERT_EQ(platform_.Messages.size(), 1u);
+  ForgetEvents();
+  ReadGroups(Data("window_groups.csv"));
+  EXPECT_TRUE(platform_.Messages.empty());
+  EXPECT_EQ(Texts(List("lstDataSet")), (QStringList{"P", "Q"}));
+  EXPECT_EQ(Texts(List("lstOrigin(0)")), (QStringList{"Z1", "Z2", "Z3"}));
+  EXPECT_EQ(Texts(List("lstOrigin(1)")), (QStringList{"北部", "南部"}));
+  Click("cmd_lstDataSetAll(0)");
+  Click("cmdStart");
+  ExpectMessages({{MessageStyle::Warning, QStringLiteral("OD行列ファイルを選択してください。")}});
+}
+
+TEST_F(WindowTest, StartCommandMessages) {
+  Click("cmdStart");
+  ExpectMessages({{MessageStyle::Warning, QStringLiteral("OD行列ファイルを選択してください。")}});
+  ForgetEvents();
+
+  ReadOD(Data("window_od.csv"));
+  Click("cmdStart");
+  ExpectMessages({{MessageStyle::Warning, QStringLiteral("処理データセットを選択してください。")}});
+  ForgetEvents();
+
+  // The report's own warning comes while the busy pointer is up, and there
+  // is no success note and no clipboard text.
+  Click("cmd_lstDataSetAll(0)");
+  Click("cmdStart");
+  ExpectMessages({{MessageStyle::Warning, QStringLiteral("発地・着地を指定してください。")}});
+  EXPECT_TRUE(platform_.Messages[0].WhileBusy);
+  EXPECT_EQ(platform_.Events, (std::vector<QString>{"busy", "message", "restore"}));
+  ForgetEvents();
+
+  ClickEntry("lstOrigin(0)", 0);
+  ClickEntry("lstDestination(0)", 1);
+  Click("cmdStart");
+  ExpectMessages({{MessageStyle::Plain, QStringLiteral("クリップボードに出力しました。")}});
+  EXPECT_FALSE(platform_.Messages[0].WhileBusy);
+  EXPECT_EQ(platform_.Events, (std::vector<QString>{"busy", "clipboard", "restore", "message"}));
+}
+
+TEST_F(WindowTest, ODTotalsReportReachesClipboard) {
+  ReadOD(Data("window_od.csv"));
+  Click("cmd_lstDataSetAll(0)");
+  ClickEntry("lstOrigin(0)", 0);       // A
+  ClickEntry("lstDestination(0)", 1);  // B
+  ClickEntry("lstDestination(0)", 2);  // C
+  Click("chkOD_Val(1)");
+  Click("chkOD_Val(2)");
+  Click("cmdStart");
+  EXPECT_EQ(Utf8(platform_.Clipboard),
+            "\tA→B:C\tB:C→A\t純移動：A→B:C\r\n"
+            "H1\t7\t4\t-3\r\n"
+            "H2\t9\t8\t-1\r\n");
+}
+
+TEST_F(WindowTest, InOutReportReachesClipboard) {
+  ReadOD(Data("window_od.csv"));
+  ReadGroups(Data("window_groups.csv"));
+  ClickEntry("lstDestination(0)", 2);  // destinations do not count in this method
+  Click("optShori(0)");
+  QTest::mouseClick(List("lstDataSet")->viewport(), Qt::LeftButton, {},
+                    List("lstDataSet")->visualItemRect(List("lstDataSet")->item(1)).center());  // H2 only
+  ClickEntry("lstOrigin(1)", 0);  // 北部: A and B
+  for (const char* box : {"chkShukei(0)", "chkShukei(1)", "chkShukei(2)", "chkShukei(3)", "chkShukei(4)"}) Click(box);
+  Click("cmdStart");
+  ExpectMessages({{MessageStyle::Plain, QStringLiteral("クリップボードに出力しました。")}});
+  EXPECT_EQ(Utf8(platform_.Clipboard),
+            "北部\t流入数\t流出数\t純移動数（流入－流出）\t自地区内移動数\t選択地域内移動数\r\n"
+            "H2\t3\t8\t-5\t30\t10\r\n");
+}
+
+TEST_F(WindowTest, MethodSwitchKeepsHiddenTicksAndReadReturnsToMethodOne) {
+  ReadOD(Data("window_od.csv"));
+  ClickEntry("lstDestination(0)", 1);
+  Click("chkOD_Val(2)");
+  Click("optShori(0)");
+  EXPECT_TRUE(Shown("framShori(0)"));
+  EXPECT_FALSE(Shown("framShori(1)"));
+  EXPECT_FALSE(Shown("framOD_Val"));
+  EXPECT_TRUE(Shown("Frame3"));
+  Click("chkShukei(3)");
+  Click("optShori(1)");
+  EXPECT_TRUE(Shown("framShori(1)"));
+  EXPECT_TRUE(Shown("framOD_Val"));
+  EXPECT_FALSE(Shown("framShori(0)"));
+  EXPECT_EQ(TickedRows(List("lstDestination(0)")), std::vector<int>{1});
+  EXPECT_TRUE(Find<QCheckBox>("chkOD_Val(2)")->isChecked());
+  EXPECT_TRUE(Find<QCheckBox>("chkShukei(3)")->isChecked());
+
+  // A successful read of either file: method 1 again, nothing selected in
+  // any list, the value boxes as the user left them.
+  Click("optShori(0)");
+  Click("cmd_lstDataSetAll(0)");
+  ClickEntry("lstOrigin(0)", 0);
+  ReadGroups(Data("window_groups.csv"));
+  EXPECT_TRUE(Find<QRadioButton>("optShori(1)")->isChecked());
+  EXPECT_TRUE(Shown("framShori(1)"));
+  EXPECT_FALSE(Shown("framShori(0)"));
+  for (const char* name : {"lstOrigin(0)", "lstOrigin(1)", "lstDestination(0)", "lstDestination(1)"}) {
+    EXPECT_TRUE(TickedRows(List(name)).empty()) << name;
+  }
+  EXPECT_TRUE(SelectedRows(List("lstDataSet")).empty());
+  EXPECT_EQ(List("lstDataSet")->count(), 2);
+  EXPECT_TRUE(Find<QCheckBox>("chkShukei(3)")->isChecked());
+  EXPECT_TRUE(Find<QCheckBox>("chkOD_Val(2)")->isChecked());
+}
+
+TEST_F(WindowTest, DataSetAndClearButtons) {
+  Click("cmd_lstDataSetAll(0)");  // on an empty list: nothing happens
+  EXPECT_EQ(List("lstDataSet")->count(), 0);
+  ReadOD(Data("window_od.csv"));
+  ReadGroups(Data("window_groups.csv"));
+  Click("cmd_lstDataSetAll(0)");
+  EXPECT_EQ(SelectedRows(List("lstDataSet")), (std::vector<int>{0, 1}));
+  Click("cmd_lstDataSetAll(1)");
+  EXPECT_TRUE(SelectedRows(List("lstDataSet")).empty());
+
+  const char* lists[] = {"lstOrigin(0)", "lstOrigin(1)", "lstDestination(0)", "lstDestination(1)"};
+  for (int cleared = 0; cleared < 4; ++cleared) {
+    SCOPED_TRACE(cleared);
+    for (const char* name : lists) {
+      for (int row = 0; row < 2; ++row) {
+        if (List(name)->item(row)->checkState() != Qt::Checked) ClickEntry(name, row);
+      }
+    }
+    Click(("cmdClear(" + std::to_string(cleared) + ")").c_str());
+    for (int i = 0; i < 4; ++i) {
+      const std::vector<int> expected = i == cleared ? std::vector<int>{} : std::vector<int>{0, 1};
+      EXPECT_EQ(TickedRows(List(lists[i])), expected) << lists[i];
+    }
+  }
+}
+
+TEST_F(WindowTest, ShowFileHelpAndEnd) {
+  platform_.ProgramDir = QStringLiteral(CORVANE_TEST_DATA_DIR);
+  Click("cmdHelp");  // no help document in that folder
+  ExpectMessages({{MessageStyle::Error, QStringLiteral("ファイルが見つかりません。")}});
+  EXPECT_TRUE(platform_.Opened.empty());
+  ForgetEvents();
+
+  ReadOD(Data("window_od.csv"));
+  ReadGroups(Data("window_groups.csv"));
+  Click("cmdShowFile(0)");
+  Click("cmdShowFile(1)");
+  EXPECT_EQ(platform_.Opened, (std::vector<QString>{Data("window_od.csv"), Data("window_groups.csv")}));
+  EXPECT_TRUE(platform_.Messages.empty());
+
+  Click("cmdEnd");
+  EXPECT_FALSE(window_->isVisible());
+}
+
+}  // namespace
+}  // namespace corvane
