@@ -1,8 +1,20 @@
 #include "od_reader.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
 #include <limits>
+#include <memory>
+#include <mutex>
 #include <new>
+#include <system_error>
+#include <thread>
+
+#include <sys/mman.h>
 
 #include "cell_number.h"
 #include "split_fields.h"
@@ -10,22 +22,189 @@
 namespace corvane {
 namespace {
 
-// Where a data set's data lines are, as found by the structure pass.
+// The read runs in three passes over the bytes, each split across threads
+// by byte ranges:
+//   0. the encoding and the line end (DetectTextFormat);
+//   A. which lines are separators, in chunks of whole lines; the runs of
+//      non-separator lines found in the chunks, joined in file order, are
+//      the data sets (a run's first line is its header);
+//   B. with every block's place in the store known, the data lines of each
+//      chunk's share of a data set, straight into the store.
+// Nothing a thread finds depends on another thread's work, and everything
+// that has an order (data sets, names, out-of-range lines) is put together
+// in file order afterwards, so any split gives the one-thread result.
+
+constexpr int64_t kMaxCount = std::numeric_limits<int32_t>::max();
+constexpr uint64_t kMinChunk = uint64_t{256} << 10;
+constexpr int kMaxThreads = 256;
+
+// Runs task(worker, index) for every index below `count` on up to
+// `threads` threads, the caller's among them, all joined before it returns.
+// The first exception a task throws is thrown again after the join.
+template <typename Task>
+void RunTasks(int threads, size_t count, Task task) {
+  const size_t workers = std::min(static_cast<size_t>(std::max(threads, 1)), count);
+  if (workers <= 1) {
+    for (size_t i = 0; i < count; ++i) task(size_t{0}, i);
+    return;
+  }
+  std::atomic<size_t> next{0};
+  std::atomic<bool> failed{false};
+  std::exception_ptr failure;
+  std::mutex failureMutex;
+  auto work = [&](size_t worker) {
+    try {
+      for (size_t i = next.fetch_add(1); i < count && !failed.load(std::memory_order_relaxed); i = next.fetch_add(1)) {
+        task(worker, i);
+      }
+    } catch (...) {
+      const std::lock_guard<std::mutex> lock(failureMutex);
+      if (!failure) failure = std::current_exception();
+      failed.store(true);
+    }
+  };
+  std::vector<std::thread> pool;
+  pool.reserve(workers - 1);
+  for (size_t w = 1; w < workers; ++w) {
+    try {
+      pool.emplace_back(work, w);
+    } catch (const std::system_error&) {
+      break;  // fewer threads do the same work
+    }
+  }
+  work(0);
+  for (std::thread& thread : pool) thread.join();
+  if (failure) std::rethrow_exception(failure);
+}
+
+std::string_view TrimSpaces(std::string_view s) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
+
+// What one thread keeps between lines.
+struct Scratch {
+  std::unique_ptr<Windows31JDecoder> Decoder;
+  std::string Decoded;
+  std::vector<std::string_view> Fields;
+
+  // The UTF-8 form of `bytes` of a file in `encoding`; valid until the next call.
+  std::string_view Text(std::string_view bytes, TextEncoding encoding) {
+    if (encoding == TextEncoding::Utf8 || IsAscii(bytes)) return bytes;
+    if (Decoder == nullptr) Decoder = std::make_unique<Windows31JDecoder>();
+    Decoder->Decode(bytes, Decoded);
+    return Decoded;
+  }
+};
+
+// Whether the line, given as its bytes, is a separator: its first field as
+// SplitFieldViews gives it is empty. Without a quote before the first comma
+// that field is the bytes up to it, trimmed, and a byte other than a space
+// never decodes to a space; only a quoted first field needs the decoded text
+// (the rule about the character before the comma counts characters).
+bool IsSeparator(std::string_view bytes, TextEncoding encoding, Scratch& scratch) {
+  const size_t stop = bytes.find_first_of(",\"");
+  if (stop == std::string_view::npos || bytes[stop] == ',') {
+    return TrimSpaces(bytes.substr(0, stop == std::string_view::npos ? bytes.size() : stop)).empty();
+  }
+  return FirstField(scratch.Text(bytes, encoding)).empty();
+}
+
+// The first line start at or after `offset`: the start of the text, or the
+// offset just after a line end, exactly as LineReader cuts lines.
+uint64_t LineStartAtOrAfter(const ByteSource& source, const TextFormat& format, uint64_t offset) {
+  const uint64_t size = source.Size();
+  if (offset <= format.TextStart) return format.TextStart;
+  if (offset >= size) return size;
+  const bool crMode = format.LineEnding == LineEnd::CrOrCrLf;
+  char before[2] = {0, 0};
+  if (offset >= 2) source.ReadAt(offset - 2, before, 2);
+  if (crMode && before[0] == '\r' && before[1] == '\n') return offset;
+  const char terminator = crMode ? '\r' : '\n';
+  std::vector<char> block(64 << 10);
+  for (uint64_t at = offset - 1; at < size;) {
+    const size_t n = source.ReadAt(at, block.data(), block.size());
+    if (n == 0) break;
+    if (const void* hit = std::memchr(block.data(), terminator, n)) {
+      uint64_t start = at + static_cast<uint64_t>(static_cast<const char*>(hit) - block.data()) + 1;
+      if (crMode && start < size) {
+        char next = 0;
+        if (source.ReadAt(start, &next, 1) == 1 && next == '\n') ++start;
+      }
+      return std::min(start, size);
+    }
+    at += n;
+  }
+  return size;
+}
+
+// A run of consecutive non-separator lines within one chunk.
+struct LineRun {
+  uint64_t Begin = 0;       // offset of its first line
+  uint64_t SecondLine = 0;  // offset just after its first line
+  uint64_t End = 0;         // offset just after its last line
+  int64_t Lines = 0;
+};
+
+// The lines that start in one chunk of the text.
+struct ChunkPlan {
+  uint64_t Start = 0;  // offset of its first line
+  std::vector<LineRun> Runs;
+  bool AnyLine = false;
+  bool EndsInRun = false;  // its last line is not a separator
+};
+
+// Pass A on the lines that start in [begin, limit).
+ChunkPlan PlanChunk(const ByteSource& source, const TextFormat& format, uint64_t begin, uint64_t limit, Scratch& scratch) {
+  ChunkPlan chunk;
+  chunk.Start = LineStartAtOrAfter(source, format, begin);
+  if (chunk.Start >= limit) return chunk;
+  const size_t blockSize = static_cast<size_t>(std::min<uint64_t>(LineReader::kDefaultBlockSize, limit - chunk.Start + 4096));
+  LineReader reader(source, format, chunk.Start, source.Size(), blockSize);
+  LineRun* run = nullptr;
+  std::string_view line;
+  while (reader.Position() < limit && reader.NextRaw(line)) {
+    chunk.AnyLine = true;
+    if (IsSeparator(line, format.Encoding, scratch)) {
+      run = nullptr;
+      continue;
+    }
+    if (run == nullptr) {
+      run = &chunk.Runs.emplace_back();
+      run->Begin = reader.LineOffset();
+      run->SecondLine = reader.Position();
+    }
+    ++run->Lines;
+    run->End = reader.Position();
+  }
+  chunk.EndsInRun = run != nullptr;
+  return chunk;
+}
+
+// One data set as found by pass A.
 struct DataSetPlan {
   DataSetInfo Info;
   std::vector<std::string> ColNames;
-  bool IntraOn = false;    // HasIntraColumn while its data lines are read
-  uint64_t DataBegin = 0;  // offset of its first data line
-  uint64_t DataEnd = 0;    // offset just after its last data line
+  bool IntraOn = false;  // HasIntraColumn while its data lines are read
+};
+
+// A chunk's share of one data set's data lines.
+struct Piece {
+  size_t DataSet = 0;
+  int32_t FirstRow = 0;
+  int32_t Rows = 0;
+  uint64_t Begin = 0;
+  uint64_t End = 0;
+  std::vector<int32_t> RangeRows;  // rows (of the data set) with a cell out of range
 };
 
 struct FilePlan {
   std::vector<DataSetPlan> DataSets;
+  std::vector<Piece> Pieces;  // in file order
   bool HasIntraColumn = false;
   bool TooLarge = false;
 };
-
-constexpr int64_t kMaxCount = std::numeric_limits<int32_t>::max();
 
 // Reads a header line into a new plan. `fields` holds its split.
 DataSetPlan StartDataSet(std::vector<std::string_view>& fields, int32_t count, bool& hasIntraColumn) {
@@ -47,71 +226,167 @@ DataSetPlan StartDataSet(std::vector<std::string_view>& fields, int32_t count, b
   return plan;
 }
 
-// First pass: which lines are headers, data lines and separators. Keeps
-// only the headers and where each data set's lines lie.
-FilePlan PlanFile(const ByteSource& source, const TextFormat& format) {
+// Joins the chunks' runs in file order into data sets and pieces. A run
+// that starts its chunk continues the data set the chunk before left open.
+FilePlan JoinChunks(const ByteSource& source, const TextFormat& format, std::vector<ChunkPlan>& chunks, Scratch& scratch) {
   FilePlan file;
-  LineReader reader(source, format);
-  std::vector<std::string_view> fields;
-  DataSetPlan* current = nullptr;
   int64_t rowTotal = 0, colTotal = 0, cellTotal = 0;
+  bool open = false;
   std::string_view line;
-  while (reader.Next(line)) {
-    const bool separator = FirstField(line).empty();
-    if (current == nullptr) {
-      if (separator) continue;
-      const int32_t count = SplitFieldViews(line, fields);
-      file.DataSets.push_back(StartDataSet(fields, count, file.HasIntraColumn));
-      current = &file.DataSets.back();
-      current->DataBegin = current->DataEnd = reader.Position();
-      colTotal += current->Info.ColCount;
-      continue;
+  for (ChunkPlan& chunk : chunks) {
+    for (size_t k = 0; k < chunk.Runs.size(); ++k) {
+      const LineRun& run = chunk.Runs[k];
+      Piece piece;
+      piece.End = run.End;
+      int64_t rows = run.Lines;
+      if (k == 0 && open && run.Begin == chunk.Start) {
+        piece.Begin = run.Begin;
+      } else {
+        LineReader header(source, format, run.Begin, run.SecondLine, static_cast<size_t>(run.SecondLine - run.Begin));
+        if (!header.NextRaw(line)) line = std::string_view();
+        const int32_t count = SplitFieldViews(scratch.Text(line, format.Encoding), scratch.Fields);
+        file.DataSets.push_back(StartDataSet(scratch.Fields, count, file.HasIntraColumn));
+        colTotal += file.DataSets.back().Info.ColCount;
+        piece.Begin = run.SecondLine;
+        --rows;
+      }
+      DataSetPlan& plan = file.DataSets.back();
+      rowTotal += rows;
+      cellTotal += rows * plan.Info.ColCount;
+      if (rowTotal > kMaxCount || colTotal > kMaxCount || cellTotal > kMaxCount) {
+        file.TooLarge = true;
+        return file;
+      }
+      piece.DataSet = file.DataSets.size() - 1;
+      piece.FirstRow = plan.Info.RowCount;
+      piece.Rows = static_cast<int32_t>(rows);
+      plan.Info.RowCount += piece.Rows;
+      if (piece.Rows > 0) file.Pieces.push_back(std::move(piece));
     }
-    if (separator) {
-      current = nullptr;
-      continue;
-    }
-    ++current->Info.RowCount;
-    current->DataEnd = reader.Position();
-    ++rowTotal;
-    cellTotal += current->Info.ColCount;
-    if (rowTotal > kMaxCount || colTotal > kMaxCount || cellTotal > kMaxCount) {
-      file.TooLarge = true;
-      return file;
-    }
+    if (chunk.AnyLine) open = chunk.EndsInRun;
+    chunk.Runs = std::vector<LineRun>();
   }
-  if (colTotal > kMaxCount) file.TooLarge = true;
   return file;
 }
 
-// Second pass: the data lines of one data set into the store.
-void ReadDataLines(const ByteSource& source, const TextFormat& format, const DataSetPlan& plan, ODStore& store,
-                   std::vector<int32_t>& rangeRows) {
+// A data line without any quote, read straight from its bytes: the
+// trimmed first field, the flows into `cells` and, when `intraOn`, the
+// last field's number. Commas, spaces and the characters of numbers are
+// bytes below 0x40, which no Windows-31J character contains and no
+// non-ASCII character decodes to, so fields and numbers are those of the
+// decoded text. Gives false, perhaps after writing some cells, when the
+// line holds a quote; the general way then writes them all again.
+bool ReadPlainLine(std::string_view line, int32_t cols, bool intraOn, int32_t* cells, std::string_view& name,
+                   int32_t& intra, bool& inRange) {
+  const char* p = line.data();
+  const char* const end = p + line.size();
+  const auto* comma = static_cast<const char*>(std::memchr(p, ',', line.size()));
+  const char* nameEnd = comma != nullptr ? comma : end;
+  if (std::memchr(p, '"', static_cast<size_t>(nameEnd - p)) != nullptr) return false;
+  name = TrimSpaces(std::string_view(p, static_cast<size_t>(nameEnd - p)));
+  inRange = true;
+  if (comma == nullptr) {
+    // The line of the name alone: the name is also its last field.
+    if (intraOn) {
+      const CellNumber value = ParseCellNumber(name);
+      intra = value.Value;
+      inRange = value.InRange;
+    }
+    return true;
+  }
+  p = comma + 1;  // the start of field 1
+  const char* lastField = p;
+  bool atEnd = false;  // the field just read was the line's last
+  for (int32_t j = 0; j < cols; ++j) {
+    lastField = p;
+    // The common cell: up to nine digits, then the comma or the line end.
+    const char* q = p;
+    uint32_t value = 0;
+    const char* digitsEnd = end - p > 9 ? p + 9 : end;
+    while (q < digitsEnd && static_cast<unsigned>(*q - '0') < 10) value = value * 10 + static_cast<uint32_t>(*q++ - '0');
+    if (q > p && (q == end || *q == ',')) {
+      cells[j] = static_cast<int32_t>(value);
+    } else {
+      while (q < end && *q != ',') {
+        if (*q == '"') return false;
+        ++q;
+      }
+      const CellNumber number = ParseCellNumber(std::string_view(p, static_cast<size_t>(q - p)));
+      cells[j] = number.Value;
+      inRange = inRange && number.InRange;
+    }
+    if (q == end) {
+      atEnd = true;
+      break;
+    }
+    p = q + 1;
+  }
+  if (!intraOn) return true;
+  if (!atEnd) {
+    // Fields past the columns: only the last one counts.
+    const auto rest = static_cast<size_t>(end - p);
+    if (std::memchr(p, '"', rest) != nullptr) return false;
+    const auto* lastComma = static_cast<const char*>(memrchr(p, ',', rest));
+    lastField = lastComma != nullptr ? lastComma + 1 : p;
+  }
+  const CellNumber value = ParseCellNumber(std::string_view(lastField, static_cast<size_t>(end - lastField)));
+  intra = value.Value;
+  inRange = inRange && value.InRange;
+  return true;
+}
+
+// Pass B on one piece: its data lines into the store.
+void ReadPiece(const ByteSource& source, const TextFormat& format, const DataSetPlan& plan, Piece& piece, ODStore& store,
+               Scratch& scratch) {
   const DataSetInfo& info = plan.Info;
-  LineReader reader(source, format, plan.DataBegin, plan.DataEnd);
-  std::vector<std::string_view> fields;
+  const size_t blockSize = static_cast<size_t>(std::min<uint64_t>(LineReader::kDefaultBlockSize, piece.End - piece.Begin));
+  LineReader reader(source, format, piece.Begin, piece.End, blockSize);
   std::string_view line;
   const int32_t cols = info.ColCount;
-  for (int32_t row = 0; row < info.RowCount && reader.Next(line); ++row) {
-    const int32_t m = SplitFieldViews(line, fields);
+  for (int32_t r = 0; r < piece.Rows && reader.NextRaw(line); ++r) {
+    const int32_t row = piece.FirstRow + r;
     const size_t rowIndex = static_cast<size_t>(info.RowNameStart + row);
-    store.RowNames[rowIndex].assign(fields[0]);
-    bool inRange = true;
-    if (plan.IntraOn) {
-      // The last cell, whatever it holds; a line of the name alone gives it.
-      const CellNumber intra = ParseCellNumber(fields[static_cast<size_t>(m > 0 ? m - 1 : 0)]);
-      store.IntraFlows[rowIndex] = intra.Value;
-      inRange = intra.InRange;
-    }
     int32_t* cells = store.Flows.data() + info.FlowStart + static_cast<size_t>(row) * static_cast<size_t>(cols);
-    const int32_t supplied = MinOf(cols, m - 1);
-    for (int32_t j = 1; j <= supplied; ++j) {
-      const CellNumber value = ParseCellNumber(fields[static_cast<size_t>(j)]);
-      cells[j - 1] = value.Value;
-      inRange = inRange && value.InRange;
+    std::string_view name;
+    int32_t intra = 0;
+    bool inRange = true;
+    if (ReadPlainLine(line, cols, plan.IntraOn, cells, name, intra, inRange)) {
+      store.RowNames[rowIndex].assign(scratch.Text(name, format.Encoding));
+      if (plan.IntraOn) store.IntraFlows[rowIndex] = intra;
+    } else {
+      std::vector<std::string_view>& fields = scratch.Fields;
+      const int32_t m = SplitFieldViews(scratch.Text(line, format.Encoding), fields);
+      store.RowNames[rowIndex].assign(fields[0]);
+      inRange = true;
+      if (plan.IntraOn) {
+        // The last cell, whatever it holds; a line of the name alone gives it.
+        const CellNumber value = ParseCellNumber(fields[static_cast<size_t>(m > 0 ? m - 1 : 0)]);
+        store.IntraFlows[rowIndex] = value.Value;
+        inRange = value.InRange;
+      }
+      const int32_t supplied = MinOf(cols, m - 1);
+      for (int32_t j = 1; j <= supplied; ++j) {
+        const CellNumber value = ParseCellNumber(fields[static_cast<size_t>(j)]);
+        cells[j - 1] = value.Value;
+        inRange = inRange && value.InRange;
+      }
     }
-    if (!inRange) rangeRows.push_back(row);
+    if (!inRange) piece.RangeRows.push_back(row);
   }
+}
+
+// Sizes `numbers` to `count` zeros. Large arrays are offered huge pages
+// first, which makes their first touch much cheaper; a refusal changes nothing.
+void AssignZeros(std::vector<int32_t>& numbers, size_t count) {
+  numbers.reserve(count);
+  constexpr uintptr_t kPage = 4096;
+  const size_t bytes = count * sizeof(int32_t);
+  if (bytes >= (size_t{8} << 20)) {
+    const auto begin = (reinterpret_cast<uintptr_t>(numbers.data()) + kPage - 1) & ~(kPage - 1);
+    const auto end = (reinterpret_cast<uintptr_t>(numbers.data()) + bytes) & ~(kPage - 1);
+    if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+  }
+  numbers.assign(count, 0);
 }
 
 void AppendRangeLine(std::string& text, const std::string& dataSet, const std::string& row) {
@@ -126,12 +401,42 @@ void EmptyStore(ODStore& store) { store = ODStore(); }
 
 }  // namespace
 
-ReadOutcome ReadODSource(const ByteSource& source, ODStore& store) {
+int ReadThreadCount(const ReadOptions& options) {
+  if (options.Threads > 0) return std::min(options.Threads, kMaxThreads);
+  if (const char* text = std::getenv("CORVANE_THREADS")) {
+    int value = 0;
+    const char* end = text + std::strlen(text);
+    const auto [stop, error] = std::from_chars(text, end, value);
+    if (error == std::errc() && stop == end && value > 0) return std::min(value, kMaxThreads);
+  }
+  const unsigned cores = std::thread::hardware_concurrency();
+  return cores == 0 ? 1 : std::min(static_cast<int>(cores), kMaxThreads);
+}
+
+ReadOutcome ReadODSource(const ByteSource& source, ODStore& store, const ReadOptions& options) {
   EmptyStore(store);
   ReadOutcome outcome;
   try {
-    const TextFormat format = DetectTextFormat(source);
-    FilePlan file = PlanFile(source, format);
+    const int threads = ReadThreadCount(options);
+    const TextFormat format = DetectTextFormat(source, threads);
+
+    // Pass A. One thread takes the text whole; more cut it into several
+    // chunks each, so that uneven chunks even out.
+    const uint64_t textBytes = source.Size() - std::min(source.Size(), format.TextStart);
+    uint64_t chunkBytes = options.ChunkBytes;
+    if (chunkBytes == 0) {
+      chunkBytes = threads == 1 ? textBytes : std::max(kMinChunk, textBytes / (static_cast<uint64_t>(threads) * 8));
+    }
+    chunkBytes = std::max<uint64_t>(chunkBytes, 1);
+    const size_t chunkCount = static_cast<size_t>(std::max<uint64_t>(1, (textBytes + chunkBytes - 1) / chunkBytes));
+    std::vector<ChunkPlan> chunks(chunkCount);
+    std::vector<Scratch> scratch(static_cast<size_t>(threads));
+    RunTasks(threads, chunkCount, [&](size_t worker, size_t i) {
+      const uint64_t begin = format.TextStart + chunkBytes * i;
+      const uint64_t limit = i + 1 == chunkCount ? source.Size() : begin + chunkBytes;
+      chunks[i] = PlanChunk(source, format, begin, limit, scratch[worker]);
+    });
+    FilePlan file = JoinChunks(source, format, chunks, scratch[0]);
     if (file.TooLarge) {
       outcome.Message = "データが大きすぎるため、ファイルを読み込めません。\r\n";
       return outcome;
@@ -149,20 +454,26 @@ ReadOutcome ReadODSource(const ByteSource& source, ODStore& store) {
       rowTotal += info.RowCount;
       colTotal += info.ColCount;
     }
-    store.Flows.assign(static_cast<size_t>(flowTotal), 0);
+    AssignZeros(store.Flows, static_cast<size_t>(flowTotal));
     store.IntraFlows.assign(static_cast<size_t>(rowTotal), 0);
     store.RowNames.resize(static_cast<size_t>(rowTotal));
+
+    // Pass B. Every piece writes its own rows and cells only.
+    RunTasks(threads, file.Pieces.size(), [&](size_t worker, size_t i) {
+      Piece& piece = file.Pieces[i];
+      ReadPiece(source, format, file.DataSets[piece.DataSet], piece, store, scratch[worker]);
+    });
+
+    std::string rangeText;
+    for (const Piece& piece : file.Pieces) {
+      const DataSetInfo& info = file.DataSets[piece.DataSet].Info;
+      for (int32_t row : piece.RangeRows) {
+        AppendRangeLine(rangeText, info.Name, store.RowNames[static_cast<size_t>(info.RowNameStart + row)]);
+      }
+    }
     store.ColNames.reserve(static_cast<size_t>(colTotal));
     store.DataSets.reserve(file.DataSets.size());
-
-    std::vector<int32_t> rangeRows;
-    std::string rangeText;
     for (DataSetPlan& plan : file.DataSets) {
-      rangeRows.clear();
-      ReadDataLines(source, format, plan, store, rangeRows);
-      for (int32_t row : rangeRows) {
-        AppendRangeLine(rangeText, plan.Info.Name, store.RowNames[static_cast<size_t>(plan.Info.RowNameStart + row)]);
-      }
       for (std::string& name : plan.ColNames) store.ColNames.push_back(std::move(name));
       store.DataSets.push_back(std::move(plan.Info));
     }
@@ -192,7 +503,11 @@ ReadOutcome ReadODSource(const ByteSource& source, ODStore& store) {
   }
 }
 
-ReadOutcome ReadODFile(const std::string& path, ODStore& store) {
+ReadOutcome ReadODSource(const ByteSource& source, ODStore& store) { return ReadODSource(source, store, ReadOptions()); }
+
+ReadOutcome ReadODFile(const std::string& path, ODStore& store) { return ReadODFile(path, store, ReadOptions()); }
+
+ReadOutcome ReadODFile(const std::string& path, ODStore& store, const ReadOptions& options) {
   int error = 0;
   auto source = FileByteSource::Open(path, error);
   if (source == nullptr) {
@@ -202,7 +517,7 @@ ReadOutcome ReadODFile(const std::string& path, ODStore& store) {
     outcome.Message = CannotOpenMessage(path, error);
     return outcome;
   }
-  ReadOutcome outcome = ReadODSource(*source, store);
+  ReadOutcome outcome = ReadODSource(*source, store, options);
   if (!outcome.Opened) outcome.Message = CannotOpenMessage(path, source->ReadError());
   return outcome;
 }

@@ -7,6 +7,7 @@
 // The reader shows nothing: it gives back its result and message text.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "od_store.h"
@@ -15,14 +16,31 @@
 
 namespace corvane {
 
+// How one read shares its work among threads. The store and the message
+// never depend on it: every split gives exactly the one-thread result. The
+// threads are started and joined inside the read.
+struct ReadOptions {
+  // 0: the CORVANE_THREADS environment variable when it holds a positive
+  // number, else one thread per core.
+  int Threads = 0;
+  // Bytes of the file per piece of work; 0 chooses from the file size and
+  // the thread count. Small values only make sense in tests.
+  uint64_t ChunkBytes = 0;
+};
+
+// The thread count a read with these options uses.
+int ReadThreadCount(const ReadOptions& options);
+
 // Reads the OD matrix file at `path` into `store`, replacing everything it
 // held, then checks it and splits off the own-zone flows. Ok: the store
 // holds the file, checked and split. Otherwise the store holds the data as
 // read (or nothing, when the file could not be opened) and Message says why.
 [[nodiscard]] ReadOutcome ReadODFile(const std::string& path, ODStore& store);
+[[nodiscard]] ReadOutcome ReadODFile(const std::string& path, ODStore& store, const ReadOptions& options);
 
 // The same read from any source of bytes, such as bytes in memory.
 [[nodiscard]] ReadOutcome ReadODSource(const ByteSource& source, ODStore& store);
+[[nodiscard]] ReadOutcome ReadODSource(const ByteSource& source, ODStore& store, const ReadOptions& options);
 
 // Checks that every data set is square with its row names equal to its
 // column names. Gives true and leaves `text` as it is when all pass;

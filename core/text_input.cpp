@@ -1,7 +1,10 @@
 #include "text_input.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <thread>
 
 #include <fcntl.h>
 #include <iconv.h>
@@ -113,28 +116,84 @@ size_t FileByteSource::ReadAt(uint64_t offset, char* buffer, size_t length) cons
   return done;
 }
 
-TextFormat DetectTextFormat(const ByteSource& source) {
-  TextFormat format;
-  std::vector<char> block(kBlockSize);
+namespace {
+
+// What one range of the bytes says about the whole: whether it holds a CR
+// and whether it is valid UTF-8 on its own. Ranges begin at a byte that
+// starts a character, so the whole is valid UTF-8 exactly when every range is.
+struct FormatScan {
+  std::atomic<bool> SawCr{false};
+  std::atomic<bool> Invalid{false};
+  bool Bom = false;
+  // Once both questions are settled the rest need not be read.
+  bool Settled() const { return SawCr.load(std::memory_order_relaxed) && (Bom || Invalid.load(std::memory_order_relaxed)); }
+};
+
+// Moves `offset` past UTF-8 continuation bytes (at most three can follow a
+// lead byte). Four in a row are invalid, and the range starts at the fourth.
+uint64_t CharacterStart(const ByteSource& source, uint64_t offset, FormatScan& scan) {
+  unsigned char bytes[4];
+  const size_t n = source.ReadAt(offset, reinterpret_cast<char*>(bytes), sizeof bytes);
+  size_t skip = 0;
+  while (skip < n && (bytes[skip] & 0xC0) == 0x80) ++skip;
+  if (skip == 4) scan.Invalid.store(true, std::memory_order_relaxed);
+  return offset + std::min<size_t>(skip, 3);
+}
+
+void ScanFormatRange(const ByteSource& source, uint64_t begin, uint64_t end, FormatScan& scan) {
+  std::vector<char> block(static_cast<size_t>(std::min<uint64_t>(kBlockSize, end - begin)));
   Utf8Validator validator;
-  bool sawCr = false;
-  const uint64_t size = source.Size();
-  for (uint64_t offset = 0; offset < size;) {
-    const size_t n = source.ReadAt(offset, block.data(), std::min<uint64_t>(kBlockSize, size - offset));
+  for (uint64_t offset = begin; offset < end && !scan.Settled();) {
+    const size_t n = source.ReadAt(offset, block.data(), static_cast<size_t>(std::min<uint64_t>(block.size(), end - offset)));
     if (n == 0) break;
     const auto* bytes = reinterpret_cast<const unsigned char*>(block.data());
-    if (offset == 0 && n >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) {
-      format.TextStart = 3;
+    if (!scan.SawCr.load(std::memory_order_relaxed) && std::memchr(bytes, '\r', n) != nullptr) {
+      scan.SawCr.store(true, std::memory_order_relaxed);
     }
-    if (!sawCr && std::memchr(bytes, '\r', n) != nullptr) sawCr = true;
-    if (validator.Valid()) validator.Feed(bytes, n);
-    // Once both questions are settled the rest need not be read.
-    if (sawCr && !validator.Valid() && format.TextStart == 0) break;
+    if (!scan.Bom && !scan.Invalid.load(std::memory_order_relaxed)) {
+      validator.Feed(bytes, n);
+      if (!validator.Valid()) scan.Invalid.store(true, std::memory_order_relaxed);
+    }
     offset += n;
   }
-  const bool utf8 = format.TextStart == 3 || validator.Finish();
+  if (!scan.Settled() && !validator.Finish()) scan.Invalid.store(true, std::memory_order_relaxed);
+}
+
+// Ranges of the parallel look are at least this long.
+constexpr uint64_t kMinFormatRange = uint64_t{4} << 20;
+
+}  // namespace
+
+TextFormat DetectTextFormat(const ByteSource& source) { return DetectTextFormat(source, 1); }
+
+TextFormat DetectTextFormat(const ByteSource& source, int threads) {
+  TextFormat format;
+  FormatScan scan;
+  const uint64_t size = source.Size();
+  unsigned char head[3] = {0, 0, 0};
+  if (source.ReadAt(0, reinterpret_cast<char*>(head), 3) == 3 && head[0] == 0xEF && head[1] == 0xBB && head[2] == 0xBF) {
+    format.TextStart = 3;
+    scan.Bom = true;
+  }
+  const uint64_t ranges = std::clamp<uint64_t>(size / kMinFormatRange, 1, static_cast<uint64_t>(std::max(threads, 1)));
+  if (ranges == 1) {
+    ScanFormatRange(source, 0, size, scan);
+  } else {
+    std::vector<uint64_t> starts(ranges + 1);
+    starts[0] = 0;
+    starts[ranges] = size;
+    for (uint64_t r = 1; r < ranges; ++r) starts[r] = CharacterStart(source, size / ranges * r, scan);
+    std::vector<std::thread> workers;
+    workers.reserve(ranges - 1);
+    for (uint64_t r = 1; r < ranges; ++r) {
+      workers.emplace_back([&, r] { ScanFormatRange(source, starts[r], starts[r + 1], scan); });
+    }
+    ScanFormatRange(source, starts[0], starts[1], scan);
+    for (std::thread& worker : workers) worker.join();
+  }
+  const bool utf8 = scan.Bom || !scan.Invalid.load();
   format.Encoding = utf8 ? TextEncoding::Utf8 : TextEncoding::Windows31J;
-  format.LineEnding = sawCr ? LineEnd::CrOrCrLf : LineEnd::Lf;
+  format.LineEnding = scan.SawCr.load() ? LineEnd::CrOrCrLf : LineEnd::Lf;
   return format;
 }
 
@@ -209,10 +268,13 @@ void Windows31JDecoder::DecodeRun(std::string_view run, std::string& out) {
   }
 }
 
-LineReader::LineReader(const ByteSource& source, const TextFormat& format, uint64_t begin, uint64_t end)
-    : source_(source), format_(format), end_(std::min(end, source.Size())), position_(begin), blockOffset_(begin) {
-  if (format_.Encoding == TextEncoding::Windows31J) decoder_ = std::make_unique<Windows31JDecoder>();
-}
+LineReader::LineReader(const ByteSource& source, const TextFormat& format, uint64_t begin, uint64_t end, size_t blockSize)
+    : source_(source),
+      format_(format),
+      end_(std::min(end, source.Size())),
+      position_(begin),
+      blockSize_(std::max<size_t>(blockSize, 64)),
+      blockOffset_(begin) {}
 
 LineReader::~LineReader() = default;
 
@@ -226,7 +288,7 @@ bool LineReader::Fill() {
     blockUsed_ -= consumed;
     blockOffset_ = position_;
   }
-  if (block_.size() < kBlockSize) block_.resize(kBlockSize);
+  if (block_.size() < blockSize_) block_.resize(blockSize_);
   if (blockUsed_ == block_.size()) block_.resize(block_.size() * 2);  // a line longer than the block
   const size_t want = static_cast<size_t>(std::min<uint64_t>(block_.size() - blockUsed_, end_ - (blockOffset_ + blockUsed_)));
   const size_t got = source_.ReadAt(blockOffset_ + blockUsed_, block_.data() + blockUsed_, want);
@@ -236,6 +298,16 @@ bool LineReader::Fill() {
 }
 
 bool LineReader::Next(std::string_view& line) {
+  if (!NextRaw(line)) return false;
+  if (format_.Encoding == TextEncoding::Windows31J && !IsAscii(line)) {
+    if (decoder_ == nullptr) decoder_ = std::make_unique<Windows31JDecoder>();
+    decoder_->Decode(line, decoded_);
+    line = decoded_;
+  }
+  return true;
+}
+
+bool LineReader::NextRaw(std::string_view& line) {
   if (position_ >= end_) return false;
   const char terminator = format_.LineEnding == LineEnd::Lf ? '\n' : '\r';
   size_t searchFrom = static_cast<size_t>(position_ - blockOffset_);
@@ -273,10 +345,6 @@ bool LineReader::Next(std::string_view& line) {
       break;
     }
     searchFrom += static_cast<size_t>(position_ - blockOffset_);
-  }
-  if (decoder_ != nullptr && !IsAscii(line)) {
-    decoder_->Decode(line, decoded_);
-    line = decoded_;
   }
   return true;
 }

@@ -74,8 +74,10 @@ struct TextFormat {
   uint64_t TextStart = 0;  // 3 after a UTF-8 byte-order mark, else 0
 };
 
-// Looks at every byte of the source once.
+// Looks at every byte of the source once. With `threads` above 1 the bytes
+// are looked at in that many ranges at once; the answer is the same.
 TextFormat DetectTextFormat(const ByteSource& source);
+TextFormat DetectTextFormat(const ByteSource& source, int threads);
 
 // Turns Windows-31J bytes into UTF-8 through the system's iconv. ASCII is
 // copied as it stands; only the runs of other bytes go through the
@@ -104,7 +106,11 @@ bool IsAscii(std::string_view bytes);
 // Reads in blocks, so it never holds more than a block and the longest line.
 class LineReader {
  public:
-  LineReader(const ByteSource& source, const TextFormat& format, uint64_t begin, uint64_t end);
+  static constexpr size_t kDefaultBlockSize = size_t{1} << 20;
+
+  // `blockSize` is how much is read at once; a longer line grows the block.
+  LineReader(const ByteSource& source, const TextFormat& format, uint64_t begin, uint64_t end,
+             size_t blockSize = kDefaultBlockSize);
   LineReader(const ByteSource& source, const TextFormat& format)
       : LineReader(source, format, format.TextStart, source.Size()) {}
   ~LineReader();
@@ -112,6 +118,10 @@ class LineReader {
   // Gives the next line, valid until the next call; false once every line
   // of the range has been given.
   bool Next(std::string_view& line);
+  // The same line as its bytes in the file's own encoding, not decoded.
+  // Lines are cut the same way: CR, LF, commas and quotes are single bytes
+  // below 0x40 in both encodings, and no Windows-31J character contains one.
+  bool NextRaw(std::string_view& line);
   // The offset of the line that the last Next gave.
   uint64_t LineOffset() const { return lineOffset_; }
   // The offset just after the last line given, line end included.
@@ -127,6 +137,7 @@ class LineReader {
   uint64_t position_;
   uint64_t lineOffset_ = 0;
   std::vector<char> block_;
+  size_t blockSize_;
   uint64_t blockOffset_;  // offset of block_[0]
   size_t blockUsed_ = 0;
   std::string decoded_;
