@@ -28,7 +28,7 @@ MessageParts SplitLongMessage(const QString& text) {
   if (cut >= text.size()) return {text, QString()};
   QString shown = text.left(cut);
   if (!shown.endsWith(u'\n')) shown += QStringLiteral("\r\n");
-  shown += QStringLiteral("……（全文は詳細をご覧ください。）");
+  shown += QStringLiteral("……（以下省略。全文は詳細表示のボタンでご覧ください。）");
   return {shown, text};
 }
 

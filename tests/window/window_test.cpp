@@ -7,11 +7,13 @@
 #include <vector>
 
 #include <QCheckBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -410,6 +412,15 @@ TEST_F(WindowTest, ShowFileHelpAndEnd) {
   Click("cmdShowFile(0)");
   Click("cmdShowFile(1)");
   EXPECT_EQ(platform_.Opened, (std::vector<QString>{Data("window_od.csv"), Data("window_groups.csv")}));
+  EXPECT_TRUE(platform_.Messages.empty());
+
+  QTemporaryDir programDir;
+  ASSERT_TRUE(programDir.isValid());
+  const QString help = programDir.path() + QStringLiteral("/Corvaneの解説.txt");
+  QFile(help).open(QIODevice::WriteOnly);
+  platform_.ProgramDir = programDir.path();
+  Click("cmdHelp");
+  EXPECT_EQ(platform_.Opened.back(), help);
   EXPECT_TRUE(platform_.Messages.empty());
 
   Click("cmdEnd");
