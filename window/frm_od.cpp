@@ -80,7 +80,7 @@ class WrapCheckBox final : public QCheckBox {
 };
 
 // In a check-box list a click anywhere on an entry toggles its tick, not
-// only a click on the small box.
+// only a click on the small box; the press still moves the current entry.
 class TickAnywhereDelegate final : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
@@ -93,9 +93,6 @@ class TickAnywhereDelegate final : public QStyledItemDelegate {
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && option.rect.contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
       const bool ticked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
       return model->setData(index, ticked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
-    }
-    if (checkable && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
-      return true;  // the release toggles; a double click is two ticks, not an edit
     }
     return QStyledItemDelegate::editorEvent(event, model, option, index);
   }

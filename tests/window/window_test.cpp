@@ -400,6 +400,16 @@ TEST_F(WindowTest, DataSetAndClearButtons) {
   }
 }
 
+TEST_F(WindowTest, AClickOnBoxOrTextTogglesTheTickOnce) {
+  ReadOD(Data("window_od.csv"));
+  QListWidget* list = List("lstOrigin(0)");
+  const QRect rect = list->visualItemRect(list->item(1));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(rect.left() + 8, rect.center().y()));  // the box
+  EXPECT_EQ(TickedRows(list), std::vector<int>{1});
+  ClickEntry("lstOrigin(0)", 1);  // the text
+  EXPECT_TRUE(TickedRows(list).empty());
+}
+
 TEST_F(WindowTest, ShowFileHelpAndEnd) {
   platform_.ProgramDir = QStringLiteral(CORVANE_TEST_DATA_DIR);
   Click("cmdHelp");  // no help document in that folder
