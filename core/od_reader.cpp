@@ -298,6 +298,12 @@ bool ReadPlainLine(std::string_view line, int32_t cols, bool intraOn, int32_t* c
   const char* lastField = p;
   bool atEnd = false;  // the field just read was the line's last
   for (int32_t j = 0; j < cols; ++j) {
+    // Most cells of a large table: one digit and its comma.
+    if (end - p >= 2 && static_cast<unsigned>(p[0] - '0') < 10 && p[1] == ',') {
+      cells[j] = p[0] - '0';
+      p += 2;
+      continue;
+    }
     lastField = p;
     // The common cell: up to nine digits, then the comma or the line end.
     const char* q = p;
@@ -375,16 +381,29 @@ void ReadPiece(const ByteSource& source, const TextFormat& format, const DataSet
   }
 }
 
-// Sizes `numbers` to `count` zeros. Large arrays are offered huge pages
-// first, which makes their first touch much cheaper; a refusal changes nothing.
-void AssignZeros(std::vector<int32_t>& numbers, size_t count) {
+// Sizes `numbers` to `count` zeros. Fresh memory costs most at its first
+// touch, when the kernel clears each page; for a large array that is done
+// up front by all threads at once (huge pages where the kernel gives them),
+// so that the zeros written afterwards land on pages already there. Where
+// the kernel refuses either request nothing changes but the speed.
+void AssignZeros(std::vector<int32_t>& numbers, size_t count, int threads) {
   numbers.reserve(count);
   constexpr uintptr_t kPage = 4096;
   const size_t bytes = count * sizeof(int32_t);
   if (bytes >= (size_t{8} << 20)) {
     const auto begin = (reinterpret_cast<uintptr_t>(numbers.data()) + kPage - 1) & ~(kPage - 1);
     const auto end = (reinterpret_cast<uintptr_t>(numbers.data()) + bytes) & ~(kPage - 1);
-    if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+    if (end > begin) {
+      ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#ifdef MADV_POPULATE_WRITE
+      const uintptr_t slice = ((end - begin) / static_cast<uintptr_t>(threads * 4) + kPage - 1) & ~(kPage - 1);
+      const size_t slices = static_cast<size_t>((end - begin + slice - 1) / slice);
+      RunTasks(threads, slices, [&](size_t, size_t i) {
+        const uintptr_t from = begin + slice * i;
+        ::madvise(reinterpret_cast<void*>(from), std::min(slice, end - from), MADV_POPULATE_WRITE);
+      });
+#endif
+    }
   }
   numbers.assign(count, 0);
 }
@@ -454,7 +473,7 @@ ReadOutcome ReadODSource(const ByteSource& source, ODStore& store, const ReadOpt
       rowTotal += info.RowCount;
       colTotal += info.ColCount;
     }
-    AssignZeros(store.Flows, static_cast<size_t>(flowTotal));
+    AssignZeros(store.Flows, static_cast<size_t>(flowTotal), threads);
     store.IntraFlows.assign(static_cast<size_t>(rowTotal), 0);
     store.RowNames.resize(static_cast<size_t>(rowTotal));
 

@@ -1,0 +1,139 @@
+#include "bench_files.h"
+
+#include <iconv.h>
+
+#include <charconv>
+#include <stdexcept>
+
+namespace corvane::bench {
+namespace {
+
+// xorshift64*: small, fast and the same everywhere.
+class Random {
+ public:
+  explicit Random(uint64_t seed) : state_(seed * 0x9E3779B97F4A7C15ULL + 1) {}
+  uint64_t Next() {
+    state_ ^= state_ >> 12;
+    state_ ^= state_ << 25;
+    state_ ^= state_ >> 27;
+    return state_ * 0x2545F4914F6CDD1DULL;
+  }
+
+ private:
+  uint64_t state_;
+};
+
+void AppendNumber(std::string& out, uint64_t value) {
+  char buffer[24];
+  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  out.append(buffer, end);
+}
+
+}  // namespace
+
+std::string ZoneName(int32_t i) {
+  static const char* const kStems[] = {"表町", "能登", "十日町", "ソ原", "髙田", "①丁目", "札幌市中央区", "港"};
+  std::string name = kStems[i % 8];
+  AppendNumber(name, static_cast<uint64_t>(i) + 1);
+  return name;
+}
+
+std::string DataSetName(int32_t d) {
+  static const char* const kPurposes[] = {"全目的", "通勤", "通学", "業務", "私事"};
+  std::string name = "平成";
+  AppendNumber(name, 22 + static_cast<uint64_t>(d / 5) * 5);
+  name += "年_";
+  name += kPurposes[d % 5];
+  return name;
+}
+
+std::string ToWindows31J(const std::string& utf8) {
+  iconv_t cd = ::iconv_open("CP932", "UTF-8");
+  if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("no CP932 converter");
+  std::string out(utf8.size() * 2 + 16, '\0');
+  char* in = const_cast<char*>(utf8.data());
+  size_t inLeft = utf8.size();
+  char* outPtr = out.data();
+  size_t outLeft = out.size();
+  const size_t result = ::iconv(cd, &in, &inLeft, &outPtr, &outLeft);
+  ::iconv_close(cd);
+  if (result == static_cast<size_t>(-1)) throw std::runtime_error("text without a CP932 form");
+  out.resize(out.size() - outLeft);
+  return out;
+}
+
+std::string MakeODFile(const ODFileSpec& spec) {
+  auto encode = [&](const std::string& utf8) { return spec.Windows31J ? ToWindows31J(utf8) : utf8; };
+  std::vector<std::string> names;
+  names.reserve(static_cast<size_t>(spec.Zones));
+  for (int32_t i = 0; i < spec.Zones; ++i) names.push_back(encode(ZoneName(i)));
+  const char* lineEnd = spec.CrLf ? "\r\n" : "\n";
+  const std::string intraHeading = encode("自地区内");
+
+  Random random(spec.Seed);
+  std::string out;
+  out.reserve(static_cast<size_t>(spec.Zones) * static_cast<size_t>(spec.Zones) * static_cast<size_t>(spec.DataSets) * 21 / 10 +
+              (1 << 20));
+  for (int32_t d = 0; d < spec.DataSets; ++d) {
+    if (d > 0) out += lineEnd;  // the separator line
+    out += encode(DataSetName(d));
+    for (const std::string& name : names) {
+      out += ',';
+      out += name;
+    }
+    if (spec.IntraColumn) {
+      out += ",,";
+      out += intraHeading;
+    }
+    out += lineEnd;
+    for (int32_t r = 0; r < spec.Zones; ++r) {
+      out += names[static_cast<size_t>(r)];
+      uint64_t own = 0;
+      for (int32_t c = 0; c < spec.Zones; ++c) {
+        out += ',';
+        const uint64_t draw = random.Next() >> 33;  // 31 random bits
+        const uint64_t kind = draw % 100;
+        uint64_t value = 0;
+        if (r == c) {
+          value = 1000 + draw % 50000;
+          own = value;
+        } else if (kind < 75) {
+          value = 0;
+        } else if (kind < 95) {
+          value = 1 + (draw >> 8) % 9;
+        } else if (kind < 99) {
+          value = 10 + (draw >> 8) % 90;
+        } else {
+          value = 100 + (draw >> 8) % 9900;
+        }
+        AppendNumber(out, value);
+      }
+      if (spec.IntraColumn) {
+        out += ",,";
+        AppendNumber(out, own / 2);
+      }
+      out += lineEnd;
+    }
+  }
+  return out;
+}
+
+std::string MakeGroupFile(int32_t zones, int32_t groups) {
+  std::string utf8 = "地区";
+  for (int32_t g = 0; g < groups; ++g) {
+    utf8 += ",グループ";
+    AppendNumber(utf8, static_cast<uint64_t>(g) + 1);
+  }
+  utf8 += "\r\n";
+  for (int32_t i = 0; i < zones; ++i) {
+    utf8 += ZoneName(i);
+    for (int32_t g = 0; g < groups; ++g) {
+      utf8 += ',';
+      if (g == i % groups || (g == 0 && i % 10 == 0)) utf8 += '1';
+    }
+    utf8 += "\r\n";
+  }
+  return ToWindows31J(utf8);
+}
+
+}  // namespace corvane::bench

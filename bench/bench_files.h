@@ -1,0 +1,40 @@
+// Deterministic OD matrix and group files for the benchmarks: the same
+// bytes on every machine and every run.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace corvane::bench {
+
+struct ODFileSpec {
+  int32_t Zones = 0;
+  int32_t DataSets = 0;
+  bool Windows31J = true;    // else UTF-8
+  bool CrLf = true;          // else LF alone
+  bool IntraColumn = false;  // the own-zone column layout
+  uint64_t Seed = 1;
+};
+
+// The name of zone `i` (from 0), in UTF-8. Names mix plain kanji with
+// characters whose Windows-31J form has 0x5C as second byte (表, ソ, 能,
+// 十) and with NEC and IBM extensions (①, 髙).
+std::string ZoneName(int32_t i);
+
+// The name of data set `d`, in UTF-8.
+std::string DataSetName(int32_t d);
+
+// The whole file, in its encoding: square data sets with row names equal
+// to column names, one empty line between them. Cells are mostly 0 and
+// small counts; the diagonal holds larger own-zone counts.
+std::string MakeODFile(const ODFileSpec& spec);
+
+// A group file over the first `zones` zones: `groups` groups, zone i in
+// group i % groups and every tenth zone also in group 0. Windows-31J, CR LF.
+std::string MakeGroupFile(int32_t zones, int32_t groups);
+
+// UTF-8 to Windows-31J through iconv.
+std::string ToWindows31J(const std::string& utf8);
+
+}  // namespace corvane::bench

@@ -1,0 +1,50 @@
+// corvane-bench-files OUT_DIR [--small]: writes the benchmark's input files.
+// --small writes only the 2 MB file and the group file.
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "bench_files.h"
+
+namespace {
+
+struct Named {
+  const char* FileName;
+  corvane::bench::ODFileSpec Spec;
+  bool Small;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::cerr << "usage: corvane-bench-files OUT_DIR [--small]\n";
+    return 2;
+  }
+  const std::string dir = argv[1];
+  const bool smallOnly = argc > 2 && std::strcmp(argv[2], "--small") == 0;
+  using corvane::bench::ODFileSpec;
+  const Named files[] = {
+      {"od_500x4_cp932.csv", ODFileSpec{500, 4, true, true, false, 1}, true},
+      {"od_1000x10_cp932_own.csv", ODFileSpec{1000, 10, true, true, true, 2}, false},
+      {"od_3000x10_cp932.csv", ODFileSpec{3000, 10, true, true, false, 3}, false},
+      {"od_3000x10_utf8_lf_own.csv", ODFileSpec{3000, 10, false, false, true, 4}, false},
+      {"od_10000x1_cp932.csv", ODFileSpec{10000, 1, true, true, false, 5}, false},
+  };
+  auto write = [&](const std::string& name, const std::string& bytes) {
+    std::ofstream out(dir + "/" + name, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) {
+      std::cerr << "cannot write " << dir << "/" << name << "\n";
+      std::exit(2);
+    }
+  };
+  for (const Named& file : files) {
+    if (smallOnly && !file.Small) continue;
+    write(file.FileName, corvane::bench::MakeODFile(file.Spec));
+  }
+  write("groups_10000.csv", corvane::bench::MakeGroupFile(10000, 50));
+  return 0;
+}
