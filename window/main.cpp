@@ -1,5 +1,7 @@
 // corvane: the main window on the desktop.
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 #include "frm_od.h"
 #include "qt_platform.h"
@@ -8,6 +10,13 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Corvane"));
   QApplication::setDesktopFileName(QStringLiteral("corvane"));
+  // Qt's own texts (the details button of a long message, the file
+  // dialog's buttons) in Japanese, like the rest of the window.
+  QTranslator qtTranslator;
+  if (qtTranslator.load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QApplication::installTranslator(&qtTranslator);
+  }
   corvane::ApplyDefaultFont();
   corvane::QtPlatform platform;
   corvane::FrmOD window(platform);
