@@ -1,0 +1,66 @@
+// The OD matrix reader on any bytes, from memory. Checks the store's layout
+// and, after a true read, the checked form; then compares store and message
+// with a plain one-pass reading of the same bytes.
+//
+// Then the same bytes as a file that changes while it is read: after a
+// number of reads (taken from the first byte) the source gives the bytes
+// after the first FF FE FD marker instead, while still claiming the first
+// size. The reader reads a file more than once, so its passes disagree;
+// the store must keep its layout all the same.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "core/od_reader.h"
+#include "fuzz_check.h"
+#include "store_checks.h"
+
+namespace {
+
+class ChangingSource final : public corvane::ByteSource {
+ public:
+  ChangingSource(std::string_view before, std::string_view after, unsigned readsBefore)
+      : before_(before), after_(after), readsLeft_(readsBefore) {}
+  uint64_t Size() const override { return before_.size(); }
+  size_t ReadAt(uint64_t offset, char* buffer, size_t length) const override {
+    const std::string_view bytes = readsLeft_ > 0 ? before_ : after_;
+    if (readsLeft_ > 0) --readsLeft_;
+    if (offset >= bytes.size()) return 0;
+    const size_t n = static_cast<size_t>(std::min<uint64_t>(length, bytes.size() - offset));
+    std::memcpy(buffer, bytes.data() + offset, n);
+    return n;
+  }
+
+ private:
+  std::string_view before_, after_;
+  mutable unsigned readsLeft_;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  corvane::MemoryByteSource source(bytes);
+  corvane::ODStore store;
+  // Whatever the store held before is replaced.
+  store.DataSets.resize(3);
+  store.Flows.assign(7, 1);
+  store.DataSetCount = 3;
+  const corvane::ReadOutcome outcome = corvane::ReadODSource(source, store);
+  FUZZ_CHECK(outcome.Opened);
+  corvane::fuzz::CheckODStore(store, outcome);
+
+  const corvane::fuzz::PlainRead plain = corvane::fuzz::ReadODPlainly(source);
+  corvane::fuzz::CheckSameStore(store, plain.Store);
+  FUZZ_CHECK(outcome.Message == plain.Message);
+
+  const size_t marker = bytes.find("\xFF\xFE\xFD");
+  if (marker != std::string_view::npos && size > 0) {
+    ChangingSource changing(bytes.substr(0, marker), bytes.substr(marker + 3), data[0] % 8);
+    corvane::ODStore changed;
+    const corvane::ReadOutcome changedOutcome = corvane::ReadODSource(changing, changed);
+    corvane::fuzz::CheckODStore(changed, changedOutcome);
+  }
+  return 0;
+}

@@ -1,0 +1,177 @@
+// What every read must leave behind, checked by the fuzz targets, and the
+// OD matrix reading written once more as plainly as possible (one pass, one
+// line at a time) so that the reader's faster passes can be compared with it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/cell_number.h"
+#include "core/group_table.h"
+#include "core/od_reader.h"
+#include "core/split_fields.h"
+#include "core/text_input.h"
+#include "fuzz_check.h"
+
+namespace corvane::fuzz {
+
+inline bool EndsInCrLf(const std::string& text) {
+  return text.size() >= 2 && text[text.size() - 2] == '\r' && text.back() == '\n';
+}
+
+// The layout invariants of the store after any read, and those of a read
+// that gave true.
+inline void CheckODStore(const ODStore& store, const ReadOutcome& outcome) {
+  FUZZ_CHECK(store.DataSetCount >= 0);
+  FUZZ_CHECK(store.DataSets.size() == static_cast<size_t>(store.DataSetCount));
+  int64_t flows = 0, rows = 0, cols = 0;
+  for (const DataSetInfo& d : store.DataSets) {
+    FUZZ_CHECK(d.RowCount >= 0 && d.ColCount >= 0);
+    FUZZ_CHECK(static_cast<int64_t>(d.CellCount) == static_cast<int64_t>(d.RowCount) * d.ColCount);
+    FUZZ_CHECK(d.FlowStart == flows && d.RowNameStart == rows && d.ColNameStart == cols);
+    flows += d.CellCount;
+    rows += d.RowCount;
+    cols += d.ColCount;
+  }
+  FUZZ_CHECK(store.FlowTotal == flows && store.RowTotal == rows && store.ColTotal == cols);
+  FUZZ_CHECK(store.Flows.size() == static_cast<size_t>(flows));
+  FUZZ_CHECK(store.IntraFlows.size() == static_cast<size_t>(rows));
+  FUZZ_CHECK(store.RowNames.size() == static_cast<size_t>(rows));
+  FUZZ_CHECK(store.ColNames.size() == static_cast<size_t>(cols));
+
+  FUZZ_CHECK(outcome.Ok == outcome.Message.empty());
+  FUZZ_CHECK(outcome.Message.empty() || EndsInCrLf(outcome.Message));
+  if (!outcome.Ok) return;
+  for (const DataSetInfo& d : store.DataSets) {
+    FUZZ_CHECK(d.RowCount == d.ColCount);
+    for (int32_t j = 0; j < d.RowCount; ++j) {
+      FUZZ_CHECK(store.RowNames[static_cast<size_t>(d.RowNameStart + j)] ==
+                 store.ColNames[static_cast<size_t>(d.ColNameStart + j)]);
+      FUZZ_CHECK(store.Cell(d, j, j) == 0);
+    }
+  }
+}
+
+inline void CheckGroupTable(const GroupTable& table, const ReadOutcome& outcome) {
+  FUZZ_CHECK(outcome.Ok && outcome.Message.empty());
+  FUZZ_CHECK(table.GroupCount >= 0 && table.GroupZoneCount >= 0);
+  FUZZ_CHECK(table.GroupNames.size() == static_cast<size_t>(table.GroupCount));
+  FUZZ_CHECK(table.GroupZoneNames.size() == static_cast<size_t>(table.GroupZoneCount));
+  FUZZ_CHECK(table.MemberFlags.size() == static_cast<size_t>(table.GroupCount));
+  for (const std::vector<bool>& members : table.MemberFlags) {
+    FUZZ_CHECK(members.size() == static_cast<size_t>(table.GroupZoneCount));
+  }
+}
+
+// The OD matrix file read line by line, as its format describes it, with
+// this program's decisions for what the format leaves open.
+struct PlainRead {
+  ODStore Store;
+  std::string Message;
+};
+
+inline PlainRead ReadODPlainly(const ByteSource& source) {
+  PlainRead result;
+  ODStore& store = result.Store;
+  const TextFormat format = DetectTextFormat(source);
+  LineReader reader(source, format);
+  std::vector<std::string> f;
+  std::string_view line;
+  bool hasIntraColumn = false;
+  std::string rangeText;
+  bool more = reader.Next(line);
+  while (more) {
+    SplitFields(line, f);
+    more = reader.Next(line);
+    if (f[0].empty()) continue;  // a separator
+    DataSetInfo d;
+    d.Name = f[0];
+    d.FlowStart = store.FlowTotal;
+    d.RowNameStart = store.RowTotal;
+    d.ColNameStart = store.ColTotal;
+    size_t n = f.size();
+    while (n > 0 && f[n - 1].empty()) --n;
+    size_t k = 1;
+    if (n >= 2 && f[n - 2].empty()) {
+      k = 3;
+      hasIntraColumn = true;
+    }
+    const size_t cols = n > k ? n - k : 0;
+    for (size_t i = 1; i <= cols; ++i) store.ColNames.push_back(f[i]);
+    int32_t rowCount = 0;
+    while (more) {
+      const int32_t m = SplitFields(line, f);
+      more = reader.Next(line);
+      if (f[0].empty()) break;  // the separator that ends the data set
+      store.RowNames.push_back(f[0]);
+      bool inRange = true;
+      int32_t intra = 0;
+      if (hasIntraColumn) {
+        const CellNumber v = ParseCellNumber(f[static_cast<size_t>(m - 1)]);
+        intra = v.Value;
+        inRange = v.InRange;
+      }
+      store.IntraFlows.push_back(intra);
+      for (size_t j = 1; j <= cols; ++j) {
+        int32_t value = 0;
+        if (j < static_cast<size_t>(m)) {
+          const CellNumber v = ParseCellNumber(f[j]);
+          value = v.Value;
+          inRange = inRange && v.InRange;
+        }
+        store.Flows.push_back(value);
+      }
+      if (!inRange) rangeText += "「" + d.Name + "」の「" + store.RowNames.back() + "」の行に範囲外の数値があります。\r\n";
+      ++rowCount;
+    }
+    d.RowCount = rowCount;
+    d.ColCount = static_cast<int32_t>(cols);
+    d.CellCount = d.RowCount * d.ColCount;
+    store.FlowTotal += d.CellCount;
+    store.RowTotal += d.RowCount;
+    store.ColTotal += d.ColCount;
+    store.DataSets.push_back(d);
+    ++store.DataSetCount;
+  }
+
+  std::string problems;
+  for (const DataSetInfo& d : store.DataSets) {
+    if (d.RowCount != d.ColCount) problems += "「" + d.Name + "」で縦と横の地域数が異なっています。\r\n";
+    for (int32_t j = 0; j < std::min(d.RowCount, d.ColCount); ++j) {
+      if (store.ColNames[static_cast<size_t>(d.ColNameStart + j)] != store.RowNames[static_cast<size_t>(d.RowNameStart + j)]) {
+        problems += "「" + d.Name + "」で縦と横の地域名がずれています。\r\n";
+      }
+    }
+  }
+  result.Message = rangeText + problems;
+  if (result.Message.empty()) {
+    for (const DataSetInfo& d : store.DataSets) {
+      for (int32_t j = 0; j < d.RowCount; ++j) {
+        const size_t c = static_cast<size_t>(d.FlowStart + j * d.ColCount + j);
+        if (!hasIntraColumn) store.IntraFlows[static_cast<size_t>(d.RowNameStart + j)] = store.Flows[c];
+        store.Flows[c] = 0;
+      }
+    }
+  }
+  return result;
+}
+
+inline void CheckSameStore(const ODStore& a, const ODStore& b) {
+  FUZZ_CHECK(a.DataSetCount == b.DataSetCount);
+  FUZZ_CHECK(a.DataSets.size() == b.DataSets.size());
+  for (size_t d = 0; d < a.DataSets.size(); ++d) {
+    const DataSetInfo& x = a.DataSets[d];
+    const DataSetInfo& y = b.DataSets[d];
+    FUZZ_CHECK(x.Name == y.Name);
+    FUZZ_CHECK(x.CellCount == y.CellCount && x.RowCount == y.RowCount && x.ColCount == y.ColCount);
+    FUZZ_CHECK(x.FlowStart == y.FlowStart && x.RowNameStart == y.RowNameStart && x.ColNameStart == y.ColNameStart);
+  }
+  FUZZ_CHECK(a.Flows == b.Flows);
+  FUZZ_CHECK(a.IntraFlows == b.IntraFlows);
+  FUZZ_CHECK(a.RowNames == b.RowNames);
+  FUZZ_CHECK(a.ColNames == b.ColNames);
+  FUZZ_CHECK(a.FlowTotal == b.FlowTotal && a.RowTotal == b.RowTotal && a.ColTotal == b.ColTotal);
+}
+
+}  // namespace corvane::fuzz

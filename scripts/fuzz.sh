@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (the `fuzz` preset, clang) and runs each one
+# for a bounded time on a corpus seeded from the test fixtures and samples.
+#   scripts/fuzz.sh [SECONDS] [TARGET...]
+# SECONDS defaults to 60; with no TARGET every target runs. The targets run
+# side by side, as many at once as there are cores. The corpora are kept in
+# build/fuzz/corpus/, and a failing input is written to build/fuzz/artifacts/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds="${1:-60}"
+shift || true
+targets=("$@")
+if [ "${#targets[@]}" -eq 0 ]; then
+  targets=(split_fields_fuzzer line_reader_fuzzer cell_number_fuzzer od_reader_fuzzer group_reader_fuzzer report_fuzzer)
+fi
+
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$(nproc)"
+
+bin=build/fuzz/fuzz
+corpus=build/fuzz/corpus
+artifacts=build/fuzz/artifacts
+mkdir -p "$artifacts"
+marker=$'\xff\xfe\xfd'
+
+# Seeds: whole files for the readers, single lines for the splitter, cell
+# texts for the numbers, and OD file + group file + ticks for the reports.
+seed() {
+  local target="$1" dir="$corpus/$1"
+  mkdir -p "$dir"
+  case "$target" in
+    split_fields_fuzzer)
+      local n=0
+      for f in tests/data/*.csv samples/*.csv; do
+        while IFS= read -r line || [ -n "$line" ]; do
+          n=$((n + 1))
+          printf '%s' "${line%$'\r'}" >"$dir/seed-line-$n"
+        done <"$f"
+      done ;;
+    cell_number_fuzzer)
+      local n=0
+      for text in 12 '1 2' 2.5 -2.5 1e3 1d3 12abc .6 '- 7' 2147483647.5 -2147483648 1e999 0e99999 '&H10'; do
+        n=$((n + 1))
+        printf '%s' "$text" >"$dir/seed-cell-$n"
+      done ;;
+    report_fuzzer)
+      local n=0
+      for od in tests/data/od_*.csv tests/data/report_*.csv tests/data/window_od*.csv samples/od_sample.csv; do
+        for groups in tests/data/groups_*.csv tests/data/window_groups.csv samples/groups_sample.csv; do
+          n=$((n + 1))
+          { cat "$od"; printf '%s' "$marker"; cat "$groups"; printf '%s\x0f\x1f\xff\x55\xaa' "$marker"; } >"$dir/seed-pair-$n"
+        done
+      done ;;
+    od_reader_fuzzer)
+      for f in tests/data/*.csv samples/*.csv; do cp "$f" "$dir/seed-$(basename "$f")"; done
+      # A file that changes while it is read: what the later reads see follows the marker.
+      { cat samples/od_sample.csv; printf '%s' "$marker"; cat tests/data/od_misaligned.csv; } >"$dir/seed-changing-1"
+      { printf '\x03'; cat tests/data/od_utf8_lf.csv; printf '%s' "$marker"; head -c 40 samples/od_sample.csv; } >"$dir/seed-changing-2" ;;
+    *)
+      for f in tests/data/*.csv samples/*.csv; do cp "$f" "$dir/seed-$(basename "$f")"; done ;;
+  esac
+}
+
+run() {
+  local target="$1" dict=()
+  case "$target" in
+    cell_number_fuzzer) ;;
+    *) dict=(-dict=fuzz/csv.dict) ;;
+  esac
+  seed "$target"
+  # A single input that takes seconds is a hang in the making: -timeout
+  # turns it into a finding. Leaks are findings too.
+  "$bin/$target" "$corpus/$target" "${dict[@]}" -max_total_time="$seconds" -timeout=10 \
+    -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$artifacts/$target-" \
+    >"build/fuzz/$target.log" 2>&1
+}
+
+status=0
+pids=()
+names=()
+slots="$(nproc)"
+for target in "${targets[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$slots" ]; do sleep 1; done
+  run "$target" &
+  pids+=("$!")
+  names+=("$target")
+done
+for i in "${!pids[@]}"; do
+  if wait "${pids[$i]}"; then
+    echo "${names[$i]}: $(grep -E '^stat::number_of_executed_units' "build/fuzz/${names[$i]}.log" | awk '{print $2}') runs, $(grep -oE 'cov: [0-9]+' "build/fuzz/${names[$i]}.log" | tail -1)"
+  else
+    status=1
+    echo "${names[$i]}: FAILED, see build/fuzz/${names[$i]}.log"
+    tail -n 40 "build/fuzz/${names[$i]}.log"
+  fi
+done
+exit "$status"
