@@ -122,7 +122,7 @@ uint64_t LineStartAtOrAfter(const ByteSource& source, const TextFormat& format, 
   if (offset >= 2) source.ReadAt(offset - 2, before, 2);
   if (crMode && before[0] == '\r' && before[1] == '\n') return offset;
   const char terminator = crMode ? '\r' : '\n';
-  std::vector<char> block(64 << 10);
+  std::vector<char> block(4 << 10);
   for (uint64_t at = offset - 1; at < size;) {
     const size_t n = source.ReadAt(at, block.data(), block.size());
     if (n == 0) break;

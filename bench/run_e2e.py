@@ -1,0 +1,124 @@
+#!/usr/bin/python3
+"""End to end: corvane-report against pandas on the generated files.
+
+Generates the files into a temporary folder, checks for every file that
+`corvane-report report` and the pandas equivalent (pandas_report.py) give
+the same report text byte for byte, then times each side (median of --runs
+runs) and prints a Markdown table: size, seconds, MB/s, peak memory (max RSS
+of the process), the memory allowance (store + file/4 + 64 MB) and the ratio
+to pandas. corvane runs with 1 thread, 2 threads and every core
+(CORVANE_THREADS).
+
+usage: run_e2e.py --build BUILD_DIR [--runs N] [--keep DIR]"""
+import argparse
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ORIGINS = ["表町1", "能登2"]
+DESTS = ["十日町3", "ソ原4", "髙田5"]
+# name, zones, data sets, encoding for pandas, own-zone column
+FILES = [
+    ("od_500x4_cp932.csv", 500, 4, "cp932", False),
+    ("od_1000x10_cp932_own.csv", 1000, 10, "cp932", True),
+    ("od_3000x10_cp932.csv", 3000, 10, "cp932", False),
+    ("od_3000x10_utf8_lf_own.csv", 3000, 10, "utf-8", True),
+    ("od_10000x1_cp932.csv", 10000, 1, "cp932", False),
+]
+TARGET = "od_3000x10_cp932.csv"
+
+
+def run(argv, env=None):
+    """Runs argv once; gives (seconds, peak RSS in MB, stdout bytes)."""
+    start = time.perf_counter()
+    proc = subprocess.Popen(argv, stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env)
+    out = proc.stdout.read()
+    err = proc.stderr.read()
+    _, status, usage = os.wait4(proc.pid, 0)
+    seconds = time.perf_counter() - start
+    if os.waitstatus_to_exitcode(status) != 0:
+        sys.exit(f"failed: {' '.join(argv)}\n{err.decode(errors='replace')}")
+    return seconds, usage.ru_maxrss / 1024.0, out
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", required=True)
+    parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--keep", help="write the files here and keep them")
+    args = parser.parse_args()
+    report = os.path.join(args.build, "cli", "corvane-report")
+    make_files = os.path.join(args.build, "bench", "corvane-bench-files")
+    cores = os.cpu_count() or 1
+
+    folder = args.keep or tempfile.mkdtemp(prefix="corvane-bench-")
+    os.makedirs(folder, exist_ok=True)
+    try:
+        subprocess.run([make_files, folder], check=True)
+        configs = [("corvane", 1), ("corvane", 2), ("corvane", cores)] if cores > 2 else [("corvane", 1), ("corvane", cores)]
+        rows, results = [], {}
+        for name, zones, sets, encoding, own in FILES:
+            path = os.path.join(folder, name)
+            size_mb = os.path.getsize(path) / 1e6
+            allowance = (zones * zones * sets * 4 + 2 * zones * sets * 64) / 1e6 + size_mb / 4 + 64
+            corvane_argv = [report, "report", "--od", path, "--values", "0,1,2"]
+            for zone in ORIGINS:
+                corvane_argv += ["--origin-zone", zone]
+            for zone in DESTS:
+                corvane_argv += ["--dest-zone", zone]
+            pandas_argv = ["/usr/bin/python3", os.path.join(HERE, "pandas_report.py"), path, encoding, ":".join(ORIGINS), ":".join(DESTS)]
+            # The answers first: nothing is timed unless both sides agree.
+            _, _, expected = run(pandas_argv)
+            for _, threads in configs:
+                _, _, got = run(corvane_argv, dict(os.environ, CORVANE_THREADS=str(threads)))
+                if got != expected:
+                    sys.exit(f"{name}: corvane-report ({threads} threads) and pandas disagree:\n{got!r}\n{expected!r}")
+            timings = {}
+            for tool, threads in configs + [("pandas", 1)]:
+                argv = corvane_argv if tool == "corvane" else pandas_argv
+                env = dict(os.environ, CORVANE_THREADS=str(threads))
+                samples = [run(argv, env)[:2] for _ in range(args.runs)]
+                timings[(tool, threads)] = (statistics.median(s for s, _ in samples), max(m for _, m in samples))
+            pandas_seconds = timings[("pandas", 1)][0]
+            for (tool, threads), (seconds, peak) in timings.items():
+                results[(name, tool, threads)] = (seconds, size_mb / seconds, peak, allowance, pandas_seconds / seconds)
+                rows.append((name, f"{size_mb:.1f}", tool, str(threads), f"{seconds:.3f}", f"{size_mb / seconds:.0f}",
+                             f"{peak:.0f}", f"{allowance:.0f}" if tool == "corvane" else "", f"{pandas_seconds / seconds:.1f}×"))
+            print(f"  {name}: done", file=sys.stderr)
+
+        print(f"\n{cores} cores, median of {args.runs} runs, warm page cache; the report: "
+              f"{len(ORIGINS)} origin and {len(DESTS)} destination zones, all three values.\n")
+        head = ("file", "MB", "tool", "threads", "seconds", "MB/s", "peak MB", "allowance MB", "vs pandas")
+        print("| " + " | ".join(head) + " |")
+        print("|" + "|".join("---" for _ in head) + "|")
+        for row in rows:
+            print("| " + " | ".join(row) + " |")
+
+        one = results[(TARGET, "corvane", 1)]
+        every = results[(TARGET, "corvane", cores)]
+        two = results.get((TARGET, "corvane", 2), one)
+        small = results[("od_500x4_cp932.csv", "corvane", cores)]
+        checks = [
+            (f"{TARGET}: 1 thread at least 400 MB/s", one[1] >= 400),
+            (f"{TARGET}: {cores} threads at least 1000 MB/s", every[1] >= 1000),
+            (f"{TARGET}: at least 15× pandas (1 thread)", one[4] >= 15),
+            (f"{TARGET}: two threads faster than one", two[0] < one[0]),
+            (f"{TARGET}: peak memory within the allowance", max(r[2] <= r[3] for k, r in results.items() if k[1] == "corvane")),
+            ("od_500x4_cp932.csv: under 30 ms", small[0] < 0.030),
+        ]
+        print()
+        for text, ok in checks:
+            print(f"- {'met' if ok else 'MISSED'}: {text}")
+        return 0 if all(ok for _, ok in checks) else 1
+    finally:
+        if not args.keep:
+            shutil.rmtree(folder, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
