@@ -2,6 +2,9 @@
 // and, after a true read, the checked form; then compares store and message
 // with a plain one-pass reading of the same bytes.
 //
+// Then the same bytes read by several threads in small chunks, which must
+// give exactly the one-thread store and message.
+//
 // Then the same bytes as a file that changes while it is read: after a
 // number of reads (taken from the first byte) the source gives the bytes
 // after the first FF FE FD marker instead, while still claiming the first
@@ -54,6 +57,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const corvane::fuzz::PlainRead plain = corvane::fuzz::ReadODPlainly(source);
   corvane::fuzz::CheckSameStore(store, plain.Store);
   FUZZ_CHECK(outcome.Message == plain.Message);
+
+  if (size >= 2) {
+    corvane::ReadOptions options;
+    options.Threads = 2 + data[0] % 3;
+    options.ChunkBytes = 1 + data[1] % 64;
+    corvane::ODStore split;
+    const corvane::ReadOutcome splitOutcome = corvane::ReadODSource(source, split, options);
+    corvane::fuzz::CheckSameStore(split, store);
+    FUZZ_CHECK(splitOutcome.Ok == outcome.Ok && splitOutcome.Message == outcome.Message);
+  }
 
   const size_t marker = bytes.find("\xFF\xFE\xFD");
   if (marker != std::string_view::npos && size > 0) {
