@@ -1,0 +1,235 @@
+// A read split across threads gives exactly the one-thread read: the same
+// store, the same outcome, every message line in the same order. Chunks are
+// forced small so that the splits land inside headers, data lines, data
+// sets and line ends.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/od_reader.h"
+#include "core/text_input.h"
+
+namespace corvane {
+namespace {
+
+struct Read {
+  ODStore Store;
+  ReadOutcome Outcome;
+};
+
+Read ReadWith(const std::string& bytes, int threads, uint64_t chunkBytes) {
+  MemoryByteSource source(bytes);
+  Read read;
+  ReadOptions options;
+  options.Threads = threads;
+  options.ChunkBytes = chunkBytes;
+  read.Outcome = ReadODSource(source, read.Store, options);
+  return read;
+}
+
+void ExpectSameRead(const Read& want, const Read& got) {
+  EXPECT_EQ(got.Outcome.Ok, want.Outcome.Ok);
+  EXPECT_EQ(got.Outcome.Opened, want.Outcome.Opened);
+  EXPECT_EQ(got.Outcome.Message, want.Outcome.Message);
+  const ODStore& a = want.Store;
+  const ODStore& b = got.Store;
+  EXPECT_EQ(b.DataSetCount, a.DataSetCount);
+  EXPECT_EQ(b.FlowTotal, a.FlowTotal);
+  EXPECT_EQ(b.RowTotal, a.RowTotal);
+  EXPECT_EQ(b.ColTotal, a.ColTotal);
+  ASSERT_EQ(b.DataSets.size(), a.DataSets.size());
+  for (size_t d = 0; d < a.DataSets.size(); ++d) {
+    SCOPED_TRACE("data set " + std::to_string(d));
+    const DataSetInfo& x = a.DataSets[d];
+    const DataSetInfo& y = b.DataSets[d];
+    EXPECT_EQ(y.Name, x.Name);
+    EXPECT_EQ(y.RowCount, x.RowCount);
+    EXPECT_EQ(y.ColCount, x.ColCount);
+    EXPECT_EQ(y.CellCount, x.CellCount);
+    EXPECT_EQ(y.FlowStart, x.FlowStart);
+    EXPECT_EQ(y.RowNameStart, x.RowNameStart);
+    EXPECT_EQ(y.ColNameStart, x.ColNameStart);
+  }
+  EXPECT_EQ(b.RowNames, a.RowNames);
+  EXPECT_EQ(b.ColNames, a.ColNames);
+  EXPECT_EQ(b.IntraFlows, a.IntraFlows);
+  EXPECT_TRUE(b.Flows == a.Flows) << "the flows differ";
+}
+
+// Compares every thread count and chunk size with the one-thread read.
+void ExpectEverySplitSame(const std::string& bytes, const std::vector<uint64_t>& chunkSizes) {
+  const Read once = ReadWith(bytes, 1, 0);
+  for (int threads : {1, 2, 3, 8}) {
+    for (uint64_t chunk : chunkSizes) {
+      SCOPED_TRACE("threads " + std::to_string(threads) + ", chunks of " + std::to_string(chunk) + " bytes");
+      ExpectSameRead(once, ReadWith(bytes, threads, chunk));
+    }
+  }
+}
+
+std::string FileBytes(const std::string& name) {
+  std::ifstream in(std::string(CORVANE_TEST_DATA_DIR) + "/" + name, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+TEST(ParallelReadTest, FixturesReadAlikeInEverySplit) {
+  for (const char* name : {"od_cp932_crlf.csv", "od_cp932_invalid_byte.csv", "od_cp932_lf_in_cell.csv", "od_misaligned.csv",
+                           "od_utf8_bom.csv", "od_utf8_lf.csv", "window_od.csv", "window_od_bad.csv"}) {
+    SCOPED_TRACE(name);
+    const std::string bytes = FileBytes(name);
+    ASSERT_FALSE(bytes.empty());
+    ExpectEverySplitSame(bytes, {0, 1, 2, 3, 5, 16, 64});
+  }
+}
+
+// xorshift64: the same generated files on every run.
+class Random {
+ public:
+  uint64_t Next() {
+    state_ ^= state_ << 13;
+    state_ ^= state_ >> 7;
+    state_ ^= state_ << 17;
+    return state_;
+  }
+  uint64_t Below(uint64_t n) { return Next() % n; }
+
+ private:
+  uint64_t state_ = 0x243F6A8885A308D3ULL;
+};
+
+struct Generated {
+  int zones;
+  int dataSets;
+  bool windows31J;  // else UTF-8
+  bool withCr;      // else LF alone, so LF ends the lines
+};
+
+// A file with most of what the reader meets: quoted names and cells,
+// spaces, decimals, numbers out of range, short and long lines, padded
+// lines, data sets out of step or not square, a missing separator, an
+// own-zone header half way, lone CRs and LFs inside lines, separators with
+// content, and zone names whose Windows-31J form holds 0x5C.
+std::string MakeFile(const Generated& g) {
+  Random random;
+  // 表 ソ 能 十 in Windows-31J or UTF-8.
+  const std::string stems[] = {g.windows31J ? "\x95\x5C" : "表", g.windows31J ? "\x83\x5C" : "ソ",
+                               g.windows31J ? "\x94\x5C" : "能", g.windows31J ? "\x8F\x5C" : "十", "Z"};
+  auto zone = [&](int i) { return stems[i % 5] + std::to_string(i); };
+  const std::string crEnds[] = {"\r\n", "\r\n", "\r\n", "\r"};
+  auto lineEnd = [&]() -> std::string { return g.withCr ? crEnds[random.Below(4)] : "\n"; };
+  const std::string cells[] = {"0", "0", "1", "7", "12", " 3 ", "\"4\"", "2.5", "1e3", "abc", "", "\" 5\"x", "99999999999", "-3"};
+  std::string out = g.withCr ? ",,\r\n\r\n" : "\n";
+  for (int d = 0; d < g.dataSets; ++d) {
+    const bool own = d == g.dataSets / 2;
+    out += (d % 2 == 0 ? "\"set " : "set") + std::to_string(d) + (d % 2 == 0 ? "\"" : "");
+    for (int c = 0; c < g.zones; ++c) out += "," + zone(c);
+    out += own ? ",,own" : ",,";
+    out += lineEnd();
+    const int rows = d == 1 ? g.zones + 1 : g.zones;  // data set 1 is not square
+    for (int r = 0; r < rows; ++r) {
+      const int name = d == 2 && r == 1 ? 0 : r;  // data set 2 is out of step
+      out += r % 7 == 3 ? "\"" + zone(name) + "\"" : zone(name);
+      const int supplied = r % 11 == 5 ? g.zones / 2 : g.zones + static_cast<int>(random.Below(3));
+      for (int c = 0; c < supplied; ++c) {
+        out += ',';
+        const uint64_t pick = random.Below(40);
+        out += pick < sizeof cells / sizeof cells[0] ? cells[pick] : std::to_string(pick);
+        if (g.withCr && random.Below(500) == 0) out += "\n";  // a lone LF stays in the cell
+      }
+      if (own || d > g.dataSets / 2) out += ",," + std::to_string(r);
+      if (r % 13 == 6) out += ",,";
+      out += lineEnd();
+    }
+    if (d == 3) continue;  // no separator: the next header is one more data line
+    out += d % 3 == 0 ? ",total,12" : "";
+    out += lineEnd();
+  }
+  return out;
+}
+
+TEST(ParallelReadTest, GeneratedFilesReadAlikeInEverySplit) {
+  const struct {
+    const char* name;
+    Generated file;
+    std::vector<uint64_t> chunks;
+  } kCases[] = {
+      {"small Windows-31J, every chunk size", {12, 6, true, true}, {0, 1, 2, 3, 7, 64, 500}},
+      {"small UTF-8 with LF alone", {12, 6, false, false}, {0, 1, 3, 7, 64}},
+      {"a few hundred zones, Windows-31J", {300, 6, true, true}, {0, 997, 4096, 65536}},
+      {"a few hundred zones, UTF-8", {300, 6, false, true}, {0, 1009, 32768}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::string bytes = MakeFile(c.file);
+    // The file must exercise the message: problems and out-of-range lines.
+    const Read once = ReadWith(bytes, 1, 0);
+    ASSERT_NE(once.Outcome.Message.find("範囲外"), std::string::npos);
+    ASSERT_NE(once.Outcome.Message.find("地域数"), std::string::npos);
+    ExpectEverySplitSame(bytes, c.chunks);
+  }
+}
+
+// With the out-of-range lines of several pieces of one data set, the lines
+// keep file order.
+TEST(ParallelReadTest, OutOfRangeLinesKeepFileOrder) {
+  std::string text = "A";
+  for (int c = 0; c < 40; ++c) text += ",Z" + std::to_string(c);
+  text += "\r\n";
+  std::string expected;
+  for (int r = 0; r < 40; ++r) {
+    text += "Z" + std::to_string(r);
+    for (int c = 0; c < 40; ++c) text += r % 3 == 0 && c == r ? ",1e12" : ",1";
+    text += "\r\n";
+    if (r % 3 == 0) expected += "「A」の「Z" + std::to_string(r) + "」の行に範囲外の数値があります。\r\n";
+  }
+  for (int threads : {2, 3, 8}) {
+    SCOPED_TRACE(threads);
+    const Read read = ReadWith(text, threads, 50);
+    EXPECT_FALSE(read.Outcome.Ok);
+    EXPECT_EQ(read.Outcome.Message, expected);
+  }
+}
+
+// The format is looked at in ranges of several MB; cut a character, put
+// the only CR or the only invalid byte far from the start.
+TEST(ParallelReadTest, FormatIsTheSameInRanges) {
+  const size_t size = 9 << 20;
+  auto filled = [&](size_t at, const std::string& piece) {
+    std::string bytes(size, 'a');
+    bytes.replace(at, piece.size(), piece);
+    return bytes;
+  };
+  const struct {
+    const char* name;
+    std::string bytes;
+    TextEncoding encoding;
+    LineEnd lineEnd;
+  } kCases[] = {
+      {"three-byte character across the middle", filled(size / 2 - 1, "表"), TextEncoding::Utf8, LineEnd::Lf},
+      {"four-byte character across a third", filled(size / 3 - 2, "\xF0\x9F\x98\x80"), TextEncoding::Utf8, LineEnd::Lf},
+      {"lone continuation byte at the middle", filled(size / 2, "\x80"), TextEncoding::Windows31J, LineEnd::Lf},
+      {"cut lead byte at the end", filled(size - 1, "\xE8"), TextEncoding::Windows31J, LineEnd::Lf},
+      {"CR near the end only", filled(size - 10, "\r"), TextEncoding::Utf8, LineEnd::CrOrCrLf},
+      {"Windows-31J 表 late in the file", filled(size - 100, "\x95\x5C"), TextEncoding::Windows31J, LineEnd::Lf},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    MemoryByteSource source(c.bytes);
+    for (int threads : {1, 2, 3, 8}) {
+      SCOPED_TRACE(threads);
+      const TextFormat format = DetectTextFormat(source, threads);
+      EXPECT_EQ(format.Encoding, c.encoding);
+      EXPECT_EQ(format.LineEnding, c.lineEnd);
+      EXPECT_EQ(format.TextStart, 0u);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace corvane
