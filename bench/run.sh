@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# The benchmark in one command: installs what it needs (Debian packages),
+# builds the optimised tree (preset "bench", build/bench), runs the
+# micro-benchmarks and then the end-to-end comparison with pandas, whose
+# Markdown table goes to standard output. Not part of the tests.
+#   bench/run.sh [--runs N] [--no-micro]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(build-essential cmake ninja-build libbenchmark-dev nlohmann-json3-dev python3-pandas time)
+missing=()
+for p in "${packages[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
+if ((${#missing[@]})); then
+  sudo=""; [[ $(id -u) -eq 0 ]] || sudo=sudo
+  $sudo apt-get update && $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+micro=1
+args=()
+for a in "$@"; do
+  if [[ $a == --no-micro ]]; then micro=0; else args+=("$a"); fi
+done
+
+cmake --preset bench >/dev/null
+cmake --build --preset bench --target corvane-report corvane-bench-files corvane-micro-bench
+if ((micro)); then build/bench/bench/corvane-micro-bench >&2; fi
+exec /usr/bin/python3 bench/run_e2e.py --build build/bench "${args[@]}"
