@@ -1,0 +1,593 @@
+// Hostile input for both readers and the reports: every row gets the result
+// the reading rules define, or a Japanese message, and never a crash. Every
+// file is read from disk and checked afterwards to be exactly as it was.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "aggregation/list_contents.h"
+#include "aggregation/reports.h"
+#include "core/group_table.h"
+#include "core/od_reader.h"
+#include "core/read_outcome.h"
+#include "core/text_input.h"
+
+namespace corvane {
+namespace {
+
+using namespace std::string_literals;
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// A scratch folder per test, removed afterwards.
+class BadInputTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = testing::TempDir() + "corvane_bad_input_XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::permissions(dir_, std::filesystem::perms::owner_all, ignored);
+    std::filesystem::remove_all(dir_, ignored);
+  }
+
+  std::string Write(const std::string& name, const std::string& bytes) const {
+    const std::string path = dir_ + "/" + name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+
+  std::string dir_;
+};
+
+// A file as it stood before a read; Unchanged says whether the read left it so.
+class FileSnapshot {
+ public:
+  explicit FileSnapshot(std::string path) : path_(std::move(path)), bytes_(Slurp(path_)) {
+    EXPECT_EQ(::stat(path_.c_str(), &before_), 0);
+  }
+  void ExpectUnchanged() const {
+    struct stat after {};
+    ASSERT_EQ(::stat(path_.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mtim.tv_sec, before_.st_mtim.tv_sec);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before_.st_mtim.tv_nsec);
+    EXPECT_EQ(after.st_size, before_.st_size);
+    EXPECT_TRUE(Slurp(path_) == bytes_) << "the read changed " << path_;
+  }
+
+ private:
+  std::string path_;
+  std::string bytes_;
+  struct stat before_ {};
+};
+
+// The layout every read leaves, whatever it read.
+void ExpectLayout(const ODStore& store) {
+  ASSERT_EQ(store.DataSets.size(), static_cast<size_t>(store.DataSetCount));
+  int64_t flows = 0, rows = 0, cols = 0;
+  for (const DataSetInfo& d : store.DataSets) {
+    EXPECT_EQ(int64_t{d.CellCount}, int64_t{d.RowCount} * d.ColCount) << d.Name;
+    EXPECT_EQ(d.FlowStart, flows) << d.Name;
+    EXPECT_EQ(d.RowNameStart, rows) << d.Name;
+    EXPECT_EQ(d.ColNameStart, cols) << d.Name;
+    flows += d.CellCount;
+    rows += d.RowCount;
+    cols += d.ColCount;
+  }
+  EXPECT_EQ(store.Flows.size(), static_cast<size_t>(flows));
+  EXPECT_EQ(store.IntraFlows.size(), static_cast<size_t>(rows));
+  EXPECT_EQ(store.RowNames.size(), static_cast<size_t>(rows));
+  EXPECT_EQ(store.ColNames.size(), static_cast<size_t>(cols));
+}
+
+// Everything a read gives, for comparing two reads whole.
+std::string Describe(const ODStore& store, const ReadOutcome& outcome) {
+  std::ostringstream out;
+  out << "ok " << outcome.Ok << " message [" << outcome.Message << "]\n";
+  for (const DataSetInfo& d : store.DataSets) {
+    out << "[" << d.Name << "] " << d.RowCount << "x" << d.ColCount << " @" << d.FlowStart << "," << d.RowNameStart
+        << "," << d.ColNameStart << "\n";
+  }
+  for (int32_t v : store.Flows) out << v << " ";
+  out << "\nintra ";
+  for (int32_t v : store.IntraFlows) out << v << " ";
+  out << "\nrows ";
+  for (const std::string& n : store.RowNames) out << "[" << n << "]";
+  out << "\ncols ";
+  for (const std::string& n : store.ColNames) out << "[" << n << "]";
+  return out.str();
+}
+
+std::string EveryByteOnce() {
+  std::string bytes;
+  for (int b = 0; b < 256; ++b) bytes += static_cast<char>(b);
+  return bytes;
+}
+
+const std::string kRangeZ1 = "「A」の「Z1」の行に範囲外の数値があります。\r\n";
+const std::string kRangeZ2 = "「A」の「Z2」の行に範囲外の数値があります。\r\n";
+
+TEST_F(BadInputTest, ODFileTable) {
+  struct Row {
+    const char* name;
+    std::string bytes;
+    bool ok;
+    int32_t dataSets;
+    std::string message;
+  };
+  const Row rows[] = {
+      // no line at all: no data sets, and the read passes
+      {"empty file", "", true, 0, ""},
+      // one header named by four NULs, without columns or rows
+      {"NUL bytes only", "\0\0\0\0"s, true, 1, ""},
+      // line 1 (bytes 0 to 12, its LF kept) is a header of the name alone;
+      // line 2 opens a quote it never closes, so it is a separator
+      {"every byte value once", EveryByteOnce(), true, 1, ""},
+      // cells of control bytes, NUL and bytes that decode to nothing are 0
+      {"binary cells", "A,Z1,Z2\r\nZ1,\x01\xff\x81\x00,\x00\r\nZ2,\x7f,\xfe\r\n"s, true, 1, ""},
+      // 0x81 before a comma has no trail byte: U+FFFD, the same in both names
+      {"CP932 lead byte without its trail byte", "\x81,\x81\r\n\x81,7\r\n", true, 1, ""},
+      // not UTF-8, so read as CP932: 0xC3 is the half-width katakana TE
+      {"invalid UTF-8", "A,\xC3\x28\r\n\xC3\x28,1\r\n", true, 1, ""},
+      // a header whose quote never closes has no field: a separator; the
+      // next line is then a header that no data line follows
+      {"unbalanced quote in a header", "\"A,Z1\r\nZ1,1\r\n", false, 1, "「Z1」で縦と横の地域数が異なっています。\r\n"},
+      // a data line whose quote never closes is a separator that ends A
+      {"unbalanced quote in a row name", "A,Z1\r\n\"Z1,5\r\n", false, 1, "「A」で縦と横の地域数が異なっています。\r\n"},
+      // the cell after the open quote gives no field; its flow stays 0
+      {"unbalanced quote in a cell", "A,Z1,Z2\r\nZ1,\"5,6\r\nZ2,\"7\r\n", true, 1, ""},
+      // every cell quoted, one with a doubled quote, which is no escape
+      {"quotes everywhere", "\"A\",\"Z1\"\r\n\"Z1\",\"\"\"5\"\r\n", true, 1, ""},
+      // CR LF, a lone CR and a missing last line end, mixed
+      {"CR, CR LF and no line end mixed", "A,Z1,Z2\r\nZ1,1,2\rZ2,3,4", true, 1, ""},
+      // in a file with a CR a lone LF stays in the line: one data line
+      {"lone LF in a file with CR", "A,Z1,Z2\r\nZ1,1,2\nZ2,3,4\r\n", false, 1, "「A」で縦と横の地域数が異なっています。\r\n"},
+      // no CR at all: lines end at LF
+      {"LF only", "A,Z1,Z2\nZ1,1,2\nZ2,3,4\n", true, 1, ""},
+      // one CR at the end makes the LF before it part of the line
+      {"one CR turns LF into text", "A,Z1\nZ1,1\r", false, 1, "「A」で縦と横の地域数が異なっています。\r\n"},
+      // one past either end of the 32-bit range, one line each
+      {"numbers beyond 32 bits", "A,Z1,Z2\r\nZ1,0,2147483648\r\nZ2,-2147483649,0\r\n", false, 1, kRangeZ1 + kRangeZ2},
+      // exponents that leave the range, also past any double
+      {"exponents beyond 32 bits", "A,Z1,Z2\r\nZ1,0,1e10\r\nZ2,1E999,0\r\n", false, 1, kRangeZ1 + kRangeZ2},
+      // the limits themselves, and exponents that stay inside
+      {"32-bit limits", "A,Z1,Z2\r\nZ1,0,2147483647\r\nZ2,-2.147483648e9,1d-9\r\n", true, 1, ""},
+      // a sign with no digit is no number
+      {"signs only", "A,Z1,Z2\r\nZ1,-,+\r\nZ2,+-, - \r\n", true, 1, ""},
+      // the own-zone column is checked like any cell
+      {"own-zone value beyond 32 bits", "A,Z1,,Intra\r\nZ1,0,,9e99\r\n", false, 1, kRangeZ1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string path = Write("od.csv", row.bytes);
+    const FileSnapshot before(path);
+    ODStore store;
+    const ReadOutcome outcome = ReadODFile(path, store);
+    EXPECT_EQ(outcome.Ok, row.ok);
+    EXPECT_TRUE(outcome.Opened);
+    EXPECT_EQ(outcome.Message, row.message);
+    EXPECT_EQ(store.DataSetCount, row.dataSets);
+    ExpectLayout(store);
+    before.ExpectUnchanged();
+  }
+}
+
+TEST_F(BadInputTest, ODFileStoreContents) {
+  // What the rows above put in the store, where it is not obvious.
+  ODStore store;
+  ASSERT_TRUE(ReadODFile(Write("every.csv", EveryByteOnce()), store).Ok);
+  EXPECT_EQ(store.DataSets[0].Name, EveryByteOnce().substr(0, 13));
+
+  ASSERT_TRUE(ReadODFile(Write("lead.csv", "\x81,\x81\r\n\x81,7\r\n"), store).Ok);
+  EXPECT_EQ(store.RowNames, std::vector<std::string>{"\xEF\xBF\xBD"});
+  EXPECT_EQ(store.IntraFlows, std::vector<int32_t>{7});
+
+  ASSERT_TRUE(ReadODFile(Write("limits.csv", "A,Z1,Z2\r\nZ1,0,2147483647\r\nZ2,-2.147483648e9,1d-9\r\n"), store).Ok);
+  EXPECT_EQ(store.Flows, (std::vector<int32_t>{0, 2147483647, -2147483647 - 1, 0}));
+
+  ASSERT_TRUE(ReadODFile(Write("quotes.csv", "\"A\",\"Z1\"\r\n\"Z1\",\"\"\"5\"\r\n"), store).Ok);
+  EXPECT_EQ(store.IntraFlows, std::vector<int32_t>{5});
+
+  // An out-of-range cell holds 0 and the split does not run.
+  EXPECT_FALSE(ReadODFile(Write("range.csv", "A,Z1,Z2\r\nZ1,7,2147483648\r\nZ2,1,8\r\n"), store).Ok);
+  EXPECT_EQ(store.Flows, (std::vector<int32_t>{7, 0, 1, 8}));
+}
+
+TEST_F(BadInputTest, GroupFileTable) {
+  struct Row {
+    const char* name;
+    std::string bytes;
+    int32_t groups;
+    int32_t zones;
+    std::string firstZone;
+  };
+  const Row rows[] = {
+      // no line at all: an empty table
+      {"empty file", "", 0, 0, ""},
+      // NUL is a character like any other: a group and a zone named by it
+      {"NUL bytes", "\0,\0\r\n\0,1\r\n"s, 1, 1, "\0"s},
+      // line 1 has no comma: no group; line 2 opens a quote it never
+      // closes: a zone with an empty name
+      {"every byte value once", EveryByteOnce(), 0, 1, ""},
+      // a lead byte without its trail byte is U+FFFD
+      {"CP932 lead byte without its trail byte", "G,\x81\r\n\x81,\x81\r\n", 1, 1, "\xEF\xBF\xBD"},
+      // not UTF-8, so read as CP932
+      {"invalid UTF-8", "G,\xC3\x28\r\n\xC3\x28,1\r\n", 1, 1, "\xEF\xBE\x83("},
+      // the header's quote never closes: no field, so no group
+      {"unbalanced quote in the header", "\"G,H\r\nZ1,1\r\n", 0, 1, "Z1"},
+      // a member line without a field is a zone with an empty name
+      {"unbalanced quote in a member line", "G,H\r\n\"Z1,1\r\n", 1, 1, ""},
+      // CR LF, a lone CR and a lone LF kept inside the third line
+      {"CR, LF and CR LF mixed", "G,H\r\nZ1,1\rZ2,,1\nZ3\r\n", 1, 2, "Z1"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string path = Write("groups.csv", row.bytes);
+    const FileSnapshot before(path);
+    GroupTable table;
+    const ReadOutcome outcome = ReadGroupDefFile(path, table);
+    EXPECT_TRUE(outcome.Ok);
+    EXPECT_EQ(outcome.Message, "");
+    EXPECT_EQ(table.GroupCount, row.groups);
+    EXPECT_EQ(table.GroupZoneCount, row.zones);
+    ASSERT_EQ(table.GroupNames.size(), static_cast<size_t>(table.GroupCount));
+    ASSERT_EQ(table.GroupZoneNames.size(), static_cast<size_t>(table.GroupZoneCount));
+    if (row.zones > 0) {
+      EXPECT_EQ(table.GroupZoneNames[0], row.firstZone);
+    }
+    before.ExpectUnchanged();
+  }
+}
+
+TEST_F(BadInputTest, PathsThatCannotBeRead) {
+  const std::string folder = dir_ + "/folder";
+  ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+  const std::string gone = Write("gone.csv", "A,Z1\r\nZ1,1\r\n");
+  ASSERT_EQ(::unlink(gone.c_str()), 0);  // chosen in the dialog, then removed
+  const std::string file = Write("file.csv", "A,Z1\r\nZ1,1\r\n");
+  struct Row {
+    const char* name;
+    std::string path;
+    const char* reason;
+  };
+  const Row rows[] = {
+      // a folder opens, but is no file
+      {"a folder", folder, "ファイルではなくフォルダーです。"},
+      // removed between choosing and reading
+      {"a file removed after it was chosen", gone, "ファイルまたはフォルダーが見つかりません。"},
+      // a file standing where the path needs a folder
+      {"a path through a file", file + "/od.csv", "パスの途中にフォルダーでないものがあります。"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string message = "ファイルを開けません。\r\n" + row.path + ": " + row.reason + "\r\n";
+    ODStore store;
+    const ReadOutcome od = ReadODFile(row.path, store);
+    EXPECT_FALSE(od.Ok);
+    EXPECT_FALSE(od.Opened);
+    EXPECT_EQ(od.Message, message);
+    EXPECT_EQ(store.DataSetCount, 0);
+    GroupTable table;
+    table.GroupCount = 1;
+    table.GroupNames = {"old"};
+    const ReadOutcome groups = ReadGroupDefFile(row.path, table);
+    EXPECT_FALSE(groups.Ok);
+    EXPECT_FALSE(groups.Opened);
+    EXPECT_EQ(groups.Message, message);
+    EXPECT_EQ(table.GroupCount, 0);  // the table is left empty
+  }
+}
+
+TEST_F(BadInputTest, UnreadableFile) {
+  const std::string path = Write("locked.csv", "A,Z1\r\nZ1,1\r\n");
+  ASSERT_EQ(::chmod(path.c_str(), 0), 0);
+  ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
+  const std::string expected = "ファイルを開けません。\r\n" + path + ": アクセスが拒否されました。\r\n";
+  // Mode 000 stops everyone but root; as root (as in CI) the read runs in
+  // a child that gives up root first.
+  const bool root = ::geteuid() == 0;
+  int pipeEnds[2];
+  ASSERT_EQ(::pipe(pipeEnds), 0);
+  const pid_t child = root ? ::fork() : 0;
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (root && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
+    ODStore store;
+    GroupTable table;
+    const ReadOutcome od = ReadODFile(path, store);
+    const ReadOutcome groups = ReadGroupDefFile(path, table);
+    const std::string got = od.Message + "|" + groups.Message;
+    if (root) {
+      const ssize_t written = ::write(pipeEnds[1], got.data(), got.size());
+      ::_exit(written == static_cast<ssize_t>(got.size()) ? 0 : 4);
+    }
+    EXPECT_EQ(got, expected + "|" + expected);
+    EXPECT_FALSE(od.Ok);
+    EXPECT_FALSE(groups.Ok);
+  } else {
+    ::close(pipeEnds[1]);
+    std::string got;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) got.append(buffer, static_cast<size_t>(n));
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0) << "the child could not give up root";
+    EXPECT_EQ(got, expected + "|" + expected);
+  }
+  ::close(pipeEnds[0]);
+  if (!root) ::close(pipeEnds[1]);
+}
+
+// A file that changes while it is read. Size() is what the file measured
+// when it was opened; ReadAt gives what it holds at each moment.
+class ChangingSource final : public ByteSource {
+ public:
+  // The first `readsBefore` reads see `before`, the rest `after`.
+  ChangingSource(std::string before, std::string after, uint64_t size, int readsBefore)
+      : before_(std::move(before)), after_(std::move(after)), size_(size), readsLeft_(readsBefore) {}
+  uint64_t Size() const override { return size_; }
+  size_t ReadAt(uint64_t offset, char* buffer, size_t length) const override {
+    const std::string& bytes = readsLeft_ > 0 ? before_ : after_;
+    if (readsLeft_ > 0) --readsLeft_;
+    if (offset >= bytes.size()) return 0;
+    const size_t n = std::min(length, bytes.size() - static_cast<size_t>(offset));
+    std::memcpy(buffer, bytes.data() + offset, n);
+    return n;
+  }
+
+ private:
+  std::string before_, after_;
+  uint64_t size_;
+  mutable int readsLeft_;
+};
+
+ODStore ReadFrom(const ByteSource& source, ReadOutcome& outcome) {
+  ODStore store;
+  outcome = ReadODSource(source, store);
+  return store;
+}
+
+TEST(BadInputSourceTest, FileThatGrowsOrShrinksWhileRead) {
+  const std::string file = "A,Z1,Z2\r\nZ1,1,2\r\nZ2,3,4\r\n\r\nB,Z1\r\nZ1,5\r\n";
+  const std::string firstDataSet = file.substr(0, 25);  // up to the separator
+  struct Row {
+    const char* name;
+    std::string bytes;  // what the file holds while it is read
+    uint64_t size;      // what it measured when opened
+    std::string as;     // the file this read must be the same as
+  };
+  const Row rows[] = {
+      // shrank after it was opened: what is left is the whole file
+      {"shrinks", firstDataSet, file.size(), firstDataSet},
+      // grew after it was opened: the file as it was when opened
+      {"grows", file + "C,Z9\r\nZ9,1\r\n", file.size(), file},
+      // shrank to nothing
+      {"emptied", "", file.size(), ""},
+      // cut inside a CR LF pair and inside a cell
+      {"cut inside a line end", file.substr(0, 8), file.size(), file.substr(0, 8)},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ChangingSource source(row.bytes, row.bytes, row.size, 0);
+    ReadOutcome outcome;
+    const ODStore store = ReadFrom(source, outcome);
+    ExpectLayout(store);
+    MemoryByteSource expected(row.as);
+    ReadOutcome expectedOutcome;
+    const ODStore expectedStore = ReadFrom(expected, expectedOutcome);
+    EXPECT_EQ(Describe(store, outcome), Describe(expectedStore, expectedOutcome));
+  }
+}
+
+TEST(BadInputSourceTest, FileThatChangesBetweenPasses) {
+  // The reader reads a file more than once. Whatever the later reads see,
+  // the read gives the store of one of the two versions or fails with a
+  // message; it never mixes them into a store that passes.
+  const std::string before = "A,Z1,Z2\r\nZ1,1,2\r\nZ2,3,4\r\n";
+  struct Row {
+    const char* name;
+    std::string after;
+  };
+  const Row rows[] = {
+      // the data lines turned into separators
+      {"lines emptied", "A,Z1,Z2\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n"},
+      // rows swapped: names no longer match the columns
+      {"rows swapped", "A,Z1,Z2\r\nZ2,3,4\r\nZ1,1,2\r\n"},
+      // a shorter file: the second pass runs out of lines
+      {"truncated", "A,Z1,Z2\r\nZ1,1,2\r\n"},
+      // a line end moved: one data line where there were two
+      {"line end moved", "A,Z1,Z2\r\nZ1,1,2,,Z2,3,4\r\n"},
+      // only the numbers changed: the later version, consistently
+      {"numbers changed", "A,Z1,Z2\r\nZ1,5,6\r\nZ2,7,8\r\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    for (int readsBefore = 1; readsBefore <= 4; ++readsBefore) {
+      SCOPED_TRACE(readsBefore);
+      ChangingSource source(before, row.after, before.size(), readsBefore);
+      ReadOutcome outcome;
+      const ODStore store = ReadFrom(source, outcome);
+      ExpectLayout(store);
+      if (!outcome.Ok) {
+        EXPECT_NE(outcome.Message, "");
+        continue;
+      }
+      MemoryByteSource first(before), second(row.after);
+      ReadOutcome firstOutcome, secondOutcome;
+      const std::string got = Describe(store, outcome);
+      const std::string asFirst = Describe(ReadFrom(first, firstOutcome), firstOutcome);
+      const std::string asSecond = Describe(ReadFrom(second, secondOutcome), secondOutcome);
+      EXPECT_TRUE(got == asFirst || got == asSecond) << got;
+    }
+  }
+}
+
+TEST_F(BadInputTest, HundredMegabyteLine) {
+  // One data line of 100 MB: a flow followed by spaces, which are trimmed.
+  std::string bytes = "A,Z1\r\nZ1,5";
+  bytes.append(size_t{100} << 20, ' ');
+  bytes += "\r\n";
+  const std::string path = Write("long.csv", bytes);
+  bytes = std::string();
+  const FileSnapshot before(path);
+  ODStore store;
+  const ReadOutcome outcome = ReadODFile(path, store);
+  EXPECT_TRUE(outcome.Ok) << outcome.Message;
+  EXPECT_EQ(store.IntraFlows, std::vector<int32_t>{5});
+  GroupTable table;
+  EXPECT_TRUE(ReadGroupDefFile(path, table).Ok);
+  EXPECT_EQ(table.GroupCount, 1);
+  EXPECT_EQ(table.GroupZoneNames, std::vector<std::string>{"Z1"});
+  EXPECT_TRUE(table.Member(0, 0));
+  before.ExpectUnchanged();
+}
+
+TEST_F(BadInputTest, LineOfAMillionCommas) {
+  const std::string commas(1000000, ',');
+  // The header's trailing empty cells are dropped; the data line's extra
+  // cells are ignored.
+  const std::string od = Write("od.csv", "A,Z1" + commas + "\r\nZ1,7" + commas + "\r\n");
+  ODStore store;
+  const ReadOutcome outcome = ReadODFile(od, store);
+  EXPECT_TRUE(outcome.Ok) << outcome.Message;
+  EXPECT_EQ(store.DataSets[0].ColCount, 1);
+  EXPECT_EQ(store.IntraFlows, std::vector<int32_t>{7});
+  // As a group header: a million groups, all named "".
+  const std::string groups = Write("groups.csv", "Zone" + commas + "\r\nZ1,1" + commas + "\r\n");
+  GroupTable table;
+  EXPECT_TRUE(ReadGroupDefFile(groups, table).Ok);
+  EXPECT_EQ(table.GroupCount, 1000000);
+  EXPECT_EQ(table.GroupZoneCount, 1);
+  EXPECT_TRUE(table.Member(0, 0));
+  EXPECT_FALSE(table.Member(999999, 0));
+}
+
+TEST_F(BadInputTest, MoreThan101DataSets) {
+  std::string bytes;
+  for (int d = 0; d < 150; ++d) bytes += "D" + std::to_string(d) + ",Z1,Z2\r\nZ1,1," + std::to_string(d) + "\r\nZ2,3,4\r\n\r\n";
+  ODStore store;
+  const ReadOutcome outcome = ReadODFile(Write("many.csv", bytes), store);
+  EXPECT_TRUE(outcome.Ok) << outcome.Message;
+  ASSERT_EQ(store.DataSetCount, 150);
+  EXPECT_EQ(store.DataSets[149].Name, "D149");
+  EXPECT_EQ(store.Cell(store.DataSets[149], 0, 1), 149);
+  ExpectLayout(store);
+  // The reports reach the last of them.
+  const ListContents lists = BuildListContents(store, GroupTable());
+  SelectionLists selection;
+  selection.OriginZones = {lists.ZoneNames, {true, false}};
+  selection.DestZones = {lists.ZoneNames, {false, true}};
+  ReportOptions options;
+  options.SelectedDataSets.assign(150, false);
+  options.SelectedDataSets[149] = true;
+  const ReportResult report = SumODFlows(store, GroupTable(), selection, options);
+  ASSERT_TRUE(report.Ok) << report.Warning;
+  EXPECT_EQ(report.Text, "\tZ1→Z2\r\nD149\t149\r\n");
+}
+
+TEST_F(BadInputTest, TenThousandZones) {
+  // A square data set of 10,000 zones whose data lines hold only their
+  // names (every flow 0) but one, and a group holding every zone.
+  constexpr int kZones = 10000;
+  std::string od = "A";
+  std::string groups = "Zone,All,Odd\r\n";
+  for (int z = 0; z < kZones; ++z) od += ",Z" + std::to_string(z);
+  od += "\r\n";
+  for (int z = 0; z < kZones; ++z) {
+    od += "Z" + std::to_string(z) + (z == kZones - 1 ? ",9\r\n" : "\r\n");
+    groups += "Z" + std::to_string(z) + ",1," + (z % 2 == 1 ? "1" : "") + "\r\n";
+  }
+  ODStore store;
+  const ReadOutcome outcome = ReadODFile(Write("od.csv", od), store);
+  ASSERT_TRUE(outcome.Ok) << outcome.Message;
+  ASSERT_EQ(store.DataSets[0].RowCount, kZones);
+  GroupTable table;
+  ASSERT_TRUE(ReadGroupDefFile(Write("groups.csv", groups), table).Ok);
+  ASSERT_EQ(table.GroupZoneCount, kZones);
+
+  const ListContents lists = BuildListContents(store, table);
+  ASSERT_EQ(lists.ZoneNames.size(), size_t{kZones});
+  SelectionLists selection;
+  selection.OriginZones = {lists.ZoneNames, std::vector<bool>(kZones, false)};
+  selection.OriginGroups = {lists.GroupNames, {false, true}};  // the odd zones
+  selection.DestZones = {lists.ZoneNames, std::vector<bool>(kZones, false)};
+  selection.DestZones.Ticked[0] = true;
+  selection.DestGroups = {lists.GroupNames, {true, false}};  // every zone, Z0 first
+  ReportOptions options;
+  options.ODValues = {true, true, true};
+  options.InOutValues = {true, true, true, true, true};
+  options.SelectedDataSets = {true};
+  // The only flow is Z9999 → Z0 (9), from an odd zone to an even one.
+  const ReportResult totals = SumODFlows(store, table, selection, options);
+  ASSERT_TRUE(totals.Ok) << totals.Warning;
+  EXPECT_EQ(totals.Text, "\tOdd→Z0:All\tZ0:All→Odd\t純移動：Odd→Z0:All\r\nA\t9\t0\t-9\r\n");
+  const ReportResult inOut = SumInOutFlows(store, table, selection, options);
+  ASSERT_TRUE(inOut.Ok) << inOut.Warning;
+  EXPECT_EQ(inOut.Text,
+            "Odd\t流入数\t流出数\t純移動数（流入－流出）\t自地区内移動数\t選択地域内移動数\r\n"
+            "A\t0\t9\t-9\t0\t0\r\n");
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define CORVANE_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CORVANE_UNDER_ASAN 1
+#endif
+#endif
+
+#ifndef CORVANE_UNDER_ASAN
+// Reads `bytes` with the address space cut to 1 GB, then a small file, and
+// ends the process: 0 when the first read failed with the memory message
+// and left the store empty, and the second read worked.
+[[noreturn]] void ReadUnderOneGigabyte(const std::string& bytes) {
+  const rlimit limit{rlim_t{1} << 30, rlim_t{1} << 30};
+  if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(3);
+  MemoryByteSource source(bytes);
+  ODStore store;
+  ReadOptions options;
+  options.Threads = 1;
+  const ReadOutcome outcome = ReadODSource(source, store, options);
+  const bool clean = !outcome.Ok && outcome.Message == OutOfMemoryMessage() && store.DataSetCount == 0;
+  MemoryByteSource small("A,Z1\nZ1,1\n");
+  ::_exit(clean && ReadODSource(small, store, options).Ok ? 0 : 1);
+}
+#endif
+
+// A small file whose shape asks for more memory than there is: the read
+// fails with its message, and the program goes on.
+TEST(BadInputMemoryTest, ReadThatRunsOutOfMemoryFails) {
+#ifdef CORVANE_UNDER_ASAN
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#else
+  // 100,000 columns and 6,000 short data lines: 6e8 cells, 2.4 GB of flows,
+  // from a file of under 1 MB.
+  std::string bytes = "A";
+  for (int c = 0; c < 100000; ++c) bytes += ",Z";
+  bytes += "\n";
+  for (int r = 0; r < 6000; ++r) bytes += "Z\n";
+  EXPECT_EXIT(ReadUnderOneGigabyte(bytes), testing::ExitedWithCode(0), "");
+#endif
+}
+
+}  // namespace
+}  // namespace corvane
