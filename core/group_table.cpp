@@ -38,12 +38,21 @@ ReadOutcome ReadGroupDefSource(const ByteSource& source, GroupTable& table) {
       // Entry 0 exists even when the line gave no field: a zone with an
       // empty name and no memberships.
       table.GroupZoneNames.emplace_back(fields[0]);
-      for (int32_t g = 0; g < table.GroupCount; ++g) {
-        const bool member = g + 1 < n && !fields[static_cast<size_t>(g + 1)].empty();
-        table.MemberFlags[static_cast<size_t>(g)].push_back(member);
+      // Only the fields the line has can make it a member. A group's flags
+      // grow when it gains a member and are filled up with false at the
+      // end, so a long header over short lines costs nothing per group and
+      // line.
+      const size_t zone = table.GroupZoneNames.size() - 1;
+      const int32_t given = n - 1 < table.GroupCount ? n - 1 : table.GroupCount;
+      for (int32_t g = 0; g < given; ++g) {
+        if (fields[static_cast<size_t>(g + 1)].empty()) continue;
+        std::vector<bool>& flags = table.MemberFlags[static_cast<size_t>(g)];
+        flags.resize(zone + 1);
+        flags[zone] = true;
       }
     }
     table.GroupZoneCount = static_cast<int32_t>(table.GroupZoneNames.size());
+    for (std::vector<bool>& flags : table.MemberFlags) flags.resize(table.GroupZoneNames.size());
     if (source.ReadError() != 0) {
       EmptyTable(table);
       outcome.Opened = false;
