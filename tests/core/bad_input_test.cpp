@@ -481,6 +481,23 @@ TEST_F(BadInputTest, LineOfAMillionCommas) {
   EXPECT_FALSE(table.Member(999999, 0));
 }
 
+TEST_F(BadInputTest, LongGroupHeaderOverShortMemberLines) {
+  // 100,000 groups over 10,000 member lines of a name alone: a file of
+  // 120 kB. Reading it once cost a flag per group and line, half a minute.
+  std::string bytes = "Zone" + std::string(100000, ',') + "\r\n";
+  for (int z = 0; z < 10000; ++z) bytes += "Z" + std::to_string(z) + "\r\n";
+  bytes += "Last,,1" + std::string(99998, ',') + "1\r\n";  // member of groups 1 and 99,999
+  GroupTable table;
+  ASSERT_TRUE(ReadGroupDefFile(Write("groups.csv", bytes), table).Ok);
+  ASSERT_EQ(table.GroupCount, 100000);
+  ASSERT_EQ(table.GroupZoneCount, 10001);
+  for (const std::vector<bool>& flags : table.MemberFlags) ASSERT_EQ(flags.size(), size_t{10001});
+  EXPECT_FALSE(table.Member(0, 10000));
+  EXPECT_TRUE(table.Member(1, 10000));
+  EXPECT_TRUE(table.Member(99999, 10000));
+  EXPECT_FALSE(table.Member(99999, 9999));
+}
+
 TEST_F(BadInputTest, MoreThan101DataSets) {
   std::string bytes;
   for (int d = 0; d < 150; ++d) bytes += "D" + std::to_string(d) + ",Z1,Z2\r\nZ1,1," + std::to_string(d) + "\r\nZ2,3,4\r\n\r\n";
