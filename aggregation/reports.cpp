@@ -1,5 +1,7 @@
 #include "reports.h"
 
+#include "core/parallel.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <string_view>
@@ -56,6 +58,112 @@ bool BlocksFit(const ODStore& store, const DataSetInfo& info) {
          static_cast<uint64_t>(info.RowNameStart) + static_cast<uint64_t>(info.RowCount) <= store.IntraFlows.size();
 }
 
+// The sum of the cells at the given rows and columns of a data set.
+// Gathering single cells costs one scattered read per pair; adding whole
+// rows column by column reads memory in order and vectorises, so it wins
+// once the columns are more than a small share of the row.
+int64_t SumCells(const int32_t* flows, size_t cols, const std::vector<size_t>& rows,
+                 const std::vector<size_t>& columns, std::vector<int64_t>& columnSums) {
+  int64_t total = 0;
+  if (columns.size() * 8 < cols) {
+    for (size_t r : rows) {
+      const int32_t* row = flows + r * cols;
+      for (size_t c : columns) total += row[c];
+    }
+    return total;
+  }
+  columnSums.assign(cols, 0);
+  int64_t* sums = columnSums.data();
+  for (size_t r : rows) {
+    const int32_t* row = flows + r * cols;
+    for (size_t c = 0; c < cols; ++c) sums[c] += row[c];
+  }
+  for (size_t c : columns) total += sums[c];
+  return total;
+}
+
+// Working space of one thread, reused from data set to data set.
+struct Scratch {
+  std::vector<int64_t> ColumnSums;
+  std::vector<char> InSelection;
+  std::vector<size_t> Outside;
+};
+
+// Origin→destination, destination→origin and their net for data set j.
+// 64-bit sums: the totals may leave the 32-bit range, never wrap.
+std::array<int64_t, 3> ODTotals(const ODStore& store, size_t j, const Selection& selection, Scratch& scratch) {
+  const DataSetInfo& info = store.DataSets[j];
+  int64_t originToDest = 0;
+  int64_t destToOrigin = 0;
+  if (BlocksFit(store, info)) {
+    const std::vector<size_t> origins = UsablePositions(store, j, selection.OriginNames, selection.OriginCount);
+    const std::vector<size_t> dests = UsablePositions(store, j, selection.DestNames, selection.DestCount);
+    const int32_t* flows = store.Flows.data() + info.FlowStart;
+    const size_t cols = static_cast<size_t>(info.ColCount);
+    originToDest = SumCells(flows, cols, origins, dests, scratch.ColumnSums);
+    destToOrigin = SumCells(flows, cols, dests, origins, scratch.ColumnSums);
+  }
+  return {originToDest, destToOrigin, destToOrigin - originToDest};
+}
+
+// Inflow, outflow, net, own-zone and within-area movements of the origins
+// of data set j taken as one area.
+std::array<int64_t, 5> InOutTotals(const ODStore& store, size_t j, const Selection& selection, Scratch& scratch) {
+  const DataSetInfo& info = store.DataSets[j];
+  std::array<int64_t, 5> totals = {0, 0, 0, 0, 0};
+  if (!BlocksFit(store, info)) return totals;
+  const std::vector<size_t> origins = UsablePositions(store, j, selection.OriginNames, selection.OriginCount);
+  const size_t rows = static_cast<size_t>(info.RowCount);
+  const size_t cols = static_cast<size_t>(info.ColCount);
+  // One flag per zone position, made afresh for each data set.
+  scratch.InSelection.assign(std::max(rows, cols), 0);
+  for (size_t o : origins) scratch.InSelection[o] = 1;
+  scratch.Outside.clear();
+  for (size_t p = 0; p < rows; ++p) {
+    if (!scratch.InSelection[p]) scratch.Outside.push_back(p);
+  }
+  const int32_t* flows = store.Flows.data() + info.FlowStart;
+  // Inflow comes from the rows outside the area; outflow is the rest of
+  // each origin row once the movements within the area are taken off (the
+  // diagonal adds 0 to those).
+  totals[0] = SumCells(flows, cols, scratch.Outside, origins, scratch.ColumnSums);
+  totals[4] = SumCells(flows, cols, origins, origins, scratch.ColumnSums);
+  int64_t originRows = 0;
+  for (size_t o : origins) {
+    const int32_t* row = flows + o * cols;
+    for (size_t c = 0; c < cols; ++c) originRows += row[c];
+  }
+  totals[1] = originRows - totals[4];
+  totals[2] = totals[0] - totals[1];
+  for (size_t o : origins) totals[3] += store.IntraFlows[static_cast<size_t>(info.RowNameStart) + o];
+  return totals;
+}
+
+// Appends one line per selected data set, in store order: the name when
+// the name column is on, then each ticked value. The data sets' totals are
+// worked out on several threads, each into its own slot.
+template <size_t N, typename Totals>
+void AppendDataLines(const ODStore& store, const ReportOptions& options, const std::array<bool, N>& ticked,
+                     Totals totalsOf, std::string& text) {
+  std::vector<size_t> selected;
+  const size_t limit = DataSetLimit(store);
+  for (size_t j = 0; j < limit; ++j) {
+    if (IsSelected(options, j)) selected.push_back(j);
+  }
+  std::vector<std::array<int64_t, N>> values(selected.size());
+  const int threads = DefaultThreadCount();
+  std::vector<Scratch> scratch(static_cast<size_t>(std::min<size_t>(static_cast<size_t>(threads), std::max<size_t>(selected.size(), 1))));
+  RunTasks(threads, selected.size(),
+           [&](size_t worker, size_t i) { values[i] = totalsOf(selected[i], scratch[worker]); });
+  for (size_t i = 0; i < selected.size(); ++i) {
+    if (options.NameColumn) AppendCell(text, store.DataSets[selected[i]].Name);
+    for (size_t k = 0; k < N; ++k) {
+      if (ticked[k]) AppendCell(text, values[i][k]);
+    }
+    EndLine(text);
+  }
+}
+
 const char* const kNoValueWarning = "集計値を選択してください。";
 
 }  // namespace
@@ -84,32 +192,8 @@ ReportResult SumODFlows(const ODStore& store, const GroupTable& groups, const Se
   if (options.ODValues[2]) AppendCell(text, "純移動：" + o + "→" + d);
   EndLine(text);
 
-  const size_t limit = DataSetLimit(store);
-  for (size_t j = 0; j < limit; ++j) {
-    if (!IsSelected(options, j)) continue;
-    const DataSetInfo& info = store.DataSets[j];
-    if (options.NameColumn) AppendCell(text, info.Name);
-    // 64-bit sums: the totals may leave the 32-bit range, never wrap.
-    int64_t originToDest = 0;
-    int64_t destToOrigin = 0;
-    if (BlocksFit(store, info)) {
-      const std::vector<size_t> origins = UsablePositions(store, j, selection.OriginNames, selection.OriginCount);
-      const std::vector<size_t> dests = UsablePositions(store, j, selection.DestNames, selection.DestCount);
-      const int32_t* flows = store.Flows.data() + info.FlowStart;
-      const size_t cols = static_cast<size_t>(info.ColCount);
-      for (size_t r : origins) {
-        for (size_t c : dests) {
-          originToDest += flows[r * cols + c];
-          destToOrigin += flows[c * cols + r];
-        }
-      }
-    }
-    const int64_t values[3] = {originToDest, destToOrigin, destToOrigin - originToDest};
-    for (size_t k = 0; k < 3; ++k) {
-      if (options.ODValues[k]) AppendCell(text, values[k]);
-    }
-    EndLine(text);
-  }
+  AppendDataLines(store, options, options.ODValues,
+                  [&](size_t j, Scratch& scratch) { return ODTotals(store, j, selection, scratch); }, text);
   result.Ok = true;
   return result;
 }
@@ -137,48 +221,8 @@ ReportResult SumInOutFlows(const ODStore& store, const GroupTable& groups, const
   }
   EndLine(text);
 
-  std::vector<char> inSelection;
-  std::vector<size_t> area;
-  const size_t limit = DataSetLimit(store);
-  for (size_t j = 0; j < limit; ++j) {
-    if (!IsSelected(options, j)) continue;
-    const DataSetInfo& info = store.DataSets[j];
-    if (options.NameColumn) AppendCell(text, info.Name);
-    int64_t totals[5] = {0, 0, 0, 0, 0};
-    if (BlocksFit(store, info)) {
-      const std::vector<size_t> origins = UsablePositions(store, j, selection.OriginNames, selection.OriginCount);
-      const size_t rows = static_cast<size_t>(info.RowCount);
-      const size_t cols = static_cast<size_t>(info.ColCount);
-      // One flag per zone position, made afresh for each data set.
-      inSelection.assign(std::max(rows, cols), 0);
-      for (size_t o : origins) inSelection[o] = 1;
-      area.clear();
-      for (size_t p = 0; p < rows; ++p) {
-        if (inSelection[p]) area.push_back(p);
-      }
-      const int32_t* flows = store.Flows.data() + info.FlowStart;
-      // Inflow: from every row outside the area into each origin. Walked row
-      // by row so that memory is read in order.
-      for (size_t r = 0; r < rows; ++r) {
-        if (inSelection[r]) continue;
-        const int32_t* row = flows + r * cols;
-        for (size_t o : origins) totals[0] += row[o];
-      }
-      for (size_t o : origins) {
-        const int32_t* row = flows + o * cols;
-        for (size_t c = 0; c < cols; ++c) {
-          if (!inSelection[c]) totals[1] += row[c];  // outflow
-        }
-        for (size_t c : area) totals[4] += row[c];  // within the area; the diagonal adds 0
-        totals[3] += store.IntraFlows[static_cast<size_t>(info.RowNameStart) + o];
-      }
-      totals[2] = totals[0] - totals[1];
-    }
-    for (size_t k = 0; k < kInOutValueCaptions.size(); ++k) {
-      if (options.InOutValues[k]) AppendCell(text, totals[k]);
-    }
-    EndLine(text);
-  }
+  AppendDataLines(store, options, options.InOutValues,
+                  [&](size_t j, Scratch& scratch) { return InOutTotals(store, j, selection, scratch); }, text);
   result.Ok = true;
   return result;
 }

@@ -17,6 +17,7 @@
 #include <sys/mman.h>
 
 #include "cell_number.h"
+#include "parallel.h"
 #include "split_fields.h"
 
 namespace corvane {
@@ -36,46 +37,6 @@ namespace {
 
 constexpr int64_t kMaxCount = std::numeric_limits<int32_t>::max();
 constexpr uint64_t kMinChunk = uint64_t{256} << 10;
-constexpr int kMaxThreads = 256;
-
-// Runs task(worker, index) for every index below `count` on up to
-// `threads` threads, the caller's among them, all joined before it returns.
-// The first exception a task throws is thrown again after the join.
-template <typename Task>
-void RunTasks(int threads, size_t count, Task task) {
-  const size_t workers = std::min(static_cast<size_t>(std::max(threads, 1)), count);
-  if (workers <= 1) {
-    for (size_t i = 0; i < count; ++i) task(size_t{0}, i);
-    return;
-  }
-  std::atomic<size_t> next{0};
-  std::atomic<bool> failed{false};
-  std::exception_ptr failure;
-  std::mutex failureMutex;
-  auto work = [&](size_t worker) {
-    try {
-      for (size_t i = next.fetch_add(1); i < count && !failed.load(std::memory_order_relaxed); i = next.fetch_add(1)) {
-        task(worker, i);
-      }
-    } catch (...) {
-      const std::lock_guard<std::mutex> lock(failureMutex);
-      if (!failure) failure = std::current_exception();
-      failed.store(true);
-    }
-  };
-  std::vector<std::thread> pool;
-  pool.reserve(workers - 1);
-  for (size_t w = 1; w < workers; ++w) {
-    try {
-      pool.emplace_back(work, w);
-    } catch (const std::system_error&) {
-      break;  // fewer threads do the same work
-    }
-  }
-  work(0);
-  for (std::thread& thread : pool) thread.join();
-  if (failure) std::rethrow_exception(failure);
-}
 
 std::string_view TrimSpaces(std::string_view s) {
   while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
@@ -421,15 +382,7 @@ void EmptyStore(ODStore& store) { store = ODStore(); }
 }  // namespace
 
 int ReadThreadCount(const ReadOptions& options) {
-  if (options.Threads > 0) return std::min(options.Threads, kMaxThreads);
-  if (const char* text = std::getenv("CORVANE_THREADS")) {
-    int value = 0;
-    const char* end = text + std::strlen(text);
-    const auto [stop, error] = std::from_chars(text, end, value);
-    if (error == std::errc() && stop == end && value > 0) return std::min(value, kMaxThreads);
-  }
-  const unsigned cores = std::thread::hardware_concurrency();
-  return cores == 0 ? 1 : std::min(static_cast<int>(cores), kMaxThreads);
+  return options.Threads > 0 ? std::min(options.Threads, kMaxThreads) : DefaultThreadCount();
 }
 
 ReadOutcome ReadODSource(const ByteSource& source, ODStore& store, const ReadOptions& options) {

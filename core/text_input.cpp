@@ -1,5 +1,7 @@
 #include "text_input.h"
 
+#include "parallel.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -183,13 +185,8 @@ TextFormat DetectTextFormat(const ByteSource& source, int threads) {
     starts[0] = 0;
     starts[ranges] = size;
     for (uint64_t r = 1; r < ranges; ++r) starts[r] = CharacterStart(source, size / ranges * r, scan);
-    std::vector<std::thread> workers;
-    workers.reserve(ranges - 1);
-    for (uint64_t r = 1; r < ranges; ++r) {
-      workers.emplace_back([&, r] { ScanFormatRange(source, starts[r], starts[r + 1], scan); });
-    }
-    ScanFormatRange(source, starts[0], starts[1], scan);
-    for (std::thread& worker : workers) worker.join();
+    RunTasks(static_cast<int>(ranges), static_cast<size_t>(ranges),
+             [&](size_t, size_t r) { ScanFormatRange(source, starts[r], starts[r + 1], scan); });
   }
   const bool utf8 = scan.Bom || !scan.Invalid.load();
   format.Encoding = utf8 ? TextEncoding::Utf8 : TextEncoding::Windows31J;

@@ -197,3 +197,89 @@ TEST(ReportsTest, GroupsResolveToTheirMembers) {
 
 }  // namespace
 }  // namespace corvane
+
+namespace corvane {
+namespace {
+
+// The figures straight from their definitions, cell by cell, for comparing
+// the reports on stores too large to work out by hand.
+std::string ReferenceLine(const ODStore& store, size_t j, const std::vector<int32_t>& origins,
+                          const std::vector<int32_t>& dests, bool inOut) {
+  const DataSetInfo& d = store.DataSets[j];
+  std::string line = d.Name;
+  std::vector<int32_t> o2, d2;  // the zones the data set has
+  std::copy_if(origins.begin(), origins.end(), std::back_inserter(o2), [](int32_t p) { return p >= 0; });
+  std::copy_if(dests.begin(), dests.end(), std::back_inserter(d2), [](int32_t p) { return p >= 0; });
+  if (!inOut) {
+    int64_t od = 0, dO = 0;
+    for (int32_t o : o2)
+      for (int32_t t : d2) od += store.Cell(d, o, t), dO += store.Cell(d, t, o);
+    return line + "\t" + std::to_string(od) + "\t" + std::to_string(dO) + "\t" + std::to_string(dO - od) + "\r\n";
+  }
+  std::vector<bool> in(static_cast<size_t>(d.RowCount), false);
+  for (int32_t o : o2) in[static_cast<size_t>(o)] = true;
+  int64_t inflow = 0, outflow = 0, own = 0, within = 0;
+  for (int32_t o : o2) {
+    for (int32_t r = 0; r < d.RowCount; ++r) {
+      if (!in[static_cast<size_t>(r)]) inflow += store.Cell(d, r, o);
+      if (!in[static_cast<size_t>(r)]) outflow += store.Cell(d, o, r);
+      else within += store.Cell(d, o, r);
+    }
+    own += store.IntraFlows[static_cast<size_t>(d.RowNameStart + o)];
+  }
+  for (int64_t v : {inflow, outflow, inflow - outflow, own, within}) line += "\t" + std::to_string(v);
+  return line + "\r\n";
+}
+
+TEST(ReportsTest, LargeSelectionsMatchTheDefinitions) {
+  // 40 zones, three data sets with the zones in different orders, the last
+  // lacking Z0 (it has Z39 twice, the first of them counting); small
+  // selections read single cells, large ones add up whole rows.
+  constexpr int kZones = 40;
+  std::string text;
+  uint32_t seed = 12345;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u, static_cast<int>((seed >> 8) % 1000); };
+  for (int set = 0; set < 3; ++set) {
+    std::vector<int> order(kZones);
+    for (int z = 0; z < kZones; ++z) order[static_cast<size_t>(z)] = (z * (set * 4 + 3) + set) % kZones;
+    auto name = [&](int z) { return "Z" + std::to_string(set == 2 && z == 0 ? 39 : z); };
+    text += "D" + std::to_string(set);
+    for (int z : order) text += "," + name(z);
+    text += "\r\n";
+    for (int z : order) {
+      text += name(z);
+      for (int c = 0; c < kZones; ++c) text += "," + std::to_string(next() - 300);
+      text += "\r\n";
+    }
+    text += "\r\n";
+  }
+  const ODStore store = StoreOf(text);
+  for (size_t originCount : {size_t{1}, size_t{3}, size_t{5}, size_t{17}, size_t{40}}) {
+    for (size_t destCount : {size_t{1}, size_t{4}, size_t{6}, size_t{39}}) {
+      SCOPED_TRACE(std::to_string(originCount) + " origins, " + std::to_string(destCount) + " destinations");
+      Names origins, dests;
+      for (size_t k = 0; k < originCount; ++k) origins.push_back("Z" + std::to_string((k * 7) % kZones));
+      for (size_t k = 0; k < destCount; ++k) dests.push_back("Z" + std::to_string((k * 11 + 3) % kZones));
+      const SelectionLists lists = Lists(store, origins, dests);
+      ReportOptions options = AllDataSets(store, true);
+      options.ODValues = {true, true, true};
+      options.InOutValues = {true, true, true, true, true};
+      const ReportResult od = SumODFlows(store, GroupTable(), lists, options);
+      const ReportResult inOut = SumInOutFlows(store, GroupTable(), lists, options);
+      ASSERT_TRUE(od.Ok && inOut.Ok);
+      std::string expectedOD, expectedInOut;
+      for (size_t j = 0; j < 3; ++j) {
+        const Selection selection = ResolveSelection(lists, GroupTable());
+        const auto o = FindZoneIndexes(store, static_cast<int32_t>(j), selection.OriginNames, selection.OriginCount);
+        const auto d = FindZoneIndexes(store, static_cast<int32_t>(j), selection.DestNames, selection.DestCount);
+        expectedOD += ReferenceLine(store, j, o, d, false);
+        expectedInOut += ReferenceLine(store, j, o, d, true);
+      }
+      EXPECT_EQ(od.Text.substr(od.Text.find("\r\n") + 2), expectedOD);
+      EXPECT_EQ(inOut.Text.substr(inOut.Text.find("\r\n") + 2), expectedInOut);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace corvane

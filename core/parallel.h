@@ -1,0 +1,64 @@
+// Work split across threads inside one operation. The threads are started
+// and joined within the call, so the caller sees the whole result at once
+// and nothing runs after it returns.
+#pragma once
+
+#include <algorithm>
+#include <atomic>
+#include <cstddef>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace corvane {
+
+// The thread count for work split across threads: the CORVANE_THREADS
+// environment variable when it holds a positive number, else one per core.
+int DefaultThreadCount();
+
+// The most threads any operation starts.
+inline constexpr int kMaxThreads = 256;
+
+// Runs task(worker, index) for every index below `count` on up to
+// `threads` threads, the caller's among them, all joined before it returns.
+// `worker` (below the thread count) lets a task keep scratch space per
+// thread. The first exception a task throws is thrown again after the join.
+template <typename Task>
+void RunTasks(int threads, size_t count, Task task) {
+  const size_t workers = std::min(static_cast<size_t>(std::max(threads, 1)), count);
+  if (workers <= 1) {
+    for (size_t i = 0; i < count; ++i) task(size_t{0}, i);
+    return;
+  }
+  std::atomic<size_t> next{0};
+  std::atomic<bool> failed{false};
+  std::exception_ptr failure;
+  std::mutex failureMutex;
+  auto work = [&](size_t worker) {
+    try {
+      for (size_t i = next.fetch_add(1); i < count && !failed.load(std::memory_order_relaxed); i = next.fetch_add(1)) {
+        task(worker, i);
+      }
+    } catch (...) {
+      const std::lock_guard<std::mutex> lock(failureMutex);
+      if (!failure) failure = std::current_exception();
+      failed.store(true);
+    }
+  };
+  std::vector<std::thread> pool;
+  pool.reserve(workers - 1);
+  for (size_t w = 1; w < workers; ++w) {
+    try {
+      pool.emplace_back(work, w);
+    } catch (const std::system_error&) {
+      break;  // fewer threads do the same work
+    }
+  }
+  work(0);
+  for (std::thread& thread : pool) thread.join();
+  if (failure) std::rethrow_exception(failure);
+}
+
+}  // namespace corvane
