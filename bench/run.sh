@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # The benchmark in one command: installs what it needs (Debian packages),
 # builds the optimised tree (preset "bench", build/bench), runs the
-# micro-benchmarks and then the end-to-end comparison with pandas, whose
+# micro-benchmarks and the window's timings, then the end-to-end comparison with pandas, whose
 # Markdown table goes to standard output. Not part of the tests.
 #   bench/run.sh [--runs N] [--no-micro]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(build-essential cmake ninja-build libbenchmark-dev nlohmann-json3-dev python3-pandas time)
+packages=(build-essential cmake ninja-build libbenchmark-dev nlohmann-json3-dev qt6-base-dev libgl-dev python3-pandas time)
 missing=()
 for p in "${packages[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
 if ((${#missing[@]})); then
@@ -22,6 +22,9 @@ for a in "$@"; do
 done
 
 cmake --preset bench >/dev/null
-cmake --build --preset bench --target corvane-report corvane-bench-files corvane-micro-bench
-if ((micro)); then build/bench/bench/corvane-micro-bench >&2; fi
+cmake --build --preset bench --target corvane-report corvane-bench-files corvane-micro-bench corvane-window-bench
+if ((micro)); then
+  build/bench/bench/corvane-micro-bench >&2
+  QT_QPA_PLATFORM=offscreen build/bench/bench/corvane-window-bench >&2
+fi
 exec /usr/bin/python3 bench/run_e2e.py --build build/bench "${args[@]}"

@@ -1,0 +1,117 @@
+// The window's own share of the wait: filling the five lists after a read
+// of 3,000 zones × 10 data sets (and of 10,000 zones), and the start command
+// with 1,000 origins and 1,000 destinations ticked, clipboard included.
+// Runs headless; prints the median of several runs of each step.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+#include "aggregation/reports.h"
+#include "bench_files.h"
+#include "frm_od.h"
+#include "platform.h"
+
+namespace corvane::bench {
+namespace {
+
+// Answers the file dialog with one path and keeps the last clipboard text.
+class BenchPlatform final : public Platform {
+ public:
+  QString Path;
+  QString Clipboard;
+  QStringList Messages;
+  std::optional<ChosenFile> ChooseOpenFile(QWidget*, const QString&, const QString&, const QStringList&) override {
+    return ChosenFile{Path, QFileInfo(Path).fileName()};
+  }
+  void ShowMessage(QWidget*, MessageStyle, const QString& text) override { Messages << text; }
+  bool OpenWithDesktop(const QString&) override { return true; }
+  void SetClipboardText(const QString& text) override { Clipboard = text; }
+  void SetBusyCursor() override {}
+  void RestoreCursor() override {}
+  QString ProgramDirectory() const override { return QDir::tempPath(); }
+};
+
+double MedianMs(int runs, const std::function<void()>& step) {
+  std::vector<double> ms;
+  for (int i = 0; i < runs; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    step();
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+  }
+  std::sort(ms.begin(), ms.end());
+  return ms[ms.size() / 2];
+}
+
+void Require(bool condition, const char* what) {
+  if (!condition) {
+    std::fprintf(stderr, "window-bench: wrong answer: %s\n", what);
+    std::exit(1);
+  }
+}
+
+template <typename T>
+T* Find(QWidget& window, const char* name) {
+  T* widget = window.findChild<T*>(QString::fromUtf8(name));
+  Require(widget != nullptr, name);
+  return widget;
+}
+
+void Measure(const QString& dir, int zones, int dataSets) {
+  const QString path = dir + QStringLiteral("/od_%1x%2.csv").arg(zones).arg(dataSets);
+  {
+    std::ofstream out(path.toStdString(), std::ios::binary);
+    out << MakeODFile({zones, dataSets, true, true, false, 3});
+  }
+  BenchPlatform platform;
+  platform.Path = path;
+  FrmOD window(platform);
+  window.ReadODFileCommand();
+  Require(window.Store().DataSetCount == dataSets, "read");
+  auto* origins = Find<QListWidget>(window, "lstOrigin(0)");
+  auto* dests = Find<QListWidget>(window, "lstDestination(0)");
+  auto* dataSetList = Find<QListWidget>(window, "lstDataSet");
+  Require(origins->count() == zones, "zone list");
+
+  const double fill = MedianMs(5, [&] { window.FillLists(); });
+
+  // 1,000 origins and 1,000 destinations, all data sets, every value.
+  const int ticked = std::min(1000, zones / 2);
+  for (int i = 0; i < ticked; ++i) origins->item(i)->setCheckState(Qt::Checked);
+  for (int i = ticked; i < 2 * ticked; ++i) dests->item(i)->setCheckState(Qt::Checked);
+  dataSetList->selectAll();
+  for (int k = 0; k < 3; ++k) Find<QCheckBox>(window, ("chkOD_Val(" + std::to_string(k) + ")").c_str())->setChecked(true);
+  for (int k = 0; k < 5; ++k) Find<QCheckBox>(window, ("chkShukei(" + std::to_string(k) + ")").c_str())->setChecked(true);
+
+  const double od = MedianMs(5, [&] { window.StartCommand(); });
+  Require(platform.Clipboard.count(QStringLiteral("\r\n")) == dataSets + 1, "od report");
+  Find<QRadioButton>(window, "optShori(0)")->setChecked(true);
+  const double inOut = MedianMs(5, [&] { window.StartCommand(); });
+  Require(platform.Clipboard.count(QStringLiteral("\r\n")) == dataSets + 1, "in-out report");
+
+  std::printf("| %d × %d | %.1f | %.1f | %.1f |\n", zones, dataSets, fill, od, inOut);
+}
+
+}  // namespace
+}  // namespace corvane::bench
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  QTemporaryDir dir;
+  std::printf("| zones × data sets | FillLists ms | 発着地間移動数 ms | 流出入 ms |\n|---|---|---|---|\n");
+  corvane::bench::Measure(dir.path(), 3000, 10);
+  corvane::bench::Measure(dir.path(), 10000, 1);
+  return 0;
+}
