@@ -68,18 +68,9 @@ ReadOutcome ReadGroupDefSource(const ByteSource& source, GroupTable& table) {
 }
 
 ReadOutcome ReadGroupDefFile(const std::string& path, GroupTable& table) {
-  int error = 0;
-  auto source = FileByteSource::Open(path, error);
-  if (source == nullptr) {
-    EmptyTable(table);
-    ReadOutcome outcome;
-    outcome.Opened = false;
-    outcome.Message = CannotOpenMessage(path, error);
-    return outcome;
-  }
-  ReadOutcome outcome = ReadGroupDefSource(*source, table);
-  if (!outcome.Opened) outcome.Message = CannotOpenMessage(path, source->ReadError());
-  return outcome;
+  return ReadFromFile(path, table, [](const ByteSource& source, GroupTable& target) {
+    return ReadGroupDefSource(source, target);
+  });
 }
 
 }  // namespace corvane

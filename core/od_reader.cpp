@@ -480,18 +480,9 @@ ReadOutcome ReadODSource(const ByteSource& source, ODStore& store) { return Read
 ReadOutcome ReadODFile(const std::string& path, ODStore& store) { return ReadODFile(path, store, ReadOptions()); }
 
 ReadOutcome ReadODFile(const std::string& path, ODStore& store, const ReadOptions& options) {
-  int error = 0;
-  auto source = FileByteSource::Open(path, error);
-  if (source == nullptr) {
-    EmptyStore(store);
-    ReadOutcome outcome;
-    outcome.Opened = false;
-    outcome.Message = CannotOpenMessage(path, error);
-    return outcome;
-  }
-  ReadOutcome outcome = ReadODSource(*source, store, options);
-  if (!outcome.Opened) outcome.Message = CannotOpenMessage(path, source->ReadError());
-  return outcome;
+  return ReadFromFile(path, store, [&](const ByteSource& source, ODStore& target) {
+    return ReadODSource(source, target, options);
+  });
 }
 
 bool CheckODMatrix(const ODStore& store, std::string& text) {

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "text_input.h"
+
 namespace corvane {
 
 struct ReadOutcome {
@@ -17,5 +19,25 @@ std::string CannotOpenMessage(const std::string& path, int error);
 
 // The message of a read that ran out of memory.
 std::string OutOfMemoryMessage();
+
+// Opens `path` read-only and gives what `read` makes of its bytes. When the
+// file cannot be opened, `target` is emptied (assigned a fresh value) and
+// the message names the path and the system's reason; a read error met on
+// the way (the read then gives Opened false) gets the same message.
+template <typename Target, typename Read>
+ReadOutcome ReadFromFile(const std::string& path, Target& target, Read read) {
+  int error = 0;
+  auto source = FileByteSource::Open(path, error);
+  if (source == nullptr) {
+    target = Target();
+    ReadOutcome outcome;
+    outcome.Opened = false;
+    outcome.Message = CannotOpenMessage(path, error);
+    return outcome;
+  }
+  ReadOutcome outcome = read(*source, target);
+  if (!outcome.Opened) outcome.Message = CannotOpenMessage(path, source->ReadError());
+  return outcome;
+}
 
 }  // namespace corvane
