@@ -38,12 +38,6 @@ namespace {
 constexpr int64_t kMaxCount = std::numeric_limits<int32_t>::max();
 constexpr uint64_t kMinChunk = uint64_t{256} << 10;
 
-std::string_view TrimSpaces(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
-
 // What one thread keeps between lines.
 struct Scratch {
   std::unique_ptr<Windows31JDecoder> Decoder;

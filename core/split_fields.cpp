@@ -10,12 +10,6 @@ size_t PreviousCharStart(std::string_view text, size_t pos) {
   return p;
 }
 
-std::string_view TrimSpaces(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
-
 // Walks `text` as if a comma had been appended to it and calls
 // onField(view) for every field that a comma outside quotes completes.
 // onField returns false to stop the walk early.
@@ -51,6 +45,12 @@ void WalkFields(std::string_view text, OnField onField) {
 }
 
 }  // namespace
+
+std::string_view TrimSpaces(std::string_view s) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
 
 int32_t SplitFieldViews(std::string_view text, std::vector<std::string_view>& fields) {
   fields.clear();

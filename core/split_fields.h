@@ -34,4 +34,8 @@ int32_t SplitFieldViews(std::string_view text, std::vector<std::string_view>& fi
 // outside quotes, so it is cheap on long data lines.
 std::string_view FirstField(std::string_view text);
 
+// An unquoted field as the splitter keeps it: `s` without the plain spaces
+// (U+0020) at its ends; tabs and other blanks stay.
+std::string_view TrimSpaces(std::string_view s);
+
 }  // namespace corvane
