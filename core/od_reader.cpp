@@ -40,17 +40,12 @@ constexpr uint64_t kMinChunk = uint64_t{256} << 10;
 
 // What one thread keeps between lines.
 struct Scratch {
-  std::unique_ptr<Windows31JDecoder> Decoder;
-  std::string Decoded;
+  explicit Scratch(TextEncoding encoding) : Decoder(encoding) {}
+  TextDecoder Decoder;
   std::vector<std::string_view> Fields;
 
-  // The UTF-8 form of `bytes` of a file in `encoding`; valid until the next call.
-  std::string_view Text(std::string_view bytes, TextEncoding encoding) {
-    if (encoding == TextEncoding::Utf8 || IsAscii(bytes)) return bytes;
-    if (Decoder == nullptr) Decoder = std::make_unique<Windows31JDecoder>();
-    Decoder->Decode(bytes, Decoded);
-    return Decoded;
-  }
+  // The UTF-8 form of `bytes`; valid until the next call.
+  std::string_view Text(std::string_view bytes) { return Decoder.Text(bytes); }
 };
 
 // Whether the line, given as its bytes, is a separator: its first field as
@@ -58,12 +53,12 @@ struct Scratch {
 // that field is the bytes up to it, trimmed, and a byte other than a space
 // never decodes to a space; only a quoted first field needs the decoded text
 // (the rule about the character before the comma counts characters).
-bool IsSeparator(std::string_view bytes, TextEncoding encoding, Scratch& scratch) {
+bool IsSeparator(std::string_view bytes, Scratch& scratch) {
   const size_t stop = bytes.find_first_of(",\"");
   if (stop == std::string_view::npos || bytes[stop] == ',') {
     return TrimSpaces(bytes.substr(0, stop == std::string_view::npos ? bytes.size() : stop)).empty();
   }
-  return FirstField(scratch.Text(bytes, encoding)).empty();
+  return FirstField(scratch.Text(bytes)).empty();
 }
 
 // The first line start at or after `offset`: the start of the text, or the
@@ -121,7 +116,7 @@ ChunkPlan PlanChunk(const ByteSource& source, const TextFormat& format, uint64_t
   std::string_view line;
   while (reader.Position() < limit && reader.NextRaw(line)) {
     chunk.AnyLine = true;
-    if (IsSeparator(line, format.Encoding, scratch)) {
+    if (IsSeparator(line, scratch)) {
       run = nullptr;
       continue;
     }
@@ -199,7 +194,7 @@ FilePlan JoinChunks(const ByteSource& source, const TextFormat& format, std::vec
       } else {
         LineReader header(source, format, run.Begin, run.SecondLine, static_cast<size_t>(run.SecondLine - run.Begin));
         if (!header.NextRaw(line)) line = std::string_view();
-        const int32_t count = SplitFieldViews(scratch.Text(line, format.Encoding), scratch.Fields);
+        const int32_t count = SplitFieldViews(scratch.Text(line), scratch.Fields);
         file.DataSets.push_back(StartDataSet(scratch.Fields, count, file.HasIntraColumn));
         colTotal += file.DataSets.back().Info.ColCount;
         piece.Begin = run.SecondLine;
@@ -312,11 +307,11 @@ void ReadPiece(const ByteSource& source, const TextFormat& format, const DataSet
     int32_t intra = 0;
     bool inRange = true;
     if (ReadPlainLine(line, cols, plan.IntraOn, cells, name, intra, inRange)) {
-      store.RowNames[rowIndex].assign(scratch.Text(name, format.Encoding));
+      store.RowNames[rowIndex].assign(scratch.Text(name));
       if (plan.IntraOn) store.IntraFlows[rowIndex] = intra;
     } else {
       std::vector<std::string_view>& fields = scratch.Fields;
-      const int32_t m = SplitFieldViews(scratch.Text(line, format.Encoding), fields);
+      const int32_t m = SplitFieldViews(scratch.Text(line), fields);
       store.RowNames[rowIndex].assign(fields[0]);
       inRange = true;
       if (plan.IntraOn) {
@@ -396,7 +391,9 @@ ReadOutcome ReadODSource(const ByteSource& source, ODStore& store, const ReadOpt
     chunkBytes = std::max<uint64_t>(chunkBytes, 1);
     const size_t chunkCount = static_cast<size_t>(std::max<uint64_t>(1, (textBytes + chunkBytes - 1) / chunkBytes));
     std::vector<ChunkPlan> chunks(chunkCount);
-    std::vector<Scratch> scratch(static_cast<size_t>(threads));
+    std::vector<Scratch> scratch;
+    scratch.reserve(static_cast<size_t>(threads));
+    for (int t = 0; t < threads; ++t) scratch.emplace_back(format.Encoding);
     RunTasks(threads, chunkCount, [&](size_t worker, size_t i) {
       const uint64_t begin = format.TextStart + chunkBytes * i;
       const uint64_t limit = i + 1 == chunkCount ? source.Size() : begin + chunkBytes;

@@ -29,8 +29,10 @@ std::string ReasonText(int error) {
 
 }  // namespace
 
-std::string CannotOpenMessage(const std::string& path, int error) {
-  return "ファイルを開けません。\r\n" + path + ": " + ReasonText(error) + "\r\n";
+std::string CannotOpenMessage(const std::string& path, int error) { return CannotOpenMessage(path, ReasonText(error)); }
+
+std::string CannotOpenMessage(const std::string& path, const std::string& reason) {
+  return "ファイルを開けません。\r\n" + path + ": " + reason + "\r\n";
 }
 
 std::string OutOfMemoryMessage() {

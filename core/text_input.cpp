@@ -98,7 +98,15 @@ std::unique_ptr<FileByteSource> FileByteSource::Open(const std::string& path, in
   ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 #endif
   error = 0;
-  return std::unique_ptr<FileByteSource>(new FileByteSource(fd, static_cast<uint64_t>(info.st_size)));
+  return std::unique_ptr<FileByteSource>(
+      new FileByteSource(fd, static_cast<uint64_t>(info.st_size), info.st_mtim.tv_sec, info.st_mtim.tv_nsec));
+}
+
+bool FileByteSource::ChangedSinceOpen() const {
+  struct stat info {};
+  if (::fstat(fd_, &info) != 0) return true;
+  return static_cast<uint64_t>(info.st_size) != size_ || info.st_mtim.tv_sec != modifiedSeconds_ ||
+         info.st_mtim.tv_nsec != modifiedNanoseconds_;
 }
 
 FileByteSource::~FileByteSource() { ::close(fd_); }
@@ -126,9 +134,8 @@ namespace {
 struct FormatScan {
   std::atomic<bool> SawCr{false};
   std::atomic<bool> Invalid{false};
-  bool Bom = false;
   // Once both questions are settled the rest need not be read.
-  bool Settled() const { return SawCr.load(std::memory_order_relaxed) && (Bom || Invalid.load(std::memory_order_relaxed)); }
+  bool Settled() const { return SawCr.load(std::memory_order_relaxed) && Invalid.load(std::memory_order_relaxed); }
 };
 
 // Moves `offset` past UTF-8 continuation bytes (at most three can follow a
@@ -152,7 +159,7 @@ void ScanFormatRange(const ByteSource& source, uint64_t begin, uint64_t end, For
     if (!scan.SawCr.load(std::memory_order_relaxed) && std::memchr(bytes, '\r', n) != nullptr) {
       scan.SawCr.store(true, std::memory_order_relaxed);
     }
-    if (!scan.Bom && !scan.Invalid.load(std::memory_order_relaxed)) {
+    if (!scan.Invalid.load(std::memory_order_relaxed)) {
       validator.Feed(bytes, n);
       if (!validator.Valid()) scan.Invalid.store(true, std::memory_order_relaxed);
     }
@@ -173,10 +180,9 @@ TextFormat DetectTextFormat(const ByteSource& source, int threads) {
   FormatScan scan;
   const uint64_t size = source.Size();
   unsigned char head[3] = {0, 0, 0};
-  if (source.ReadAt(0, reinterpret_cast<char*>(head), 3) == 3 && head[0] == 0xEF && head[1] == 0xBB && head[2] == 0xBF) {
-    format.TextStart = 3;
-    scan.Bom = true;
-  }
+  const bool bom =
+      source.ReadAt(0, reinterpret_cast<char*>(head), 3) == 3 && head[0] == 0xEF && head[1] == 0xBB && head[2] == 0xBF;
+  if (bom) format.TextStart = 3;
   const uint64_t ranges = std::clamp<uint64_t>(size / kMinFormatRange, 1, static_cast<uint64_t>(std::max(threads, 1)));
   if (ranges == 1) {
     ScanFormatRange(source, 0, size, scan);
@@ -188,8 +194,11 @@ TextFormat DetectTextFormat(const ByteSource& source, int threads) {
     RunTasks(static_cast<int>(ranges), static_cast<size_t>(ranges),
              [&](size_t, size_t r) { ScanFormatRange(source, starts[r], starts[r + 1], scan); });
   }
-  const bool utf8 = scan.Bom || !scan.Invalid.load();
-  format.Encoding = utf8 ? TextEncoding::Utf8 : TextEncoding::Windows31J;
+  if (!scan.Invalid.load()) {
+    format.Encoding = TextEncoding::Utf8;
+  } else {
+    format.Encoding = bom ? TextEncoding::Utf8WithErrors : TextEncoding::Windows31J;
+  }
   format.LineEnding = scan.SawCr.load() ? LineEnd::CrOrCrLf : LineEnd::Lf;
   return format;
 }
@@ -210,6 +219,82 @@ bool IsAscii(std::string_view bytes) {
     --n;
   }
   return true;
+}
+
+namespace {
+
+// The length of the valid UTF-8 character at the start of `p` (n > 0
+// bytes), or 0 with `subpart` set to how many bytes form the longest start
+// of one (at least 1): that many become one U+FFFD.
+size_t Utf8CharLength(const unsigned char* p, size_t n, size_t& subpart) {
+  const unsigned char c = p[0];
+  size_t length = 0;
+  unsigned char low = 0x80, high = 0xBF;
+  if (c < 0x80) return 1;
+  if (c >= 0xC2 && c <= 0xDF) {
+    length = 2;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    length = 3;
+    low = c == 0xE0 ? 0xA0 : 0x80;
+    high = c == 0xED ? 0x9F : 0xBF;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    length = 4;
+    low = c == 0xF0 ? 0x90 : 0x80;
+    high = c == 0xF4 ? 0x8F : 0xBF;
+  } else {
+    subpart = 1;
+    return 0;
+  }
+  for (size_t k = 1; k < length; ++k) {
+    if (k >= n || p[k] < low || p[k] > high) {
+      subpart = k;
+      return 0;
+    }
+    low = 0x80, high = 0xBF;
+  }
+  return length;
+}
+
+}  // namespace
+
+bool IsValidUtf8(std::string_view bytes) {
+  Utf8Validator validator;
+  validator.Feed(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+  return validator.Finish();
+}
+
+void RepairUtf8(std::string_view bytes, std::string& out) {
+  out.clear();
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const size_t n = bytes.size();
+  for (size_t i = 0; i < n;) {
+    size_t subpart = 0;
+    const size_t length = Utf8CharLength(p + i, n - i, subpart);
+    if (length > 0) {
+      out.append(bytes.data() + i, length);
+      i += length;
+    } else {
+      out += "\xEF\xBF\xBD";
+      i += subpart;
+    }
+  }
+}
+
+std::string_view TextDecoder::Text(std::string_view bytes) {
+  switch (encoding_) {
+    case TextEncoding::Utf8:
+      return bytes;
+    case TextEncoding::Utf8WithErrors:
+      if (IsValidUtf8(bytes)) return bytes;
+      RepairUtf8(bytes, buffer_);
+      return buffer_;
+    case TextEncoding::Windows31J:
+      if (IsAscii(bytes)) return bytes;
+      if (windows31J_ == nullptr) windows31J_ = std::make_unique<Windows31JDecoder>();
+      windows31J_->Decode(bytes, buffer_);
+      return buffer_;
+  }
+  return bytes;
 }
 
 Windows31JDecoder::Windows31JDecoder() {
@@ -271,7 +356,8 @@ LineReader::LineReader(const ByteSource& source, const TextFormat& format, uint6
       end_(std::min(end, source.Size())),
       position_(begin),
       blockSize_(std::max<size_t>(blockSize, 64)),
-      blockOffset_(begin) {}
+      blockOffset_(begin),
+      decoder_(format.Encoding) {}
 
 LineReader::~LineReader() = default;
 
@@ -296,11 +382,7 @@ bool LineReader::Fill() {
 
 bool LineReader::Next(std::string_view& line) {
   if (!NextRaw(line)) return false;
-  if (format_.Encoding == TextEncoding::Windows31J && !IsAscii(line)) {
-    if (decoder_ == nullptr) decoder_ = std::make_unique<Windows31JDecoder>();
-    decoder_->Decode(line, decoded_);
-    line = decoded_;
-  }
+  line = decoder_.Text(line);
   return true;
 }
 

@@ -32,6 +32,9 @@ class ByteSource {
   virtual size_t ReadAt(uint64_t offset, char* buffer, size_t length) const = 0;
   // The first read error met, as an errno value; 0 while there is none.
   virtual int ReadError() const { return 0; }
+  // True when the input has been changed since it was opened, so that
+  // reads made at different times may not fit together.
+  virtual bool ChangedSinceOpen() const { return false; }
 };
 
 // Bytes that are already in memory; they must outlive the source.
@@ -57,15 +60,27 @@ class FileByteSource final : public ByteSource {
   uint64_t Size() const override { return size_; }
   size_t ReadAt(uint64_t offset, char* buffer, size_t length) const override;
   int ReadError() const override { return readError_; }
+  // Compares the file's size and modification time with those it had when
+  // it was opened.
+  bool ChangedSinceOpen() const override;
 
  private:
-  FileByteSource(int fd, uint64_t size) : fd_(fd), size_(size) {}
+  FileByteSource(int fd, uint64_t size, int64_t modifiedSeconds, int64_t modifiedNanoseconds)
+      : fd_(fd), size_(size), modifiedSeconds_(modifiedSeconds), modifiedNanoseconds_(modifiedNanoseconds) {}
   int fd_;
   uint64_t size_;
+  int64_t modifiedSeconds_;
+  int64_t modifiedNanoseconds_;
   mutable int readError_ = 0;
 };
 
-enum class TextEncoding { Utf8, Windows31J };
+enum class TextEncoding {
+  Utf8,
+  // A UTF-8 byte-order mark over bytes that are not valid UTF-8 throughout:
+  // still UTF-8, with each invalid sequence read as U+FFFD.
+  Utf8WithErrors,
+  Windows31J,
+};
 enum class LineEnd { CrOrCrLf, Lf };
 
 struct TextFormat {
@@ -97,6 +112,28 @@ class Windows31JDecoder {
   void DecodeRun(std::string_view run, std::string& out);
   void* converter_;
 };
+
+// The UTF-8 form of bytes in a file's encoding, for one line or a piece of
+// one cut at an ASCII byte. Valid UTF-8 and plain ASCII come back as they
+// stand; anything else goes through a buffer, valid until the next call.
+// Not thread-safe: use one decoder per thread.
+class TextDecoder {
+ public:
+  explicit TextDecoder(TextEncoding encoding) : encoding_(encoding) {}
+  std::string_view Text(std::string_view bytes);
+
+ private:
+  TextEncoding encoding_;
+  std::unique_ptr<Windows31JDecoder> windows31J_;
+  std::string buffer_;
+};
+
+// Replaces `out` with `bytes` in which every maximal invalid UTF-8
+// sequence has become U+FFFD.
+void RepairUtf8(std::string_view bytes, std::string& out);
+
+// True when `bytes` are valid UTF-8.
+bool IsValidUtf8(std::string_view bytes);
 
 // True when every byte is below 0x80.
 bool IsAscii(std::string_view bytes);
@@ -140,8 +177,7 @@ class LineReader {
   size_t blockSize_;
   uint64_t blockOffset_;  // offset of block_[0]
   size_t blockUsed_ = 0;
-  std::string decoded_;
-  std::unique_ptr<Windows31JDecoder> decoder_;
+  TextDecoder decoder_;
 };
 
 }  // namespace corvane

@@ -68,7 +68,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const bool bom = size >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0;
   FUZZ_CHECK(format.TextStart == (bom ? 3u : 0u));
-  FUZZ_CHECK((format.Encoding == corvane::TextEncoding::Utf8) == (bom || IsValidUtf8(bytes)));
+  const bool valid = IsValidUtf8(bytes);
+  FUZZ_CHECK((format.Encoding == corvane::TextEncoding::Utf8) == valid);
+  FUZZ_CHECK((format.Encoding == corvane::TextEncoding::Utf8WithErrors) == (bom && !valid));
   FUZZ_CHECK((format.LineEnding == corvane::LineEnd::CrOrCrLf) == (bytes.find('\r') != std::string_view::npos));
 
   const std::vector<std::string_view> expected = CutLines(bytes.substr(format.TextStart), format.LineEnding);
@@ -83,9 +85,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(raw.LineOffset() == static_cast<uint64_t>(expected[k].data() - bytes.data()));
     FUZZ_CHECK(raw.AtEnd() == (k + 1 == expected.size()));
     FUZZ_CHECK(decoded.Next(text));
-    if (format.Encoding == corvane::TextEncoding::Windows31J) {
-      // Decoding keeps every separator where it was and gives valid text.
-      FUZZ_CHECK(IsValidUtf8(text));
+    // Every encoding gives valid text.
+    FUZZ_CHECK(IsValidUtf8(text));
+    if (format.Encoding != corvane::TextEncoding::Utf8) {
+      // Decoding keeps every separator where it was.
       FUZZ_CHECK(CountOf(text, ',') == CountOf(line, ','));
       FUZZ_CHECK(CountOf(text, '"') == CountOf(line, '"'));
       FUZZ_CHECK(CountOf(text, '\n') == CountOf(line, '\n'));

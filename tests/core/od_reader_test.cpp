@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -236,6 +237,33 @@ TEST(ODReaderTest, FileThatCannotBeOpened) {
   EXPECT_EQ(outcome.Message, "ファイルを開けません。\r\n" + path + ": ファイルまたはフォルダーが見つかりません。\r\n");
   EXPECT_EQ(store.DataSetCount, 0);
   EXPECT_TRUE(store.RowNames.empty());
+}
+
+TEST(ODReaderTest, FileChangedWhileReadIsRefused) {
+  // The reader looks at a file more than once; a file rewritten in the
+  // meantime could give a store that matches neither version.
+  const std::string path = ::testing::TempDir() + "corvane_changed_while_read.csv";
+  auto write = [&](const std::string& text) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+  };
+  write("A,Z1,Z2\r\nZ1,1,2\r\nZ2,3,4\r\n");
+  ODStore store;
+  const ReadOutcome outcome = ReadFromFile(path, store, [&](const ByteSource& source, ODStore& target) {
+    const ReadOutcome inner = ReadODSource(source, target);
+    write("B,Z1,Z2\r\nZ1,5,6\r\nZ2,7,8,9\r\n");
+    return inner;
+  });
+  EXPECT_FALSE(outcome.Ok);
+  EXPECT_FALSE(outcome.Opened);
+  EXPECT_EQ(outcome.Message, "ファイルを開けません。\r\n" + path + ": 読み込み中にファイルが変更されました。もう一度読み込んでください。\r\n");
+  EXPECT_EQ(store.DataSetCount, 0);
+  // Left alone, the same file reads.
+  EXPECT_TRUE(ReadODFile(path, store).Ok);
+  EXPECT_EQ(store.DataSets[0].Name, "B");
+  std::remove(path.c_str());
 }
 
 TEST(ODReaderTest, ChecksAndSplitOnAStoreBuiltByHand) {

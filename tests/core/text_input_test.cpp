@@ -35,7 +35,7 @@ TEST(TextInputTest, DetectsEncodingAndLineEnd) {
       {"ASCII with CR LF", "a,b\r\n", TextEncoding::Utf8, LineEnd::CrOrCrLf, 0},
       {"UTF-8 with LF only", "東京\n", TextEncoding::Utf8, LineEnd::Lf, 0},
       {"byte-order mark", "\xEF\xBB\xBF" "a\r\n", TextEncoding::Utf8, LineEnd::CrOrCrLf, 3},
-      {"byte-order mark before invalid bytes", "\xEF\xBB\xBF\x82\xA0", TextEncoding::Utf8, LineEnd::Lf, 3},
+      {"byte-order mark before invalid bytes", "\xEF\xBB\xBF\x82\xA0", TextEncoding::Utf8WithErrors, LineEnd::Lf, 3},
       {"Windows-31J", "\x93\x8C\x8B\x9E\r\n", TextEncoding::Windows31J, LineEnd::CrOrCrLf, 0},
       {"UTF-8 cut off at the end", "a\xE6\x9D", TextEncoding::Windows31J, LineEnd::Lf, 0},
       {"overlong UTF-8 form", "\xC0\xAF", TextEncoding::Windows31J, LineEnd::Lf, 0},
@@ -114,6 +114,28 @@ TEST(TextInputTest, DecodesWindows31JIncludingExtensions) {
     decoder.Decode(c.bytes, out);
     EXPECT_EQ(out, c.utf8);
   }
+}
+
+TEST(TextInputTest, InvalidBytesAfterAByteOrderMarkBecomeReplacementCharacters) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string utf8;
+  } cases[] = {
+      {"valid text stays", "東京,a", "東京,a"},
+      {"stray continuation byte", "a\x80" "b", "a\uFFFD" "b"},
+      {"truncated character before a comma: one replacement", "\xE6\x9D,x", "\uFFFD,x"},
+      {"truncated character at the end", "x\xF0\x9F\x98", "x\uFFFD"},
+      {"overlong form: one replacement per byte", "\xC0\xAF", "\uFFFD\uFFFD"},
+      {"surrogate", "\xED\xA0\x80", "\uFFFD\uFFFD\uFFFD"},
+      {"Windows-31J bytes", "\x93\x8C", "\uFFFD\uFFFD"},
+  };
+  TextDecoder decoder(TextEncoding::Utf8WithErrors);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(decoder.Text(c.bytes), c.utf8);
+  }
+  EXPECT_EQ(ReadLines("\xEF\xBB\xBF" "A,Z\x80\r\nZ\x80,1"), (std::vector<std::string>{"A,Z\uFFFD", "Z\uFFFD,1"}));
 }
 
 TEST(TextInputTest, ReadsAFileFromDisk) {
