@@ -77,6 +77,7 @@ run() {
 }
 
 status=0
+failed=0
 pids=()
 names=()
 slots="$(nproc)"
@@ -91,8 +92,10 @@ for i in "${!pids[@]}"; do
     echo "${names[$i]}: $(grep -E '^stat::number_of_executed_units' "build/fuzz/${names[$i]}.log" | awk '{print $2}') runs, $(grep -oE 'cov: [0-9]+' "build/fuzz/${names[$i]}.log" | tail -1)"
   else
     status=1
+    failed=$((failed + 1))
     echo "${names[$i]}: FAILED, see build/fuzz/${names[$i]}.log"
     tail -n 40 "build/fuzz/${names[$i]}.log"
   fi
 done
+echo "fuzz: $((${#names[@]} - failed)) passed, $failed failed"
 exit "$status"
