@@ -62,34 +62,34 @@ std::string ToWindows31J(const std::string& utf8) {
   return out;
 }
 
-std::string MakeODFile(const ODFileSpec& spec) {
-  auto encode = [&](const std::string& utf8) { return spec.Windows31J ? ToWindows31J(utf8) : utf8; };
+std::string MakeODFile(const ODFileShape& shape) {
+  auto encode = [&](const std::string& utf8) { return shape.Windows31J ? ToWindows31J(utf8) : utf8; };
   std::vector<std::string> names;
-  names.reserve(static_cast<size_t>(spec.Zones));
-  for (int32_t i = 0; i < spec.Zones; ++i) names.push_back(encode(ZoneName(i)));
-  const char* lineEnd = spec.CrLf ? "\r\n" : "\n";
+  names.reserve(static_cast<size_t>(shape.Zones));
+  for (int32_t i = 0; i < shape.Zones; ++i) names.push_back(encode(ZoneName(i)));
+  const char* lineEnd = shape.CrLf ? "\r\n" : "\n";
   const std::string intraHeading = encode("自地区内");
 
-  Random random(spec.Seed);
+  Random random(shape.Seed);
   std::string out;
-  out.reserve(static_cast<size_t>(spec.Zones) * static_cast<size_t>(spec.Zones) * static_cast<size_t>(spec.DataSets) * 21 / 10 +
+  out.reserve(static_cast<size_t>(shape.Zones) * static_cast<size_t>(shape.Zones) * static_cast<size_t>(shape.DataSets) * 21 / 10 +
               (1 << 20));
-  for (int32_t d = 0; d < spec.DataSets; ++d) {
+  for (int32_t d = 0; d < shape.DataSets; ++d) {
     if (d > 0) out += lineEnd;  // the separator line
     out += encode(DataSetName(d));
     for (const std::string& name : names) {
       out += ',';
       out += name;
     }
-    if (spec.IntraColumn) {
+    if (shape.IntraColumn) {
       out += ",,";
       out += intraHeading;
     }
     out += lineEnd;
-    for (int32_t r = 0; r < spec.Zones; ++r) {
+    for (int32_t r = 0; r < shape.Zones; ++r) {
       out += names[static_cast<size_t>(r)];
       uint64_t own = 0;
-      for (int32_t c = 0; c < spec.Zones; ++c) {
+      for (int32_t c = 0; c < shape.Zones; ++c) {
         out += ',';
         const uint64_t draw = random.Next() >> 33;  // 31 random bits
         const uint64_t kind = draw % 100;
@@ -108,7 +108,7 @@ std::string MakeODFile(const ODFileSpec& spec) {
         }
         AppendNumber(out, value);
       }
-      if (spec.IntraColumn) {
+      if (shape.IntraColumn) {
         out += ",,";
         AppendNumber(out, own / 2);
       }

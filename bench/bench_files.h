@@ -8,7 +8,7 @@
 
 namespace corvane::bench {
 
-struct ODFileSpec {
+struct ODFileShape {
   int32_t Zones = 0;
   int32_t DataSets = 0;
   bool Windows31J = true;    // else UTF-8
@@ -28,7 +28,7 @@ std::string DataSetName(int32_t d);
 // The whole file, in its encoding: square data sets with row names equal
 // to column names, one empty line between them. Cells are mostly 0 and
 // small counts; the diagonal holds larger own-zone counts.
-std::string MakeODFile(const ODFileSpec& spec);
+std::string MakeODFile(const ODFileShape& shape);
 
 // A group file over the first `zones` zones: `groups` groups, zone i in
 // group i % groups and every tenth zone also in group 0. Windows-31J, CR LF.

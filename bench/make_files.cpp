@@ -12,7 +12,7 @@ namespace {
 
 struct Named {
   const char* FileName;
-  corvane::bench::ODFileSpec Spec;
+  corvane::bench::ODFileShape Shape;
   bool Small;
 };
 
@@ -25,13 +25,13 @@ int main(int argc, char** argv) {
   }
   const std::string dir = argv[1];
   const bool smallOnly = argc > 2 && std::strcmp(argv[2], "--small") == 0;
-  using corvane::bench::ODFileSpec;
+  using corvane::bench::ODFileShape;
   const Named files[] = {
-      {"od_500x4_cp932.csv", ODFileSpec{500, 4, true, true, false, 1}, true},
-      {"od_1000x10_cp932_own.csv", ODFileSpec{1000, 10, true, true, true, 2}, false},
-      {"od_3000x10_cp932.csv", ODFileSpec{3000, 10, true, true, false, 3}, false},
-      {"od_3000x10_utf8_lf_own.csv", ODFileSpec{3000, 10, false, false, true, 4}, false},
-      {"od_10000x1_cp932.csv", ODFileSpec{10000, 1, true, true, false, 5}, false},
+      {"od_500x4_cp932.csv", ODFileShape{500, 4, true, true, false, 1}, true},
+      {"od_1000x10_cp932_own.csv", ODFileShape{1000, 10, true, true, true, 2}, false},
+      {"od_3000x10_cp932.csv", ODFileShape{3000, 10, true, true, false, 3}, false},
+      {"od_3000x10_utf8_lf_own.csv", ODFileShape{3000, 10, false, false, true, 4}, false},
+      {"od_10000x1_cp932.csv", ODFileShape{10000, 1, true, true, false, 5}, false},
   };
   auto write = [&](const std::string& name, const std::string& bytes) {
     std::ofstream out(dir + "/" + name, std::ios::binary);
@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
   };
   for (const Named& file : files) {
     if (smallOnly && !file.Small) continue;
-    write(file.FileName, corvane::bench::MakeODFile(file.Spec));
+    write(file.FileName, corvane::bench::MakeODFile(file.Shape));
   }
   write("groups_10000.csv", corvane::bench::MakeGroupFile(10000, 50));
   return 0;

@@ -46,9 +46,9 @@ QFont LargeFont(bool bold) {
   return font;
 }
 
-QRect PixelRect(const ControlSpec& spec) {
-  return QRect(spec.Left / kTwipsPerPixel, spec.Top / kTwipsPerPixel, spec.Width / kTwipsPerPixel,
-               spec.Height / kTwipsPerPixel);
+QRect PixelRect(const ControlLayout& control) {
+  return QRect(control.Left / kTwipsPerPixel, control.Top / kTwipsPerPixel, control.Width / kTwipsPerPixel,
+               control.Height / kTwipsPerPixel);
 }
 
 // A check box whose caption wraps within the box's width, as long Japanese
@@ -162,11 +162,11 @@ FrmOD::FrmOD(Platform& platform, QWidget* parent) : QWidget(parent), platform_(p
 void FrmOD::BuildControls() {
   std::map<std::string, QWidget*> byName;
   std::vector<std::pair<int, QWidget*>> focusOrder;
-  for (const ControlSpec& spec : kControls) {
-    QWidget* container = spec.Inside ? byName.at(spec.Inside) : this;
-    const QString caption = QString::fromUtf8(spec.Caption);
+  for (const ControlLayout& control : kControls) {
+    QWidget* container = control.Inside ? byName.at(control.Inside) : this;
+    const QString caption = QString::fromUtf8(control.Caption);
     QWidget* widget = nullptr;
-    switch (spec.Kind) {
+    switch (control.Kind) {
       case ControlKind::Frame: widget = new QGroupBox(caption, container); break;
       case ControlKind::Label: {
         auto* label = new QLabel(caption, container);
@@ -205,18 +205,18 @@ void FrmOD::BuildControls() {
         break;
       }
     }
-    widget->setObjectName(QString::fromUtf8(spec.Name));
-    widget->setGeometry(PixelRect(spec));
-    if (spec.Font != FontKind::Default) widget->setFont(LargeFont(spec.Font == FontKind::LargeBold));
-    byName[spec.Name] = widget;
+    widget->setObjectName(QString::fromUtf8(control.Name));
+    widget->setGeometry(PixelRect(control));
+    if (control.Font != FontKind::Default) widget->setFont(LargeFont(control.Font == FontKind::LargeBold));
+    byName[control.Name] = widget;
     // Frames and labels take no focus; the keyboard walks the others in
     // their given order.
-    if (widget->focusPolicy() & Qt::TabFocus) focusOrder.emplace_back(spec.Tab, widget);
+    if (widget->focusPolicy() & Qt::TabFocus) focusOrder.emplace_back(control.Tab, widget);
   }
   // A frame's font is for its caption only: what it holds keeps the default
   // font unless the control names its own.
-  for (const ControlSpec& spec : kControls) {
-    if (spec.Inside && spec.Font == FontKind::Default) byName.at(spec.Name)->setFont(QApplication::font());
+  for (const ControlLayout& control : kControls) {
+    if (control.Inside && control.Font == FontKind::Default) byName.at(control.Name)->setFont(QApplication::font());
   }
   std::sort(focusOrder.begin(), focusOrder.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (size_t i = 1; i < focusOrder.size(); ++i) QWidget::setTabOrder(focusOrder[i - 1].second, focusOrder[i].second);

@@ -12,7 +12,7 @@ namespace corvane {
 enum class ControlKind { Frame, Label, FileLabel, Button, OptionButton, CheckBox, List, CheckList };
 enum class FontKind { Default, Large, LargeBold };
 
-struct ControlSpec {
+struct ControlLayout {
   const char* Name;
   ControlKind Kind;
   const char* Inside;  // the frame that holds it, or nullptr for the window
@@ -28,7 +28,7 @@ inline constexpr int kClientHeightTwips = 8655;
 
 
 // Containers stand before the controls inside them.
-inline constexpr std::array<ControlSpec, 45> kControls = {{
+inline constexpr std::array<ControlLayout, 45> kControls = {{
     {"Frame1", ControlKind::Frame, nullptr, "OD行列ファイル", 120, 240, 6015, 975, FontKind::Large, 0},
     {"lblODFileName", ControlKind::FileLabel, "Frame1", "", 240, 360, 3495, 375, FontKind::Large, 1},
     {"cmdReadODFile", ControlKind::Button, "Frame1", "参照", 3840, 360, 615, 375, FontKind::Default, 26},

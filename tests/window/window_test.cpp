@@ -137,21 +137,21 @@ TEST_F(WindowTest, StartState) {
 
 TEST_F(WindowTest, ControlsStandWhereTheLayoutPutsThem) {
   std::vector<std::pair<int, QWidget*>> byTab;
-  for (const ControlSpec& spec : kControls) {
-    SCOPED_TRACE(spec.Name);
-    QWidget* widget = Find<QWidget>(spec.Name);
+  for (const ControlLayout& control : kControls) {
+    SCOPED_TRACE(control.Name);
+    QWidget* widget = Find<QWidget>(control.Name);
     ASSERT_NE(widget, nullptr);
-    EXPECT_EQ(widget->parentWidget()->objectName(), QString::fromUtf8(spec.Inside ? spec.Inside : "frmOD"));
-    EXPECT_EQ(widget->geometry(), QRect(spec.Left / 15, spec.Top / 15, spec.Width / 15, spec.Height / 15));
+    EXPECT_EQ(widget->parentWidget()->objectName(), QString::fromUtf8(control.Inside ? control.Inside : "frmOD"));
+    EXPECT_EQ(widget->geometry(), QRect(control.Left / 15, control.Top / 15, control.Width / 15, control.Height / 15));
     QString caption;
     if (auto* button = qobject_cast<QAbstractButton*>(widget)) caption = button->text();
     if (auto* frame = qobject_cast<QGroupBox*>(widget)) caption = frame->title();
     if (auto* label = qobject_cast<QLabel*>(widget)) caption = label->text();
-    EXPECT_EQ(Utf8(caption), spec.Caption);
-    const double points = spec.Font == FontKind::Default ? 9.0 : 11.25;
+    EXPECT_EQ(Utf8(caption), control.Caption);
+    const double points = control.Font == FontKind::Default ? 9.0 : 11.25;
     EXPECT_DOUBLE_EQ(widget->font().pointSizeF(), points);
-    EXPECT_EQ(widget->font().bold(), spec.Font == FontKind::LargeBold);
-    if (widget->focusPolicy() & Qt::TabFocus) byTab.emplace_back(spec.Tab, widget);
+    EXPECT_EQ(widget->font().bold(), control.Font == FontKind::LargeBold);
+    if (widget->focusPolicy() & Qt::TabFocus) byTab.emplace_back(control.Tab, widget);
   }
   std::sort(byTab.begin(), byTab.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   // Walking the focus chain meets the focusable controls in their tab order;
