@@ -1,18 +1,10 @@
 #include "od_reader.h"
 
 #include <algorithm>
-#include <atomic>
-#include <cerrno>
-#include <charconv>
-#include <cstdlib>
 #include <cstring>
-#include <exception>
 #include <limits>
-#include <memory>
-#include <mutex>
 #include <new>
-#include <system_error>
-#include <thread>
+#include <utility>
 
 #include <sys/mman.h>
 

@@ -6,7 +6,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <thread>
+#include <memory>
 
 #include <fcntl.h>
 #include <iconv.h>
@@ -17,6 +17,28 @@ namespace corvane {
 namespace {
 
 constexpr size_t kBlockSize = 1 << 20;
+
+// Whether `c` (0x80 or above) starts a UTF-8 character; if so, how many
+// bytes follow it and the range the first of them must lie in (the rest lie
+// in 0x80..0xBF). The ranges rule out overlong forms, surrogates and
+// anything above U+10FFFF.
+bool Utf8Lead(unsigned char c, int& following, unsigned char& low, unsigned char& high) {
+  low = 0x80, high = 0xBF;
+  if (c >= 0xC2 && c <= 0xDF) {
+    following = 1;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    following = 2;
+    if (c == 0xE0) low = 0xA0;
+    if (c == 0xED) high = 0x9F;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    following = 3;
+    if (c == 0xF0) low = 0x90;
+    if (c == 0xF4) high = 0x8F;
+  } else {
+    return false;
+  }
+  return true;
+}
 
 // Validates UTF-8 across block boundaries: feed blocks, then ask Finish().
 class Utf8Validator {
@@ -35,19 +57,7 @@ class Utf8Validator {
         if (i >= n) break;
         const unsigned char c = p[i++];
         if (c < 0x80) continue;
-        if (c >= 0xC2 && c <= 0xDF) {
-          pending_ = 1, low_ = 0x80, high_ = 0xBF;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-          pending_ = 2;
-          low_ = c == 0xE0 ? 0xA0 : 0x80;   // no overlong forms
-          high_ = c == 0xED ? 0x9F : 0xBF;  // no surrogates
-        } else if (c >= 0xF0 && c <= 0xF4) {
-          pending_ = 3;
-          low_ = c == 0xF0 ? 0x90 : 0x80;
-          high_ = c == 0xF4 ? 0x8F : 0xBF;  // nothing above U+10FFFF
-        } else {
-          valid_ = false;
-        }
+        if (!Utf8Lead(c, pending_, low_, high_)) valid_ = false;
       } else {
         const unsigned char c = p[i++];
         if (c < low_ || c > high_) {
@@ -227,24 +237,14 @@ namespace {
 // bytes), or 0 with `subpart` set to how many bytes form the longest start
 // of one (at least 1): that many become one U+FFFD.
 size_t Utf8CharLength(const unsigned char* p, size_t n, size_t& subpart) {
-  const unsigned char c = p[0];
-  size_t length = 0;
+  if (p[0] < 0x80) return 1;
+  int following = 0;
   unsigned char low = 0x80, high = 0xBF;
-  if (c < 0x80) return 1;
-  if (c >= 0xC2 && c <= 0xDF) {
-    length = 2;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    length = 3;
-    low = c == 0xE0 ? 0xA0 : 0x80;
-    high = c == 0xED ? 0x9F : 0xBF;
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    length = 4;
-    low = c == 0xF0 ? 0x90 : 0x80;
-    high = c == 0xF4 ? 0x8F : 0xBF;
-  } else {
+  if (!Utf8Lead(p[0], following, low, high)) {
     subpart = 1;
     return 0;
   }
+  const size_t length = static_cast<size_t>(following) + 1;
   for (size_t k = 1; k < length; ++k) {
     if (k >= n || p[k] < low || p[k] > high) {
       subpart = k;

@@ -346,18 +346,7 @@ void FrmOD::ReadODFileCommand() {
   cmdShowFile_[0]->setEnabled(false);
   if (!chosen) return;
 
-  platform_.SetBusyCursor();
-  const ReadOutcome outcome = ReadODFile(LocalPath(HiddenValue(lblODFileName_)), store_);
-  platform_.RestoreCursor();
-  if (outcome.Ok) {
-    FillLists();
-    cmdShowFile_[0]->setEnabled(true);
-    return;
-  }
-  // Failed checks and a file that could not be read take the same path: the
-  // reason is shown and the file is forgotten, so no report runs on it.
-  platform_.ShowMessage(this, MessageStyle::Warning, QString::fromStdString(outcome.Message));
-  SetFileLabel(lblODFileName_, QString(), QString());
+  ReadChosenFile(lblODFileName_, cmdShowFile_[0], [&](const std::string& path) { return ReadODFile(path, store_); });
 }
 
 void FrmOD::ReadGroupDefFileCommand() {
@@ -367,16 +356,24 @@ void FrmOD::ReadGroupDefFileCommand() {
   cmdShowFile_[1]->setEnabled(false);
   if (!chosen) return;
 
+  ReadChosenFile(lblGroupDefFileName_, cmdShowFile_[1],
+                 [&](const std::string& path) { return ReadGroupDefFile(path, groups_); });
+}
+
+void FrmOD::ReadChosenFile(QLabel* fileLabel, QPushButton* showButton,
+                           const std::function<ReadOutcome(const std::string&)>& read) {
   platform_.SetBusyCursor();
-  const ReadOutcome outcome = ReadGroupDefFile(LocalPath(HiddenValue(lblGroupDefFileName_)), groups_);
+  const ReadOutcome outcome = read(LocalPath(HiddenValue(fileLabel)));
   platform_.RestoreCursor();
   if (outcome.Ok) {
     FillLists();
-    cmdShowFile_[1]->setEnabled(true);
+    showButton->setEnabled(true);
     return;
   }
+  // Failed checks and a file that could not be read take the same path: the
+  // reason is shown and the file is forgotten, so no report runs on it.
   platform_.ShowMessage(this, MessageStyle::Warning, QString::fromStdString(outcome.Message));
-  SetFileLabel(lblGroupDefFileName_, QString(), QString());
+  SetFileLabel(fileLabel, QString(), QString());
 }
 
 SelectionLists FrmOD::SnapshotLists() const {

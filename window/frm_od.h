@@ -8,6 +8,8 @@
 #pragma once
 
 #include <array>
+#include <functional>
+#include <string>
 
 #include <QWidget>
 
@@ -15,6 +17,7 @@
 #include "aggregation/selection.h"
 #include "core/group_table.h"
 #include "core/od_store.h"
+#include "core/read_outcome.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -66,6 +69,11 @@ class FrmOD final : public QWidget {
   void BuildControls();
   void ConnectHandlers();
   void SelectMethodOne();
+  // After a file has been chosen: reads it under the busy pointer, then
+  // refills the lists and enables its show button, or shows why not and
+  // forgets the file.
+  void ReadChosenFile(QLabel* fileLabel, QPushButton* showButton,
+                      const std::function<ReadOutcome(const std::string&)>& read);
   SelectionLists SnapshotLists() const;
   ReportOptions SnapshotOptions() const;
 
