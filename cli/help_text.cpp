@@ -46,6 +46,15 @@ report --od OD_FILE [options]
                            "" はどれもチェックしない / "" ticks none
   --no-name-column         データセット名の列をつけない / no data-set name column
   --output FILE            標準出力の代わりにファイルへ書く / write to FILE
+  --encoding utf-8|utf-8-bom|cp932
+                           書き出す文字コード。既定は FILE が .csv か .txt で
+                           終われば utf-8-bom、ほかは utf-8（標準出力も utf-8）
+                           the encoding written; default utf-8-bom for a FILE
+                           ending in .csv or .txt, else utf-8 (stdout utf-8)
+  --format tsv|csv         tsv: TAB 区切り（既定）, csv: カンマ区切り（カンマ・
+                           引用符・改行を含むセルは引用符で囲む）
+                           TAB-separated (default) or comma-separated, quoting
+                           cells with a comma, a quote or a line end
 
 終了コード / Exit status:
   0  正常終了 / done

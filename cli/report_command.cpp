@@ -2,9 +2,7 @@
 // the same lists and the same report code, written as UTF-8.
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <charconv>
-#include <fstream>
 #include <iostream>
 #include <optional>
 #include <string_view>
@@ -12,6 +10,7 @@
 #include "aggregation/list_contents.h"
 #include "aggregation/reports.h"
 #include "commands.h"
+#include "output_options.h"
 #include "core/group_table.h"
 #include "core/od_reader.h"
 
@@ -31,6 +30,7 @@ struct ReportArgs {
   std::vector<std::string> DataSetIndexes;
   std::vector<std::string> DataSetNames;
   std::vector<std::string> OriginZones, OriginGroups, DestZones, DestGroups;
+  OutputChoice Output;
 };
 
 // A number of decimal digits only, within `limit`.
@@ -45,6 +45,10 @@ std::optional<size_t> ParseIndex(std::string_view text, size_t limit) {
 std::string ParseArgs(const std::vector<std::string>& args, ReportArgs& parsed) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& option = args[i];
+    if (std::string error; TakeOutputOption(args, i, parsed.Output, error)) {
+      if (!error.empty()) return error;
+      continue;
+    }
     if (option == "--no-name-column") {
       parsed.NameColumn = false;
       continue;
@@ -130,16 +134,6 @@ size_t TickByText(const std::vector<std::string>& texts, ListSnapshot& list, con
 }
 
 ListSnapshot Unticked(const std::vector<std::string>& texts) { return {texts, std::vector<bool>(texts.size(), false)}; }
-
-// Writes `text` to `path`, or gives the message why it could not.
-std::string WriteFile(const std::string& path, const std::string& text) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  if (!file) return CannotOpenMessage(path, errno);
-  file.write(text.data(), static_cast<std::streamsize>(text.size()));
-  file.close();
-  if (!file) return CannotOpenMessage(path, errno != 0 ? errno : EIO);
-  return {};
-}
 
 }  // namespace
 
@@ -233,16 +227,7 @@ int RunReport(const std::vector<std::string>& args) {
     std::cerr << report.Warning << "\n";
     return kExitRejected;
   }
-  if (parsed.OutputPath) {
-    if (const std::string error = WriteFile(*parsed.OutputPath, report.Text); !error.empty()) {
-      std::cerr << error;
-      return kExitUsage;
-    }
-    return kExitOk;
-  }
-  std::cout.write(report.Text.data(), static_cast<std::streamsize>(report.Text.size()));
-  std::cout.flush();
-  return std::cout ? kExitOk : kExitRejected;
+  return WriteTable(parsed.OutputPath, report.Text, parsed.Output);
 }
 
 }  // namespace corvane::cli

@@ -4,9 +4,8 @@
 #include <cstring>
 
 namespace corvane {
-namespace {
 
-std::string ReasonText(int error) {
+std::string SystemErrorText(int error) {
   switch (error) {
     case ENOENT: return "ファイルまたはフォルダーが見つかりません。";
     case EACCES:
@@ -27,9 +26,7 @@ std::string ReasonText(int error) {
   }
 }
 
-}  // namespace
-
-std::string CannotOpenMessage(const std::string& path, int error) { return CannotOpenMessage(path, ReasonText(error)); }
+std::string CannotOpenMessage(const std::string& path, int error) { return CannotOpenMessage(path, SystemErrorText(error)); }
 
 std::string CannotOpenMessage(const std::string& path, const std::string& reason) {
   return "ファイルを開けません。\r\n" + path + ": " + reason + "\r\n";

@@ -13,6 +13,10 @@ struct ReadOutcome {
   std::string Message;     // the text to show in a warning; empty when Ok
 };
 
+// The reason the system gives for `error` (an errno value), in Japanese
+// for the common cases.
+std::string SystemErrorText(int error);
+
 // "ファイルを開けません。", then on the next line the path and the reason
 // the system gives for `error` (an errno value), each line ending in CR LF.
 std::string CannotOpenMessage(const std::string& path, int error);

@@ -71,8 +71,47 @@ TEST(ReportCliTest, OutputFileGetsTheTextAndStdoutNothing) {
   std::ifstream file(path, std::ios::binary);
   std::stringstream text;
   text << file.rdbuf();
-  EXPECT_EQ(text.str(), "\t純移動：A→B:C\r\nH1\t-3\r\n");
+  // A .txt file opens in a spreadsheet, so it gets the byte-order mark.
+  EXPECT_EQ(text.str(), "\xEF\xBB\xBF\t純移動：A→B:C\r\nH1\t-3\r\n");
   std::filesystem::remove(path);
+}
+
+TEST(ReportCliTest, EncodingAndFormatOfWhatIsWritten) {
+  const Args report = {"report", "--od", kOD, "--origin-zone", "A", "--dest-zone", "B", "--dest-zone", "C",
+                       "--values", "0,2"};
+  struct Case {
+    const char* name;
+    Args more;
+    std::string fileName;  // empty: standard output
+    std::string bytes;
+  } cases[] = {
+      {"stdout stays UTF-8", {}, "", "\tA→B:C\t純移動：A→B:C\r\nH1\t7\t-3\r\n"},
+      {"csv on stdout", {"--format", "csv"}, "", ",A→B:C,純移動：A→B:C\r\nH1,7,-3\r\n"},
+      {"a .tsv file: plain UTF-8", {}, "out.tsv", "\tA→B:C\t純移動：A→B:C\r\nH1\t7\t-3\r\n"},
+      {"utf-8-bom asked for", {"--encoding", "utf-8-bom"}, "out.tsv",
+       "\xEF\xBB\xBF\tA→B:C\t純移動：A→B:C\r\nH1\t7\t-3\r\n"},
+      // 純移動 and the full-width colon, hand-encoded; the arrow is 0x81A8.
+      {"cp932 csv", {"--encoding", "cp932", "--format", "csv"}, "out.csv",
+       ",A\x81\xA8" "B:C,\x8F\x83\x88\xDA\x93\xAE\x81\x46" "A\x81\xA8" "B:C\r\nH1,7,-3\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("corvane-" + std::to_string(::getpid()) + "-" + c.fileName);
+    Args args = With(report, c.more);
+    if (!c.fileName.empty()) args = With(args, {"--output", path.string()});
+    const auto result = RunReportTool(args);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    if (c.fileName.empty()) {
+      EXPECT_EQ(result.out, c.bytes);
+      continue;
+    }
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    EXPECT_EQ(text.str(), c.bytes);
+    std::filesystem::remove(path);
+  }
 }
 
 TEST(ReportCliTest, WarningsExitOneWithTheMessageAlone) {

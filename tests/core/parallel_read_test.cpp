@@ -12,6 +12,7 @@
 
 #include "core/od_reader.h"
 #include "core/text_input.h"
+#include "same_store.h"
 
 namespace corvane {
 namespace {
@@ -35,29 +36,7 @@ void ExpectSameRead(const Read& want, const Read& got) {
   EXPECT_EQ(got.Outcome.Ok, want.Outcome.Ok);
   EXPECT_EQ(got.Outcome.Opened, want.Outcome.Opened);
   EXPECT_EQ(got.Outcome.Message, want.Outcome.Message);
-  const ODStore& a = want.Store;
-  const ODStore& b = got.Store;
-  EXPECT_EQ(b.DataSetCount, a.DataSetCount);
-  EXPECT_EQ(b.FlowTotal, a.FlowTotal);
-  EXPECT_EQ(b.RowTotal, a.RowTotal);
-  EXPECT_EQ(b.ColTotal, a.ColTotal);
-  ASSERT_EQ(b.DataSets.size(), a.DataSets.size());
-  for (size_t d = 0; d < a.DataSets.size(); ++d) {
-    SCOPED_TRACE("data set " + std::to_string(d));
-    const DataSetInfo& x = a.DataSets[d];
-    const DataSetInfo& y = b.DataSets[d];
-    EXPECT_EQ(y.Name, x.Name);
-    EXPECT_EQ(y.RowCount, x.RowCount);
-    EXPECT_EQ(y.ColCount, x.ColCount);
-    EXPECT_EQ(y.CellCount, x.CellCount);
-    EXPECT_EQ(y.FlowStart, x.FlowStart);
-    EXPECT_EQ(y.RowNameStart, x.RowNameStart);
-    EXPECT_EQ(y.ColNameStart, x.ColNameStart);
-  }
-  EXPECT_EQ(b.RowNames, a.RowNames);
-  EXPECT_EQ(b.ColNames, a.ColNames);
-  EXPECT_EQ(b.IntraFlows, a.IntraFlows);
-  EXPECT_TRUE(b.Flows == a.Flows) << "the flows differ";
+  ExpectSameStore(want.Store, got.Store);
 }
 
 // Compares every thread count and chunk size with the one-thread read.

@@ -1,0 +1,136 @@
+#include "core/text_output.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "core/text_input.h"
+
+namespace corvane {
+namespace {
+
+std::string FileBytes(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// What the reader's encoding detection and decoder make of written bytes.
+std::string DecodeAsRead(const std::string& bytes) {
+  MemoryByteSource source(bytes);
+  const TextFormat format = DetectTextFormat(source);
+  TextDecoder decoder(format.Encoding);
+  return std::string(decoder.Text(std::string_view(bytes).substr(format.TextStart)));
+}
+
+TEST(TextOutputTest, EachEncodingReadsBackByteForByte) {
+  const std::string text = "データセット\t発地\t東京都・品川区\r\nA\t①髙橋\t-12\r\nｶﾅ\t～\t0\r\n";
+  struct Case {
+    const char* name;
+    OutputEncoding encoding;
+    std::string expected;
+  } cases[] = {
+      {"utf-8", OutputEncoding::Utf8, text},
+      {"utf-8-bom", OutputEncoding::Utf8Bom, "\xEF\xBB\xBF" + text},
+      // Hand-encoded: ① 0x8740, 髙 0xFBFC (an IBM extension), half-width
+      // kana single bytes, the wave dash 0x8160.
+      {"cp932", OutputEncoding::Windows31J,
+       "\x83\x66\x81\x5B\x83\x5E\x83\x5A\x83\x62\x83\x67\t\x94\xAD\x92\x6E\t\x93\x8C\x8B\x9E\x93\x73\x81\x45\x95\x69"
+       "\x90\xEC\x8B\xE6\r\nA\t\x87\x40\xFB\xFC\x8B\xB4\t-12\r\n\xB6\xC5\t\x81\x60\t0\r\n"},
+  };
+  const std::string path = ::testing::TempDir() + "/text_output_test.csv";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string message;
+    ASSERT_TRUE(WriteOutputFile(path, text, c.encoding, message)) << message;
+    const std::string bytes = FileBytes(path);
+    EXPECT_EQ(bytes, c.expected);
+    EXPECT_EQ(DecodeAsRead(bytes), text);
+  }
+  std::remove(path.c_str());
+}
+
+TEST(TextOutputTest, Cp932RefusesWhatItCannotHoldAndWritesNothing) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string message;
+  } cases[] = {
+      {"outside the code page", "A\t𠮷野家\r\n",
+       "「𠮷」(U+20BB7) は Shift_JIS (CP932) で表せない文字のため、ファイルを書き込めません。\r\n"},
+      // iconv would write these as a near neighbour that reads back as
+      // another character.
+      {"minus sign, best fit only", "−1\r\n",
+       "「−」(U+2212) は Shift_JIS (CP932) で表せない文字のため、ファイルを書き込めません。\r\n"},
+      {"yen sign, best fit only", "¥100\r\n",
+       "「¥」(U+00A5) は Shift_JIS (CP932) で表せない文字のため、ファイルを書き込めません。\r\n"},
+  };
+  const std::string path = ::testing::TempDir() + "/text_output_refused.txt";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      std::ofstream before(path, std::ios::binary);
+      before << "earlier";
+    }
+    std::string message;
+    EXPECT_FALSE(WriteOutputFile(path, c.text, OutputEncoding::Windows31J, message));
+    EXPECT_EQ(message, c.message);
+    EXPECT_EQ(FileBytes(path), "earlier");
+  }
+  std::remove(path.c_str());
+}
+
+TEST(TextOutputTest, CsvQuotesOnlyTheCellsThatNeedIt) {
+  struct Case {
+    const char* name;
+    std::string tsv;
+    std::string csv;
+  } cases[] = {
+      {"plain cells", "A\tB\r\n1\t2\r\n", "A,B\r\n1,2\r\n"},
+      {"comma", "a,b\tc\r\n", "\"a,b\",c\r\n"},
+      {"quote doubled", "say \"hi\"\t1\r\n", "\"say \"\"hi\"\"\",1\r\n"},
+      {"lone LF inside a cell", "a\nb\t1\r\n", "\"a\nb\",1\r\n"},
+      {"empty cells", "\t\tx\r\n", ",,x\r\n"},
+      {"no line end at the end", "a\tb", "a,b"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(TableText(c.tsv, TableFormat::Csv), c.csv);
+    EXPECT_EQ(TableText(c.tsv, TableFormat::Tsv), c.tsv);
+  }
+}
+
+TEST(TextOutputTest, NamesAndDefaults) {
+  struct Case {
+    const char* name;
+    bool known;
+    OutputEncoding encoding;
+  } names[] = {
+      {"utf-8", true, OutputEncoding::Utf8},
+      {"UTF-8-BOM", true, OutputEncoding::Utf8Bom},
+      {"cp932", true, OutputEncoding::Windows31J},
+      {"shift_jis", false, OutputEncoding::Utf8},
+      {"", false, OutputEncoding::Utf8},
+  };
+  for (const Case& c : names) {
+    SCOPED_TRACE(c.name);
+    OutputEncoding encoding = OutputEncoding::Utf8;
+    EXPECT_EQ(ParseOutputEncoding(c.name, encoding), c.known);
+    EXPECT_EQ(encoding, c.encoding);
+  }
+  EXPECT_EQ(DefaultOutputEncoding("out/report.csv"), OutputEncoding::Utf8Bom);
+  EXPECT_EQ(DefaultOutputEncoding("REPORT.TXT"), OutputEncoding::Utf8Bom);
+  EXPECT_EQ(DefaultOutputEncoding("report.tsv"), OutputEncoding::Utf8);
+  EXPECT_EQ(DefaultOutputEncoding("csv"), OutputEncoding::Utf8);
+}
+
+TEST(TextOutputTest, UnwritablePathGivesTheMessage) {
+  std::string message;
+  EXPECT_FALSE(WriteOutputFile("/nonexistent-folder/x.csv", "a\r\n", OutputEncoding::Utf8, message));
+  EXPECT_EQ(message, "ファイルに書き込めません。\r\n/nonexistent-folder/x.csv: ファイルまたはフォルダーが見つかりません。\r\n");
+}
+
+}  // namespace
+}  // namespace corvane
