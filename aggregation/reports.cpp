@@ -1,6 +1,7 @@
 #include "reports.h"
 
 #include "core/parallel.h"
+#include "report_text.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -9,32 +10,7 @@
 namespace corvane {
 namespace {
 
-constexpr char kTab = '\t';
-constexpr std::string_view kCrLf = "\r\n";
-
-// Removes the TAB after the line's last cell and ends the line. Only called
-// on lines that have at least one cell, so the character removed is a TAB.
-void EndLine(std::string& text) {
-  text.pop_back();
-  text += kCrLf;
-}
-
-void AppendCell(std::string& text, std::string_view cell) {
-  text += cell;
-  text += kTab;
-}
-
-void AppendCell(std::string& text, int64_t value) { AppendCell(text, std::to_string(value)); }
-
 bool AnyTicked(const auto& boxes) { return std::find(boxes.begin(), boxes.end(), true) != boxes.end(); }
-
-size_t DataSetLimit(const ODStore& store) {
-  return std::min(static_cast<size_t>(std::max(store.DataSetCount, 0)), store.DataSets.size());
-}
-
-bool IsSelected(const ReportOptions& options, size_t j) {
-  return j < options.SelectedDataSets.size() && options.SelectedDataSets[j];
-}
 
 // The positions of `names` in data set j that can serve as row and as
 // column alike, in name order. A checked data set is square, so this only
@@ -48,14 +24,6 @@ std::vector<size_t> UsablePositions(const ODStore& store, size_t j, const std::v
     if (index >= 0 && index < bound) positions.push_back(static_cast<size_t>(index));
   }
   return positions;
-}
-
-// True when the data set's blocks lie inside the store's arrays.
-bool BlocksFit(const ODStore& store, const DataSetInfo& info) {
-  if (info.FlowStart < 0 || info.RowNameStart < 0 || info.RowCount < 0 || info.ColCount < 0) return false;
-  const uint64_t cells = static_cast<uint64_t>(info.RowCount) * static_cast<uint64_t>(info.ColCount);
-  return static_cast<uint64_t>(info.FlowStart) + cells <= store.Flows.size() &&
-         static_cast<uint64_t>(info.RowNameStart) + static_cast<uint64_t>(info.RowCount) <= store.IntraFlows.size();
 }
 
 // The sum of the cells at the given rows and columns of a data set.
@@ -145,11 +113,7 @@ std::array<int64_t, 5> InOutTotals(const ODStore& store, size_t j, const Selecti
 template <size_t N, typename Totals>
 void AppendDataLines(const ODStore& store, const ReportOptions& options, const std::array<bool, N>& ticked,
                      Totals totalsOf, std::string& text) {
-  std::vector<size_t> selected;
-  const size_t limit = DataSetLimit(store);
-  for (size_t j = 0; j < limit; ++j) {
-    if (IsSelected(options, j)) selected.push_back(j);
-  }
+  const std::vector<size_t> selected = SelectedDataSets(store, options.SelectedDataSets);
   std::vector<std::array<int64_t, N>> values(selected.size());
   const int threads = DefaultThreadCount();
   std::vector<Scratch> scratch(static_cast<size_t>(std::min<size_t>(static_cast<size_t>(threads), std::max<size_t>(selected.size(), 1))));
@@ -173,7 +137,7 @@ ReportResult SumODFlows(const ODStore& store, const GroupTable& groups, const Se
   ReportResult result;
   const Selection selection = ResolveSelection(lists, groups);
   if (selection.OriginCount == 0 || selection.DestCount == 0) {
-    result.Warning = "発地・着地を指定してください。";
+    result.Warning = kSidesWarning;
     return result;
   }
   // Without the name column and without a value a line has no cell, and

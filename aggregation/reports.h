@@ -35,6 +35,7 @@ struct ReportResult {
   bool Ok = false;      // Text is the report; otherwise Warning says why not
   std::string Text;     // ReportText
   std::string Warning;  // the message to show with the warning icon
+  std::string Notice;   // beside a report: what the reader should know about it; usually empty
 };
 
 // "発着地間移動数": origin→destination, destination→origin and their net

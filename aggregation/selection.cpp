@@ -10,13 +10,13 @@ namespace {
 
 bool IsTicked(const ListSnapshot& list, size_t i) { return i < list.Ticked.size() && list.Ticked[i]; }
 
-void AppendToLabel(std::string& label, const std::string& text) {
+void AppendToLabel(std::string& label, std::string_view text) {
   if (!label.empty()) label += ':';
   label += text;
 }
 
-// One side: ticked zones in list order, then each ticked group's members in
-// table order, each name at its first occurrence only.
+// One side: the ticked entries' zones in entry order, each name at its
+// first occurrence only; the label joins the entries' texts.
 void ResolveSide(const ListSnapshot& zones, const ListSnapshot& groupList, const GroupTable& groups,
                  std::vector<std::string>& names, int32_t& count, std::string& label) {
   names.clear();
@@ -24,28 +24,10 @@ void ResolveSide(const ListSnapshot& zones, const ListSnapshot& groupList, const
   // Views of the list texts and of the table's zone names, which outlive
   // this call (views into `names` would not survive its growth).
   std::unordered_set<std::string_view> present;
-  for (size_t i = 0; i < zones.Texts.size(); ++i) {
-    if (!IsTicked(zones, i)) continue;
-    // The zone list holds each name once, so ticked zones are not compared
-    // with one another.
-    names.push_back(zones.Texts[i]);
-    present.insert(zones.Texts[i]);
-    AppendToLabel(label, zones.Texts[i]);
-  }
-  const size_t zoneCount = std::min(static_cast<size_t>(std::max(groups.GroupZoneCount, 0)), groups.GroupZoneNames.size());
-  const size_t groupCount = std::min(static_cast<size_t>(std::max(groups.GroupCount, 0)), groups.MemberFlags.size());
-  for (size_t j = 0; j < groupList.Texts.size(); ++j) {
-    if (!IsTicked(groupList, j)) continue;
-    AppendToLabel(label, groupList.Texts[j]);
-    // A list entry beyond the table (lists left from an earlier table)
-    // names a group without members.
-    if (j >= groupCount) continue;
-    const std::vector<bool>& members = groups.MemberFlags[j];
-    const size_t memberZones = std::min(zoneCount, members.size());
-    for (size_t z = 0; z < memberZones; ++z) {
-      if (!members[z]) continue;
-      const std::string& name = groups.GroupZoneNames[z];
-      if (present.insert(name).second) names.push_back(name);
+  for (const SelectionEntry& entry : TickedEntries(zones, groupList, groups)) {
+    AppendToLabel(label, entry.Text);
+    for (std::string_view name : entry.Zones) {
+      if (present.insert(name).second) names.emplace_back(name);
     }
   }
   count = static_cast<int32_t>(names.size());
@@ -56,6 +38,30 @@ void ResolveSide(const ListSnapshot& zones, const ListSnapshot& groupList, const
 constexpr size_t kScanLimit = 4096;
 
 }  // namespace
+
+std::vector<SelectionEntry> TickedEntries(const ListSnapshot& zones, const ListSnapshot& groupList,
+                                          const GroupTable& groups) {
+  std::vector<SelectionEntry> entries;
+  for (size_t i = 0; i < zones.Texts.size(); ++i) {
+    if (IsTicked(zones, i)) entries.push_back({zones.Texts[i], {zones.Texts[i]}});
+  }
+  const size_t zoneCount = std::min(static_cast<size_t>(std::max(groups.GroupZoneCount, 0)), groups.GroupZoneNames.size());
+  const size_t groupCount = std::min(static_cast<size_t>(std::max(groups.GroupCount, 0)), groups.MemberFlags.size());
+  for (size_t j = 0; j < groupList.Texts.size(); ++j) {
+    if (!IsTicked(groupList, j)) continue;
+    SelectionEntry& entry = entries.emplace_back();
+    entry.Text = groupList.Texts[j];
+    if (j >= groupCount) continue;
+    const std::vector<bool>& members = groups.MemberFlags[j];
+    const size_t memberZones = std::min(zoneCount, members.size());
+    // A zone on two member lines is one member.
+    std::unordered_set<std::string_view> seen;
+    for (size_t z = 0; z < memberZones; ++z) {
+      if (members[z] && seen.insert(groups.GroupZoneNames[z]).second) entry.Zones.emplace_back(groups.GroupZoneNames[z]);
+    }
+  }
+  return entries;
+}
 
 Selection ResolveSelection(const SelectionLists& lists, const GroupTable& groups) {
   Selection selection;

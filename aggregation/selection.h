@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/group_table.h"
@@ -42,6 +43,21 @@ struct Selection {
 };
 
 Selection ResolveSelection(const SelectionLists& lists, const GroupTable& groups);
+
+// One ticked entry of a side and the zones it stands for: a zone entry its
+// own text, a group entry the group's member zones in table order, each
+// name once. Views into the list texts and the group table's zone names:
+// valid only while those are neither changed nor destroyed.
+struct SelectionEntry {
+  std::string_view Text;
+  std::vector<std::string_view> Zones;
+};
+
+// The ticked entries of one side: ticked zones in list order, then ticked
+// groups in list order. A group list entry beyond the table names a group
+// without members.
+std::vector<SelectionEntry> TickedEntries(const ListSnapshot& zones, const ListSnapshot& groupList,
+                                          const GroupTable& groups);
 
 // For each of the first `count` names, its position among the column names
 // of data set `dataSet` (the first equal one), or -1 when it has none.

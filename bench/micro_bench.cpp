@@ -5,9 +5,11 @@
 #include <cstdlib>
 #include <iostream>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "aggregation/list_contents.h"
+#include "aggregation/od_table.h"
 #include "aggregation/reports.h"
 #include "aggregation/selection.h"
 #include "bench_files.h"
@@ -139,6 +141,92 @@ void BM_SumInOutFlows(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(SumInOutFlows(s.Store, s.Groups, s.Lists, s.Options));
 }
 BENCHMARK(BM_SumInOutFlows)->Unit(benchmark::kMillisecond);
+
+// The OD table on 3,000 zones × 10 data sets, all ten data sets selected,
+// on Arg threads (0: one per core).
+struct ODTableSetUp {
+  const ODStore& Store = SetUp().Store;
+  GroupTable Groups = ReadGroups(3000, 100);
+  SelectionLists GroupLists;  // all 100 groups on both sides
+  SelectionLists ZoneLists;   // all 3,000 zones on both sides
+  ODTableOptions Options;
+  ODTableSetUp() {
+    const ListContents contents = BuildListContents(Store, Groups);
+    const ListSnapshot noZone{contents.ZoneNames, std::vector<bool>(contents.ZoneNames.size(), false)};
+    const ListSnapshot everyZone{contents.ZoneNames, std::vector<bool>(contents.ZoneNames.size(), true)};
+    const ListSnapshot noGroup{contents.GroupNames, std::vector<bool>(contents.GroupNames.size(), false)};
+    const ListSnapshot everyGroup{contents.GroupNames, std::vector<bool>(contents.GroupNames.size(), true)};
+    GroupLists = {noZone, everyGroup, noZone, everyGroup};
+    ZoneLists = {everyZone, noGroup, everyZone, noGroup};
+    Options.SelectedDataSets.assign(static_cast<size_t>(Store.DataSetCount), true);
+  }
+};
+
+const ODTableSetUp& TableSetUp() {
+  static const ODTableSetUp setUp;
+  return setUp;
+}
+
+// What the grand totals of all tables add up to when every zone stands in
+// m(z) >= 1 rows and as many columns (m(z) groups): each flow counts
+// m(origin) × m(destination) times, each own-zone flow m(z)² times.
+int64_t ExpectedGrandTotals(const ODStore& store, const GroupTable& groups) {
+  std::unordered_map<std::string, int64_t> memberships;
+  for (int32_t g = 0; g < groups.GroupCount; ++g) {
+    for (int32_t z = 0; z < groups.GroupZoneCount; ++z) {
+      if (groups.Member(g, z)) ++memberships[groups.GroupZoneNames[static_cast<size_t>(z)]];
+    }
+  }
+  int64_t total = 0;
+  for (const DataSetInfo& d : store.DataSets) {
+    std::vector<int64_t> m(static_cast<size_t>(d.RowCount));
+    for (int32_t r = 0; r < d.RowCount; ++r) {
+      m[static_cast<size_t>(r)] = groups.GroupCount == 0 ? 1 : memberships[store.RowNames[static_cast<size_t>(d.RowNameStart + r)]];
+    }
+    for (int32_t r = 0; r < d.RowCount; ++r) {
+      const int64_t mr = m[static_cast<size_t>(r)];
+      total += store.IntraFlows[static_cast<size_t>(d.RowNameStart + r)] * mr * mr;
+      for (int32_t c = 0; c < d.ColCount; ++c) total += store.Cell(d, r, c) * mr * m[static_cast<size_t>(c)];
+    }
+  }
+  return total;
+}
+
+// The sum of the last cells of the tables' 計 lines.
+int64_t GrandTotals(const std::string& text) {
+  int64_t total = 0;
+  for (size_t line = 0; line < text.size();) {
+    const size_t end = text.find("\r\n", line);
+    if (text.compare(line, 4, "計\t") == 0) total += std::stoll(text.substr(text.rfind('\t', end) + 1));
+    line = end + 2;
+  }
+  return total;
+}
+
+void BM_SumODTableGroups(benchmark::State& state) {
+  const ODTableSetUp& s = TableSetUp();
+  ODTableOptions options = s.Options;
+  options.Threads = static_cast<int>(state.range(0));
+  options.Others = true;
+  const ReportResult r = SumODTable(s.Store, s.Groups, s.GroupLists, options);
+  Require(r.Ok && r.Notice == kODTableOverlapNotice, "group table");
+  // Group 0 also holds every tenth zone, so the tables overlap; every zone
+  // is in a group, so 「その他」 stays empty.
+  Require(GrandTotals(r.Text) == ExpectedGrandTotals(s.Store, s.Groups), "group table totals");
+  for (auto _ : state) benchmark::DoNotOptimize(SumODTable(s.Store, s.Groups, s.GroupLists, options));
+}
+BENCHMARK(BM_SumODTableGroups)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SumODTableZones(benchmark::State& state) {
+  const ODTableSetUp& s = TableSetUp();
+  ODTableOptions options = s.Options;
+  options.Threads = static_cast<int>(state.range(0));
+  const ReportResult r = SumODTable(s.Store, s.Groups, s.ZoneLists, options);
+  Require(r.Ok && r.Notice.empty() && GrandTotals(r.Text) == ExpectedGrandTotals(s.Store, GroupTable()),
+          "zone table");
+  for (auto _ : state) benchmark::DoNotOptimize(SumODTable(s.Store, s.Groups, s.ZoneLists, options));
+}
+BENCHMARK(BM_SumODTableZones)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace corvane::bench

@@ -1,0 +1,263 @@
+// The OD table works row by row over each data set rather than cell by
+// cell over the table: a cell by itself would read its rows once per
+// column, so a 3,000 × 3,000 table would read each matrix row 3,000 times.
+// Instead every matrix position gets the table column it belongs to, and
+// each table row is one pass over its member rows (added up first when the
+// row has several), scattered into the columns through that map. A
+// position in more than one column (overlapping groups) has its further
+// columns in a short side list, so the common case stays a plain loop.
+// Own-zone flows take the same route, as if on the diagonal.
+#include "od_table.h"
+
+#include <cstdint>
+#include <limits>
+#include <string_view>
+#include <unordered_set>
+
+#include "core/parallel.h"
+#include "report_text.h"
+
+namespace corvane {
+namespace {
+
+// True when some zone name stands in two entries. Each entry names a zone
+// at most once, so a second sighting comes from another entry.
+bool EntriesOverlap(const std::vector<SelectionEntry>& entries) {
+  std::unordered_set<std::string_view> seen;
+  for (const SelectionEntry& entry : entries) {
+    for (std::string_view zone : entry.Zones) {
+      if (!seen.insert(zone).second) return true;
+    }
+  }
+  return false;
+}
+
+// The table's rows and columns, the same for every data set.
+struct TableShape {
+  std::vector<SelectionEntry> Rows, Columns;
+  // Every row's zones, then every column's zones, entry by entry; entry e
+  // (rows first) owns Names[Starts[e], Starts[e + 1]).
+  std::vector<std::string> Names;
+  std::vector<size_t> Starts;
+};
+
+TableShape ShapeOf(const SelectionLists& lists, const GroupTable& groups) {
+  TableShape shape;
+  shape.Rows = TickedEntries(lists.OriginZones, lists.OriginGroups, groups);
+  shape.Columns = TickedEntries(lists.DestZones, lists.DestGroups, groups);
+  for (const auto* side : {&shape.Rows, &shape.Columns}) {
+    for (const SelectionEntry& entry : *side) {
+      shape.Starts.push_back(shape.Names.size());
+      shape.Names.insert(shape.Names.end(), entry.Zones.begin(), entry.Zones.end());
+    }
+  }
+  shape.Starts.push_back(shape.Names.size());
+  return shape;
+}
+
+constexpr uint32_t kNoColumn = std::numeric_limits<uint32_t>::max();
+
+// Working space of one thread, reused from data set to data set.
+struct Scratch {
+  std::vector<uint32_t> ColumnOf;       // per matrix column: its first table column, or the spare slot
+  std::vector<size_t> ExtraStart;       // per matrix column: where its further table columns start in ExtraColumns
+  std::vector<uint32_t> ExtraColumns;
+  std::vector<size_t> ExtraPositions;   // the matrix columns that have further table columns
+  std::vector<std::pair<size_t, uint32_t>> Extras;
+  std::vector<size_t> RowPositions;     // table row k's matrix rows: RowPositions[RowStart[k], RowStart[k + 1])
+  std::vector<size_t> RowStart;
+  std::vector<char> RowCovered;
+  std::vector<int64_t> RowSum;          // a table row's matrix rows added up, per matrix column
+  std::vector<int64_t> Cells;           // one table row's cells, then the spare slot
+  std::vector<int64_t> ColumnTotals;
+  std::vector<char> Line;               // one line's number cells as they are written
+};
+
+// Adds values[c] to the cells of every table column that matrix column c
+// belongs to.
+template <typename T>
+void Scatter(const T* values, size_t count, const Scratch& s, int64_t* cells) {
+  const uint32_t* columnOf = s.ColumnOf.data();
+  for (size_t c = 0; c < count; ++c) cells[columnOf[c]] += values[c];
+  for (size_t p : s.ExtraPositions) {
+    for (size_t e = s.ExtraStart[p]; e < s.ExtraStart[p + 1]; ++e) cells[s.ExtraColumns[e]] += values[p];
+  }
+}
+
+// Maps every matrix column of the data set to its table columns; a column
+// in no table column goes to 「その他」 when it is shown, else to the spare
+// slot after the shown cells, which is never written out.
+void MapColumns(const TableShape& shape, const std::vector<int32_t>& positions, size_t bound, size_t colCount,
+                Scratch& s) {
+  const size_t columns = shape.Columns.size();
+  const uint32_t uncovered = static_cast<uint32_t>(columns);  // 「その他」 or the spare slot alike
+  s.ColumnOf.assign(colCount, kNoColumn);
+  s.Extras.clear();
+  for (size_t k = 0; k < columns; ++k) {
+    const size_t entry = shape.Rows.size() + k;
+    for (size_t i = shape.Starts[entry]; i < shape.Starts[entry + 1]; ++i) {
+      const int32_t p = positions[i];
+      if (p < 0 || static_cast<size_t>(p) >= bound) continue;
+      const size_t position = static_cast<size_t>(p);
+      // An entry holds each name once, and each name has one position, so
+      // a position already mapped was mapped by an earlier column.
+      if (s.ColumnOf[position] == kNoColumn) {
+        s.ColumnOf[position] = static_cast<uint32_t>(k);
+      } else {
+        s.Extras.emplace_back(position, static_cast<uint32_t>(k));
+      }
+    }
+  }
+  for (uint32_t& column : s.ColumnOf) {
+    if (column == kNoColumn) column = uncovered;
+  }
+  s.ExtraStart.assign(colCount + 1, 0);
+  for (const auto& extra : s.Extras) ++s.ExtraStart[extra.first + 1];
+  s.ExtraPositions.clear();
+  for (size_t p = 0; p < colCount; ++p) {
+    if (s.ExtraStart[p + 1] > 0) s.ExtraPositions.push_back(p);
+    s.ExtraStart[p + 1] += s.ExtraStart[p];
+  }
+  s.ExtraColumns.resize(s.Extras.size());
+  std::vector<size_t> next(s.ExtraStart.begin(), s.ExtraStart.end() - 1);
+  for (const auto& [position, column] : s.Extras) s.ExtraColumns[next[position]++] = column;
+}
+
+// Collects each table row's matrix rows, and with 「その他」 a last row of
+// those in no table row.
+void MapRows(const TableShape& shape, const std::vector<int32_t>& positions, size_t bound, size_t rowCount,
+             bool others, Scratch& s) {
+  s.RowPositions.clear();
+  s.RowStart.clear();
+  s.RowCovered.assign(rowCount, 0);
+  for (size_t k = 0; k < shape.Rows.size(); ++k) {
+    s.RowStart.push_back(s.RowPositions.size());
+    for (size_t i = shape.Starts[k]; i < shape.Starts[k + 1]; ++i) {
+      const int32_t p = positions[i];
+      if (p < 0 || static_cast<size_t>(p) >= bound) continue;
+      s.RowPositions.push_back(static_cast<size_t>(p));
+      s.RowCovered[static_cast<size_t>(p)] = 1;
+    }
+  }
+  if (others) {
+    s.RowStart.push_back(s.RowPositions.size());
+    for (size_t p = 0; p < rowCount; ++p) {
+      if (!s.RowCovered[p]) s.RowPositions.push_back(p);
+    }
+  }
+  s.RowStart.push_back(s.RowPositions.size());
+}
+
+// The whole table of data set j, its heading line to its 計 line.
+std::string TableText(const ODStore& store, size_t j, const TableShape& shape, const ODTableOptions& options,
+                      Scratch& s) {
+  const DataSetInfo& info = store.DataSets[j];
+  // A data set whose blocks lie outside the store counts as one without
+  // zones: its table shows zeros.
+  const bool fits = BlocksFit(store, info);
+  const size_t rowCount = fits ? static_cast<size_t>(info.RowCount) : 0;
+  const size_t colCount = fits ? static_cast<size_t>(info.ColCount) : 0;
+  // A checked data set is square; the bound keeps any other in range.
+  const size_t bound = std::min(rowCount, colCount);
+  const std::vector<int32_t> positions =
+      FindZoneIndexes(store, static_cast<int32_t>(j), shape.Names, static_cast<int32_t>(shape.Names.size()));
+  MapColumns(shape, positions, bound, colCount, s);
+  MapRows(shape, positions, bound, rowCount, options.Others, s);
+
+  std::string text;
+  AppendCell(text, options.NameColumn ? std::string_view(info.Name) : std::string_view());
+  for (const SelectionEntry& column : shape.Columns) AppendCell(text, column.Text);
+  if (options.Others) AppendCell(text, kODTableOthersLabel);
+  AppendCell(text, kODTableTotalLabel);
+  EndLine(text);
+
+  const size_t shown = shape.Columns.size() + (options.Others ? 1 : 0);
+  s.ColumnTotals.assign(shown, 0);
+  const int32_t* flows = store.Flows.data() + (fits ? info.FlowStart : 0);
+  const int32_t* intra = store.IntraFlows.data() + (fits ? info.RowNameStart : 0);
+  const size_t tableRows = s.RowStart.size() - 1;
+  for (size_t k = 0; k < tableRows; ++k) {
+    const size_t* members = s.RowPositions.data() + s.RowStart[k];
+    const size_t memberCount = s.RowStart[k + 1] - s.RowStart[k];
+    s.Cells.assign(shown + 1, 0);
+    int64_t* cells = s.Cells.data();
+    if (memberCount == 1) {
+      Scatter(flows + members[0] * colCount, colCount, s, cells);
+    } else if (memberCount > 1) {
+      s.RowSum.assign(colCount, 0);
+      int64_t* sum = s.RowSum.data();
+      for (size_t m = 0; m < memberCount; ++m) {
+        const int32_t* row = flows + members[m] * colCount;
+        for (size_t c = 0; c < colCount; ++c) sum[c] += row[c];
+      }
+      Scatter(sum, colCount, s, cells);
+    }
+    if (options.OwnZoneFlows) {
+      // A zone's own-zone flow goes where its diagonal cell would.
+      for (size_t m = 0; m < memberCount; ++m) {
+        const size_t p = members[m];
+        const int64_t own = intra[p];
+        cells[s.ColumnOf[p]] += own;
+        for (size_t e = s.ExtraStart[p]; e < s.ExtraStart[p + 1]; ++e) cells[s.ExtraColumns[e]] += own;
+      }
+    }
+    AppendCell(text, k < shape.Rows.size() ? shape.Rows[k].Text : std::string_view(kODTableOthersLabel));
+    // The numbers go to a buffer with room for the longest line, then to
+    // the text at once: one length check per line, not per cell.
+    s.Line.resize((shown + 1) * kMaxNumberCell);
+    char* out = s.Line.data();
+    int64_t rowTotal = 0;
+    for (size_t c = 0; c < shown; ++c) {
+      out = WriteCell(out, cells[c]);
+      rowTotal += cells[c];
+      s.ColumnTotals[c] += cells[c];
+    }
+    out = WriteCell(out, rowTotal);
+    text.append(s.Line.data(), out);
+    EndLine(text);
+  }
+
+  AppendCell(text, kODTableTotalLabel);
+  int64_t grandTotal = 0;
+  for (int64_t total : s.ColumnTotals) {
+    AppendCell(text, total);
+    grandTotal += total;
+  }
+  AppendCell(text, grandTotal);
+  EndLine(text);
+  return text;
+}
+
+}  // namespace
+
+ReportResult SumODTable(const ODStore& store, const GroupTable& groups, const SelectionLists& lists,
+                        const ODTableOptions& options) {
+  ReportResult result;
+  const TableShape shape = ShapeOf(lists, groups);
+  if (shape.Rows.empty() || shape.Columns.empty()) {
+    result.Warning = kSidesWarning;
+    return result;
+  }
+  if (EntriesOverlap(shape.Rows) || EntriesOverlap(shape.Columns)) result.Notice = kODTableOverlapNotice;
+
+  const std::vector<size_t> selected = SelectedDataSets(store, options.SelectedDataSets);
+  std::vector<std::string> tables(selected.size());
+  const int threads = options.Threads > 0 ? options.Threads : DefaultThreadCount();
+  std::vector<Scratch> scratch(std::min(static_cast<size_t>(threads), std::max<size_t>(selected.size(), 1)));
+  RunTasks(threads, selected.size(), [&](size_t worker, size_t i) {
+    tables[i] = TableText(store, selected[i], shape, options, scratch[worker]);
+  });
+
+  size_t size = 0;
+  for (const std::string& table : tables) size += table.size() + kCrLf.size();
+  result.Text.reserve(size);
+  for (size_t i = 0; i < tables.size(); ++i) {
+    if (i > 0) result.Text += kCrLf;
+    result.Text += tables[i];
+    std::string().swap(tables[i]);  // the copy is made; hand the memory back at once
+  }
+  result.Ok = true;
+  return result;
+}
+
+}  // namespace corvane
