@@ -149,7 +149,7 @@ FrmOD::FrmOD(Platform& platform, QWidget* parent) : QWidget(parent), platform_(p
   icon.addFile(QStringLiteral(":/corvane/corvane-16.png"), QSize(16, 16));
   icon.addFile(QStringLiteral(":/corvane/corvane-32.png"), QSize(32, 32));
   setWindowIcon(icon);
-  resize(kClientWidthTwips / kTwipsPerPixel, kClientHeightTwips / kTwipsPerPixel);
+  setFixedSize(kClientWidthTwips / kTwipsPerPixel, kClientHeightTwips / kTwipsPerPixel);
   BuildControls();
   ConnectHandlers();
 
@@ -276,7 +276,8 @@ void FrmOD::ConnectHandlers() {
 }
 
 void FrmOD::showEvent(QShowEvent* event) {
-  if (!centred_) {
+  // Inside the main window the window itself is centred.
+  if (!centred_ && isWindow()) {
     centred_ = true;
     if (const QScreen* shownOn = screen()) {
       move(shownOn->availableGeometry().center() - QPoint(width() / 2, height() / 2));
@@ -405,13 +406,16 @@ void FrmOD::StartCommand() {
   const ReportOptions options = SnapshotOptions();
   const ReportResult result = optShori_[0]->isChecked() ? SumInOutFlows(store_, groups_, lists, options)
                                                         : SumODFlows(store_, groups_, lists, options);
-  if (result.Ok) platform_.SetClipboardText(QString::fromStdString(result.Text));
+  if (result.Ok) DeliverReport(QString::fromStdString(result.Text));
   // The report's own warning appears while the busy pointer is still up.
   if (!result.Warning.empty()) {
     platform_.ShowMessage(this, MessageStyle::Warning, QString::fromStdString(result.Warning));
   }
   platform_.RestoreCursor();
-  if (result.Ok) platform_.ShowMessage(this, MessageStyle::Plain, QStringLiteral("クリップボードに出力しました。"));
+  if (result.Ok && platform_.ShowMessageWithAction(this, MessageStyle::Plain, QStringLiteral("クリップボードに出力しました。"),
+                                                   QStringLiteral("結果を表示"))) {
+    emit ResultViewRequested();
+  }
 }
 
 void FrmOD::ShowFileCommand(int index) {
@@ -424,6 +428,11 @@ void FrmOD::HelpCommand() {
   (void)OpenDocument(platform_, this, platform_.ProgramDirectory() + u'/' + QString::fromUtf8(kHelpDocumentName));
 }
 
-void FrmOD::EndCommand() { close(); }
+void FrmOD::DeliverReport(const QString& text) {
+  platform_.SetClipboardText(text);
+  emit ReportDelivered(text);
+}
+
+void FrmOD::EndCommand() { window()->close(); }
 
 }  // namespace corvane

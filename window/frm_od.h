@@ -62,6 +62,12 @@ class FrmOD final : public QWidget {
   void HelpCommand();
   void EndCommand();
 
+ signals:
+  // A report has been put on the clipboard; `text` is what it holds.
+  void ReportDelivered(const QString& text);
+  // The user asked, from the success message, to see the last result.
+  void ResultViewRequested();
+
  protected:
   void showEvent(QShowEvent* event) override;
 
@@ -69,6 +75,8 @@ class FrmOD final : public QWidget {
   void BuildControls();
   void ConnectHandlers();
   void SelectMethodOne();
+  // Puts a finished report on the clipboard and tells the window about it.
+  void DeliverReport(const QString& text);
   // After a file has been chosen: reads it under the busy pointer, then
   // refills the lists and enables its show button, or shows why not and
   // forgets the file.

@@ -4,6 +4,7 @@
 #include <QTranslator>
 
 #include "frm_od.h"
+#include "main_window.h"
 #include "qt_platform.h"
 
 int main(int argc, char** argv) {
@@ -19,7 +20,7 @@ int main(int argc, char** argv) {
   }
   corvane::ApplyDefaultFont();
   corvane::QtPlatform platform;
-  corvane::FrmOD window(platform);
+  corvane::MainWindow window(platform);
   window.show();
   return QApplication::exec();
 }

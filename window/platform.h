@@ -19,6 +19,11 @@ struct ChosenFile {
   QString FileName;  // the name without its folder, as the dialog gives it
 };
 
+struct SaveChoice {
+  QString FullPath;
+  int FilterIndex = 0;  // the entry of `nameFilters` the user left chosen
+};
+
 class Platform {
  public:
   virtual ~Platform() = default;
@@ -31,9 +36,20 @@ class Platform {
                                                    const QString& title,
                                                    const QStringList& nameFilters) = 0;
 
+  // A modal save dialog owned by `owner`, starting at `initialLocation` (a
+  // folder, or a file name in one); it asks before replacing a file.
+  // Nothing when the user cancelled.
+  virtual std::optional<SaveChoice> ChooseSaveFile(QWidget* owner, const QString& initialLocation,
+                                                   const QString& title, const QStringList& nameFilters) = 0;
+
   // A modal box with one OK button and the caption "Corvane"; returns when
   // the user has closed it.
   virtual void ShowMessage(QWidget* owner, MessageStyle style, const QString& text) = 0;
+
+  // The same box with a second button, `actionCaption`, beside OK. True when
+  // the user closed it with that button.
+  [[nodiscard]] virtual bool ShowMessageWithAction(QWidget* owner, MessageStyle style, const QString& text,
+                                                   const QString& actionCaption) = 0;
 
   // Hands `path` to the desktop's handler for its type without waiting for
   // it. False when the desktop refused (no handler).
@@ -48,6 +64,10 @@ class Platform {
 
   // The folder of the program's executable, without a trailing separator.
   virtual QString ProgramDirectory() const = 0;
+
+  // The user's documents folder: where file dialogs start when nothing has
+  // been chosen before.
+  virtual QString DocumentsDirectory() const = 0;
 };
 
 }  // namespace corvane

@@ -6,7 +6,11 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QStandardPaths>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace corvane {
 
@@ -41,7 +45,20 @@ std::optional<ChosenFile> QtPlatform::ChooseOpenFile(QWidget* owner, const QStri
   return ChosenFile{path, QFileInfo(path).fileName()};
 }
 
-void QtPlatform::ShowMessage(QWidget* owner, MessageStyle style, const QString& text) {
+std::optional<SaveChoice> QtPlatform::ChooseSaveFile(QWidget* owner, const QString& initialLocation,
+                                                     const QString& title, const QStringList& nameFilters) {
+  QString chosenFilter;
+  const QString path = QFileDialog::getSaveFileName(owner, title, initialLocation, nameFilters.join(QStringLiteral(";;")),
+                                                    &chosenFilter);
+  if (path.isEmpty()) return std::nullopt;
+  return SaveChoice{path, std::max(0, static_cast<int>(nameFilters.indexOf(chosenFilter)))};
+}
+
+namespace {
+
+// Shows the box; `actionCaption`, when not empty, adds a second button.
+// True when the box was closed with that button.
+bool ShowBox(QWidget* owner, MessageStyle style, const QString& text, const QString& actionCaption) {
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   if (style == MessageStyle::Warning) icon = QMessageBox::Warning;
   if (style == MessageStyle::Error) icon = QMessageBox::Critical;
@@ -50,7 +67,21 @@ void QtPlatform::ShowMessage(QWidget* owner, MessageStyle style, const QString& 
   // Zone and data-set names come from the files; never read them as markup.
   box.setTextFormat(Qt::PlainText);
   if (!parts.Details.isEmpty()) box.setDetailedText(parts.Details);
+  QPushButton* action = actionCaption.isEmpty() ? nullptr : box.addButton(actionCaption, QMessageBox::ActionRole);
+  box.setDefaultButton(QMessageBox::Ok);
   box.exec();
+  return action != nullptr && box.clickedButton() == action;
+}
+
+}  // namespace
+
+void QtPlatform::ShowMessage(QWidget* owner, MessageStyle style, const QString& text) {
+  (void)ShowBox(owner, style, text, QString());
+}
+
+bool QtPlatform::ShowMessageWithAction(QWidget* owner, MessageStyle style, const QString& text,
+                                       const QString& actionCaption) {
+  return ShowBox(owner, style, text, actionCaption);
 }
 
 bool QtPlatform::OpenWithDesktop(const QString& path) {
@@ -68,5 +99,9 @@ void QtPlatform::SetBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCurso
 void QtPlatform::RestoreCursor() { QApplication::restoreOverrideCursor(); }
 
 QString QtPlatform::ProgramDirectory() const { return QCoreApplication::applicationDirPath(); }
+
+QString QtPlatform::DocumentsDirectory() const {
+  return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
 
 }  // namespace corvane

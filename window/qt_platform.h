@@ -24,12 +24,17 @@ class QtPlatform final : public Platform {
  public:
   std::optional<ChosenFile> ChooseOpenFile(QWidget* owner, const QString& initialLocation, const QString& title,
                                            const QStringList& nameFilters) override;
+  std::optional<SaveChoice> ChooseSaveFile(QWidget* owner, const QString& initialLocation, const QString& title,
+                                           const QStringList& nameFilters) override;
   void ShowMessage(QWidget* owner, MessageStyle style, const QString& text) override;
+  [[nodiscard]] bool ShowMessageWithAction(QWidget* owner, MessageStyle style, const QString& text,
+                                           const QString& actionCaption) override;
   [[nodiscard]] bool OpenWithDesktop(const QString& path) override;
   void SetClipboardText(const QString& text) override;
   void SetBusyCursor() override;
   void RestoreCursor() override;
   QString ProgramDirectory() const override;
+  QString DocumentsDirectory() const override;
 };
 
 }  // namespace corvane

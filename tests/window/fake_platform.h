@@ -35,23 +35,34 @@ struct DialogCall {
   QStringList Filters;
 };
 
+struct SaveCall {
+  QString InitialLocation;
+  QString Title;
+  QStringList Filters;
+};
+
 struct Message {
   MessageStyle Style;
   QString Text;
   bool WhileBusy;  // shown while the busy pointer was up
+  QString Action;  // the caption of a second button, or empty
 };
 
 class FakePlatform final : public Platform {
  public:
   std::deque<std::optional<QString>> Answers;  // a path to choose, or nothing for cancel
   std::vector<DialogCall> Dialogs;
+  std::deque<std::optional<SaveChoice>> SaveAnswers;  // where to save, or nothing for cancel
+  std::vector<SaveCall> SaveDialogs;
   std::vector<Message> Messages;
   std::vector<QString> Opened;
   bool DesktopAccepts = true;
+  bool TakeAction = false;  // close a box with two buttons by its second
   QString Clipboard;
   std::vector<QString> Events;  // "busy", "restore", "message", "clipboard"
   int BusyDepth = 0;
   QString ProgramDir = QStringLiteral("/nonexistent/corvane-program");
+  QString DocumentsDir = QStringLiteral("/nonexistent/corvane-documents");
 
   std::optional<ChosenFile> ChooseOpenFile(QWidget*, const QString& initialLocation, const QString& title,
                                            const QStringList& nameFilters) override {
@@ -65,9 +76,25 @@ class FakePlatform final : public Platform {
     if (!answer) return std::nullopt;
     return ChosenFile{*answer, QFileInfo(*answer).fileName()};
   }
+  std::optional<SaveChoice> ChooseSaveFile(QWidget*, const QString& initialLocation, const QString& title,
+                                           const QStringList& nameFilters) override {
+    SaveDialogs.push_back({initialLocation, title, nameFilters});
+    if (SaveAnswers.empty()) {
+      ADD_FAILURE() << "an unexpected save dialog";
+      return std::nullopt;
+    }
+    const std::optional<SaveChoice> answer = SaveAnswers.front();
+    SaveAnswers.pop_front();
+    return answer;
+  }
   void ShowMessage(QWidget*, MessageStyle style, const QString& text) override {
-    Messages.push_back({style, text, BusyDepth > 0});
+    Messages.push_back({style, text, BusyDepth > 0, QString()});
     Events.push_back(QStringLiteral("message"));
+  }
+  bool ShowMessageWithAction(QWidget*, MessageStyle style, const QString& text, const QString& action) override {
+    Messages.push_back({style, text, BusyDepth > 0, action});
+    Events.push_back(QStringLiteral("message"));
+    return TakeAction;
   }
   bool OpenWithDesktop(const QString& path) override {
     Opened.push_back(path);
@@ -86,6 +113,7 @@ class FakePlatform final : public Platform {
     Events.push_back(QStringLiteral("restore"));
   }
   QString ProgramDirectory() const override { return ProgramDir; }
+  QString DocumentsDirectory() const override { return DocumentsDir; }
 };
 
 }  // namespace corvane::testing

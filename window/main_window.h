@@ -1,0 +1,52 @@
+// The program's top-level window: the menu bar above the fixed client area
+// (FrmOD), and the commands that live around it rather than in it.
+//
+// The client area keeps its fixed size and every control its place; the
+// window is exactly the client area plus the menu bar, and never resizes.
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+
+namespace corvane {
+
+class FrmOD;
+class Platform;
+class ResultView;
+
+class MainWindow final : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // `platform` must outlive the window.
+  explicit MainWindow(Platform& platform, QWidget* parent = nullptr);
+
+  FrmOD& Form() const { return *form_; }
+  // The result view once it has been opened, else nullptr.
+  ResultView* Results() const { return resultView_; }
+  Platform& Desktop() const { return platform_; }
+
+  // The text of the last report that reached the clipboard; empty before
+  // the first one.
+  const QString& LastReport() const { return lastReport_; }
+
+  // The commands of the menus that no button has.
+  void SaveResultCommand();
+  void LastResultCommand();
+  void AboutCommand();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  // Every save of a result, from the menu or the result view, comes here.
+  void SaveReport(const QString& text, QWidget* owner);
+
+  Platform& platform_;
+  FrmOD* form_ = nullptr;
+  QString lastReport_;
+  ResultView* resultView_ = nullptr;  // made on first use
+  bool centred_ = false;
+};
+
+}  // namespace corvane

@@ -1,0 +1,82 @@
+#include "menu_bar.h"
+
+#include <QAction>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+
+#include <functional>
+#include <vector>
+
+#include "frm_od.h"
+#include "main_window.h"
+
+namespace corvane {
+namespace {
+
+struct MenuItem {
+  const char* Name;     // the action's object name
+  const char* Caption;
+  QKeySequence Shortcut;
+  std::function<void()> Run;
+};
+
+QAction* AddItem(QMenu* menu, const MenuItem& item) {
+  QAction* action = menu->addAction(QString::fromUtf8(item.Caption));
+  action->setObjectName(QString::fromUtf8(item.Name));
+  action->setShortcut(item.Shortcut);
+  QObject::connect(action, &QAction::triggered, menu, item.Run);
+  return action;
+}
+
+QMenu* AddMenu(QMenuBar* bar, const char* name, const char* caption) {
+  QMenu* menu = bar->addMenu(QString::fromUtf8(caption));
+  menu->setObjectName(QString::fromUtf8(name));
+  return menu;
+}
+
+// The 集計 menu: every command that makes a report, in menu order. A new
+// report command adds its row here.
+std::vector<MenuItem> ReportItems(FrmOD& form) {
+  return {
+      {"actStart", "集計開始", QKeySequence(Qt::Key_F5), [&form] { form.StartCommand(); }},
+  };
+}
+
+}  // namespace
+
+void BuildMenuBar(MainWindow& window) {
+  FrmOD& form = window.Form();
+  QMenuBar* bar = window.menuBar();
+
+  QMenu* file = AddMenu(bar, "mnuFile", "ファイル(&F)");
+  AddItem(file, {"actReadODFile", "OD行列ファイルを開く…", QKeySequence(Qt::CTRL | Qt::Key_O),
+                 [&form] { form.ReadODFileCommand(); }});
+  AddItem(file, {"actReadGroupDefFile", "グループ定義ファイルを開く…", QKeySequence(Qt::CTRL | Qt::Key_G),
+                 [&form] { form.ReadGroupDefFileCommand(); }});
+  file->addSeparator();
+  QAction* save = AddItem(file, {"actSaveResult", "結果を保存…", QKeySequence(Qt::CTRL | Qt::Key_S),
+                                 [&window] { window.SaveResultCommand(); }});
+  file->addSeparator();
+  AddItem(file, {"actEnd", "終了", QKeySequence(Qt::CTRL | Qt::Key_Q), [&form] { form.EndCommand(); }});
+
+  QMenu* report = AddMenu(bar, "mnuReport", "集計(&A)");
+  for (const MenuItem& item : ReportItems(form)) AddItem(report, item);
+
+  QMenu* view = AddMenu(bar, "mnuView", "表示(&V)");
+  QAction* last = AddItem(view, {"actLastResult", "前回の集計結果", QKeySequence(Qt::CTRL | Qt::Key_R),
+                                 [&window] { window.LastResultCommand(); }});
+
+  QMenu* help = AddMenu(bar, "mnuHelp", "ヘルプ(&H)");
+  AddItem(help, {"actHelp", "解説", QKeySequence(Qt::Key_F1), [&form] { form.HelpCommand(); }});
+  AddItem(help, {"actAbout", "Corvane について", QKeySequence(), [&window] { window.AboutCommand(); }});
+
+  // Saving and showing a result need one: both wait for the first report.
+  for (QAction* action : {save, last}) action->setEnabled(false);
+  QObject::connect(&form, &FrmOD::ReportDelivered, bar, [save, last] {
+    save->setEnabled(true);
+    last->setEnabled(true);
+  });
+}
+
+}  // namespace corvane

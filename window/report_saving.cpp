@@ -1,0 +1,52 @@
+#include "report_saving.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringList>
+
+#include <algorithm>
+#include <array>
+
+#include "platform.h"
+
+namespace corvane {
+namespace {
+
+constexpr std::array<SaveFormat, 1> kSaveFormats = {{
+    {"タブ区切りテキスト UTF-8 BOM付き(*.txt)", "txt"},
+}};
+
+}  // namespace
+
+std::span<const SaveFormat> SaveFormats() { return kSaveFormats; }
+
+QByteArray EncodeReport(const QString& text, size_t format) {
+  (void)format;  // one format so far: the text as it stands, UTF-8 after a byte-order mark
+  return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+}
+
+bool SaveReportText(Platform& platform, QWidget* owner, const QString& text, const QString& startFolder) {
+  QStringList filters;
+  for (const SaveFormat& format : SaveFormats()) filters << QString::fromUtf8(format.Filter);
+  const QString startName = QDir(startFolder).filePath(QString::fromUtf8(kSaveDefaultName) + u'.' +
+                                                       QString::fromUtf8(SaveFormats().front().Suffix));
+  const std::optional<SaveChoice> choice =
+      platform.ChooseSaveFile(owner, startName, QString::fromUtf8(kSaveDialogTitle), filters);
+  if (!choice) return false;
+  const size_t format = std::min(static_cast<size_t>(std::max(choice->FilterIndex, 0)), SaveFormats().size() - 1);
+  QString path = choice->FullPath;
+  if (QFileInfo(path).suffix().isEmpty()) path += u'.' + QString::fromUtf8(SaveFormats()[format].Suffix);
+
+  QSaveFile file(path);
+  const QByteArray bytes = EncodeReport(text, format);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    platform.ShowMessage(owner, MessageStyle::Warning,
+                         QStringLiteral("ファイルに書き込めません。\r\n") + path + QStringLiteral("\r\n") +
+                             file.errorString());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace corvane

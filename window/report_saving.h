@@ -1,0 +1,37 @@
+// Writing a report to a file: the one way the window saves a result, from
+// the menu and from the result view alike.
+#pragma once
+
+#include <span>
+
+#include <QByteArray>
+#include <QString>
+
+class QWidget;
+
+namespace corvane {
+
+class Platform;
+
+inline constexpr char kSaveDialogTitle[] = "結果を保存";
+inline constexpr char kSaveDefaultName[] = "集計結果";
+
+// One way of writing a report, as the save dialog offers it.
+struct SaveFormat {
+  const char* Filter;  // the dialog's entry, "description(*.suffix)"
+  const char* Suffix;  // added to a chosen name that has none
+};
+
+// The formats in the order the dialog lists them; the first is the default.
+std::span<const SaveFormat> SaveFormats();
+
+// The bytes of `text` (a report: cells separated by TAB, lines ending in CR
+// LF) in format `format`, an index into SaveFormats().
+QByteArray EncodeReport(const QString& text, size_t format);
+
+// Asks where to save, then writes `text` there in the format chosen. True
+// when the file has been written; false when the user cancelled or after a
+// warning that says why the file could not be written.
+bool SaveReportText(Platform& platform, QWidget* owner, const QString& text, const QString& startFolder);
+
+}  // namespace corvane

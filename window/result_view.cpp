@@ -1,0 +1,99 @@
+#include "result_view.h"
+
+#include <QDialogButtonBox>
+#include <QFont>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "platform.h"
+
+namespace corvane {
+namespace {
+
+bool IsWholeNumber(const QString& cell) {
+  static const QRegularExpression number(QStringLiteral("^-?[0-9]+$"));
+  return number.match(cell).hasMatch();
+}
+
+}  // namespace
+
+void ReportTableModel::SetReport(const QString& text) {
+  beginResetModel();
+  rows_.clear();
+  columns_ = 0;
+  QStringList lines = text.split(QStringLiteral("\r\n"));
+  if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();  // after the last line end
+  for (const QString& line : lines) {
+    rows_.push_back(line.split(u'\t'));
+    columns_ = std::max(columns_, static_cast<int>(rows_.back().size()));
+  }
+  endResetModel();
+}
+
+int ReportTableModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int ReportTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : columns_; }
+
+QVariant ReportTableModel::data(const QModelIndex& index, int role) const {
+  if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
+  const QStringList& cells = rows_[static_cast<size_t>(index.row())];
+  const QString cell = index.column() < cells.size() ? cells[index.column()] : QString();
+  switch (role) {
+    case Qt::DisplayRole: return cell;
+    case Qt::TextAlignmentRole:
+      return QVariant::fromValue(Qt::AlignVCenter | (IsWholeNumber(cell) ? Qt::AlignRight : Qt::AlignLeft));
+    case Qt::FontRole:
+      if (index.row() == 0) {
+        QFont bold;
+        bold.setBold(true);
+        return bold;
+      }
+      return {};
+    default: return {};
+  }
+}
+
+ResultView::ResultView(Platform& platform, std::function<void(const QString&)> save, QWidget* parent)
+    : QDialog(parent), platform_(platform), save_(std::move(save)) {
+  setObjectName(QStringLiteral("resultView"));
+  setWindowTitle(QStringLiteral("前回の集計結果 - Corvane"));
+  model_ = new ReportTableModel(this);
+  table_ = new QTableView(this);
+  table_->setObjectName(QStringLiteral("tblResult"));
+  table_->setModel(model_);
+  table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table_->horizontalHeader()->setVisible(false);
+  table_->verticalHeader()->setVisible(false);
+  table_->setSelectionMode(QAbstractItemView::ContiguousSelection);
+
+  auto* buttons = new QDialogButtonBox(this);
+  QPushButton* copy = buttons->addButton(QStringLiteral("コピー"), QDialogButtonBox::ActionRole);
+  copy->setObjectName(QStringLiteral("cmdCopy"));
+  QPushButton* saveButton = buttons->addButton(QStringLiteral("保存…"), QDialogButtonBox::ActionRole);
+  saveButton->setObjectName(QStringLiteral("cmdSave"));
+  QPushButton* close = buttons->addButton(QStringLiteral("閉じる"), QDialogButtonBox::RejectRole);
+  close->setObjectName(QStringLiteral("cmdClose"));
+  connect(copy, &QPushButton::clicked, this, [this] { platform_.SetClipboardText(text_); });
+  connect(saveButton, &QPushButton::clicked, this, [this] { save_(text_); });
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(table_);
+  layout->addWidget(buttons);
+  resize(640, 320);
+}
+
+void ResultView::SetReport(const QString& text) {
+  text_ = text;
+  model_->SetReport(text);
+  table_->resizeColumnsToContents();
+}
+
+}  // namespace corvane
