@@ -12,9 +12,21 @@ constexpr T MinOf(T a, T b) {
   return a > b ? b : a;
 }
 
+// What a cell's text was, as far as its reading can tell.
+enum class CellShape : uint8_t {
+  Number,   // a number and nothing else (or nothing at all)
+  Text,     // no leading number: read as 0
+  Partial,  // a leading number followed by other text: read as that number
+};
+
 struct CellNumber {
-  int32_t Value = 0;     // 0 when out of range
-  bool InRange = true;   // false when the rounded value does not fit 32 bits
+  int32_t Value = 0;      // 0 when out of range
+  bool InRange = true;    // false when the rounded value does not fit 32 bits
+  CellShape Shape = CellShape::Number;
+  bool Rounded = false;  // the number had a fraction and was rounded
+  // The rounded value minus the exact one (as a double gives it); 0 when
+  // not Rounded.
+  double RoundingShift = 0.0;
 };
 
 // Reads the leading number of a cell and rounds it to the nearest 32-bit
@@ -26,7 +38,13 @@ struct CellNumber {
 // character that cannot continue the number, and a text that does not begin
 // with a number gives 0. The value is the double nearest to the decimal
 // text, as a double-precision reading would give it. "&H" and "&O" prefixes
-// are not numbers here. Does not allocate.
+// are not numbers here.
+//
+// A text that is, once the ignored characters are gone, a number written
+// with digit-group commas (an optional sign, one to three digits, one or
+// more groups of a comma and three digits, optionally a '.' and digits:
+// "17,384", "-1,234.5") reads as that number without its commas; every
+// other comma ends the number ("1,23" gives 1). Does not allocate.
 CellNumber ParseCellNumber(std::string_view text);
 
 }  // namespace corvane

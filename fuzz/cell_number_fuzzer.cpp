@@ -1,11 +1,14 @@
 // The cell-to-number rules on any text, against the same rules written
-// plainly: drop spaces, tabs and line feeds, take the longest leading
-// number, read it with strtod, round halves to even.
+// plainly: drop spaces, tabs and line feeds, drop the commas of a number
+// written with digit groups, take the longest leading number, read it with
+// strtod, round halves to even.
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <regex>
 #include <string>
 #include <string_view>
 
@@ -21,6 +24,8 @@ corvane::CellNumber Reference(std::string_view text) {
   for (char c : text) {
     if (c != ' ' && c != '\t' && c != '\n') s += c;
   }
+  static const std::regex grouped(R"([+-]?[0-9]{1,3}(,[0-9]{3})+(\.[0-9]+)?)");
+  if (std::regex_match(s, grouped)) s.erase(std::remove(s.begin(), s.end(), ','), s.end());
   size_t i = 0;
   std::string number;
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) number += s[i++];

@@ -1,5 +1,7 @@
 #include "core/cell_number.h"
 
+#include <string>
+
 #include <gtest/gtest.h>
 
 namespace corvane {
@@ -54,6 +56,23 @@ const NumberCase kCases[] = {
     {"1e-999", 0, true},
     {"0e999999999999", 0, true},
     {"0.0000000000000000000000000000000000000000000000012e48", 1, true},
+    // Digit-group commas, as a spreadsheet writes a cell formatted with
+    // separators (the reader sees them only inside quotes).
+    {"17,384", 17384, true},
+    {"-1,234", -1234, true},
+    {"+1,234", 1234, true},
+    {"1,234.5", 1234, true},       // then rounded as usual
+    {"1,235.5", 1236, true},
+    {"12,345,678", 12345678, true},
+    {" 1, 234 ", 1234, true},      // ignored characters go first
+    {"2,147,483,648", 0, false},   // then range-checked as usual
+    {"1,23", 1, true},             // a group of two digits is no group
+    {"12,3456", 12, true},         // nor one of four
+    {"1234,567", 1234, true},      // four digits before the first comma
+    {"1,234e3", 1, true},          // no exponent after groups
+    {"1,234.", 1, true},           // a point needs its digits
+    {",123", 0, true},             // no digits before the first comma
+    {"1,234,5", 1, true},          // a short last group
 };
 
 TEST(CellNumberTest, ReadsTheLeadingNumberAndRoundsHalfToEven) {
@@ -61,6 +80,48 @@ TEST(CellNumberTest, ReadsTheLeadingNumberAndRoundsHalfToEven) {
     const CellNumber n = ParseCellNumber(c.text);
     EXPECT_EQ(n.Value, c.value) << "text: \"" << c.text << "\"";
     EXPECT_EQ(n.InRange, c.inRange) << "text: \"" << c.text << "\"";
+  }
+}
+
+struct ShapeCase {
+  const char* text;
+  CellShape shape;
+  bool rounded;
+  double shift;  // rounded value minus exact value
+};
+
+const ShapeCase kShapes[] = {
+    {"12", CellShape::Number, false, 0.0},
+    {"", CellShape::Number, false, 0.0},          // an empty cell is no text
+    {" \t", CellShape::Number, false, 0.0},       // nor is one of ignored characters
+    {"1e3", CellShape::Number, false, 0.0},
+    {"2.00", CellShape::Number, false, 0.0},       // no fraction, nothing rounded
+    {"17,384", CellShape::Number, false, 0.0},
+    {"x", CellShape::Text, false, 0.0},
+    {"-", CellShape::Text, false, 0.0},           // a sign alone
+    {".", CellShape::Text, false, 0.0},
+    {"１２", CellShape::Text, false, 0.0},          // full-width digits
+    {"12abc", CellShape::Partial, false, 0.0},
+    {"5 人", CellShape::Partial, false, 0.0},
+    {"1,23", CellShape::Partial, false, 0.0},
+    {"1e", CellShape::Partial, false, 0.0},        // the letter is what follows
+    {"0abc", CellShape::Partial, false, 0.0},
+    {"2.5", CellShape::Number, true, -0.5},
+    {"3.5", CellShape::Number, true, 0.5},
+    {"-1.25", CellShape::Number, true, 0.25},
+    {"1,234.5", CellShape::Number, true, -0.5},
+    {"0.001", CellShape::Number, true, -0.001},
+    {"1e-999", CellShape::Number, true, 0.0},      // rounded, though the double underflows
+    {"2.5kg", CellShape::Partial, true, -0.5},
+};
+
+TEST(CellNumberTest, TellsTextPartialNumbersAndRounding) {
+  for (const ShapeCase& c : kShapes) {
+    SCOPED_TRACE(std::string("text: \"") + c.text + "\"");
+    const CellNumber n = ParseCellNumber(c.text);
+    EXPECT_EQ(n.Shape, c.shape);
+    EXPECT_EQ(n.Rounded, c.rounded);
+    EXPECT_NEAR(n.RoundingShift, c.shift, 1e-12);
   }
 }
 
