@@ -48,19 +48,13 @@ inline void AppendCell(std::string& text, int64_t value) {
   text.append(cell, WriteCell(cell, value));
 }
 
-// How many data sets of the store a report may walk.
-inline size_t DataSetLimit(const ODStore& store) {
-  return std::min(static_cast<size_t>(std::max(store.DataSetCount, 0)), store.DataSets.size());
-}
-
 // Data set j is reported; missing entries count as not selected.
 inline bool IsSelected(const std::vector<bool>& selected, size_t j) { return j < selected.size() && selected[j]; }
 
 // The selected data sets in store order.
 inline std::vector<size_t> SelectedDataSets(const ODStore& store, const std::vector<bool>& selected) {
   std::vector<size_t> dataSets;
-  const size_t limit = DataSetLimit(store);
-  for (size_t j = 0; j < limit; ++j) {
+  for (size_t j = 0; j < store.DataSets.size(); ++j) {
     if (IsSelected(selected, j)) dataSets.push_back(j);
   }
   return dataSets;

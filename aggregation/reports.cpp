@@ -64,8 +64,8 @@ std::array<int64_t, 3> ODTotals(const ODStore& store, size_t j, const Selection&
   int64_t originToDest = 0;
   int64_t destToOrigin = 0;
   if (BlocksFit(store, info)) {
-    const std::vector<size_t> origins = UsablePositions(store, j, selection.OriginNames, selection.OriginCount);
-    const std::vector<size_t> dests = UsablePositions(store, j, selection.DestNames, selection.DestCount);
+    const std::vector<size_t> origins = UsablePositions(store, j, selection.OriginNames, selection.OriginCount());
+    const std::vector<size_t> dests = UsablePositions(store, j, selection.DestNames, selection.DestCount());
     const int32_t* flows = store.Flows.data() + info.FlowStart;
     const size_t cols = static_cast<size_t>(info.ColCount);
     originToDest = SumCells(flows, cols, origins, dests, scratch.ColumnSums);
@@ -80,7 +80,7 @@ std::array<int64_t, 5> InOutTotals(const ODStore& store, size_t j, const Selecti
   const DataSetInfo& info = store.DataSets[j];
   std::array<int64_t, 5> totals = {0, 0, 0, 0, 0};
   if (!BlocksFit(store, info)) return totals;
-  const std::vector<size_t> origins = UsablePositions(store, j, selection.OriginNames, selection.OriginCount);
+  const std::vector<size_t> origins = UsablePositions(store, j, selection.OriginNames, selection.OriginCount());
   const size_t rows = static_cast<size_t>(info.RowCount);
   const size_t cols = static_cast<size_t>(info.ColCount);
   // One flag per zone position, made afresh for each data set.
@@ -136,7 +136,7 @@ ReportResult SumODFlows(const ODStore& store, const GroupTable& groups, const Se
                         const ReportOptions& options) {
   ReportResult result;
   const Selection selection = ResolveSelection(lists, groups);
-  if (selection.OriginCount == 0 || selection.DestCount == 0) {
+  if (selection.OriginCount() == 0 || selection.DestCount() == 0) {
     result.Warning = kSidesWarning;
     return result;
   }
@@ -166,7 +166,7 @@ ReportResult SumInOutFlows(const ODStore& store, const GroupTable& groups, const
                            const ReportOptions& options) {
   ReportResult result;
   const Selection selection = ResolveSelection(lists, groups);
-  if (selection.OriginCount == 0) {
+  if (selection.OriginCount() == 0) {
     result.Warning = "発地を指定してください。";
     return result;
   }

@@ -18,7 +18,7 @@ void AppendToLabel(std::string& label, std::string_view text) {
 // One side: the ticked entries' zones in entry order, each name at its
 // first occurrence only; the label joins the entries' texts.
 void ResolveSide(const ListSnapshot& zones, const ListSnapshot& groupList, const GroupTable& groups,
-                 std::vector<std::string>& names, int32_t& count, std::string& label) {
+                 std::vector<std::string>& names, std::string& label) {
   names.clear();
   label.clear();
   // Views of the list texts and of the table's zone names, which outlive
@@ -30,7 +30,6 @@ void ResolveSide(const ListSnapshot& zones, const ListSnapshot& groupList, const
       if (present.insert(name).second) names.emplace_back(name);
     }
   }
-  count = static_cast<int32_t>(names.size());
 }
 
 // Below this many comparisons a plain scan is cheaper than building a map;
@@ -45,18 +44,15 @@ std::vector<SelectionEntry> TickedEntries(const ListSnapshot& zones, const ListS
   for (size_t i = 0; i < zones.Texts.size(); ++i) {
     if (IsTicked(zones, i)) entries.push_back({zones.Texts[i], {zones.Texts[i]}});
   }
-  const size_t zoneCount = std::min(static_cast<size_t>(std::max(groups.GroupZoneCount, 0)), groups.GroupZoneNames.size());
-  const size_t groupCount = std::min(static_cast<size_t>(std::max(groups.GroupCount, 0)), groups.MemberFlags.size());
   for (size_t j = 0; j < groupList.Texts.size(); ++j) {
     if (!IsTicked(groupList, j)) continue;
     SelectionEntry& entry = entries.emplace_back();
     entry.Text = groupList.Texts[j];
-    if (j >= groupCount) continue;
+    if (j >= groups.MemberFlags.size()) continue;
     const std::vector<bool>& members = groups.MemberFlags[j];
-    const size_t memberZones = std::min(zoneCount, members.size());
     // A zone on two member lines is one member.
     std::unordered_set<std::string_view> seen;
-    for (size_t z = 0; z < memberZones; ++z) {
+    for (size_t z = 0; z < members.size(); ++z) {
       if (members[z] && seen.insert(groups.GroupZoneNames[z]).second) entry.Zones.emplace_back(groups.GroupZoneNames[z]);
     }
   }
@@ -65,10 +61,8 @@ std::vector<SelectionEntry> TickedEntries(const ListSnapshot& zones, const ListS
 
 Selection ResolveSelection(const SelectionLists& lists, const GroupTable& groups) {
   Selection selection;
-  ResolveSide(lists.OriginZones, lists.OriginGroups, groups, selection.OriginNames, selection.OriginCount,
-              selection.OriginLabel);
-  ResolveSide(lists.DestZones, lists.DestGroups, groups, selection.DestNames, selection.DestCount,
-              selection.DestLabel);
+  ResolveSide(lists.OriginZones, lists.OriginGroups, groups, selection.OriginNames, selection.OriginLabel);
+  ResolveSide(lists.DestZones, lists.DestGroups, groups, selection.DestNames, selection.DestLabel);
   return selection;
 }
 
@@ -76,7 +70,7 @@ std::vector<int32_t> FindZoneIndexes(const ODStore& store, int32_t dataSet, cons
                                      int32_t count) {
   const size_t wanted = static_cast<size_t>(std::max(count, 0));
   std::vector<int32_t> indexes(wanted, -1);
-  if (dataSet < 0 || dataSet >= store.DataSetCount || static_cast<size_t>(dataSet) >= store.DataSets.size()) {
+  if (dataSet < 0 || dataSet >= store.DataSetCount()) {
     return indexes;
   }
   const DataSetInfo& info = store.DataSets[static_cast<size_t>(dataSet)];

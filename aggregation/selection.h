@@ -34,12 +34,13 @@ struct SelectionLists {
 // first occurrence. A label joins the ticked zone texts, then the ticked
 // group texts, with ":".
 struct Selection {
-  std::vector<std::string> OriginNames;  // exactly OriginCount entries
-  int32_t OriginCount = 0;
+  std::vector<std::string> OriginNames;
   std::string OriginLabel;
-  std::vector<std::string> DestNames;    // exactly DestCount entries
-  int32_t DestCount = 0;
+  std::vector<std::string> DestNames;
   std::string DestLabel;
+
+  int32_t OriginCount() const { return static_cast<int32_t>(OriginNames.size()); }
+  int32_t DestCount() const { return static_cast<int32_t>(DestNames.size()); }
 };
 
 Selection ResolveSelection(const SelectionLists& lists, const GroupTable& groups);

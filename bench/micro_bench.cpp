@@ -62,7 +62,7 @@ void BM_ReadODSource(benchmark::State& state) {
   ReadOptions options;
   options.Threads = static_cast<int>(state.range(0));
   ODStore store;
-  Require(ReadODSource(source, store, options).Ok && store.DataSetCount == 10 && store.FlowTotal == 10'000'000, "read");
+  Require(ReadODSource(source, store, options).Ok() && store.DataSetCount() == 10 && store.FlowTotal() == 10'000'000, "read");
   for (auto _ : state) benchmark::DoNotOptimize(ReadODSource(source, store, options));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
 }
@@ -71,7 +71,7 @@ BENCHMARK(BM_ReadODSource)->Arg(1)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond
 ODStore ReadStore(const std::string& bytes) {
   MemoryByteSource source(bytes);
   ODStore store;
-  Require(ReadODSource(source, store).Ok, "store");
+  Require(ReadODSource(source, store).Ok(), "store");
   return store;
 }
 
@@ -79,7 +79,7 @@ GroupTable ReadGroups(int32_t zones, int32_t groups) {
   const std::string bytes = MakeGroupFile(zones, groups);
   MemoryByteSource source(bytes);
   GroupTable table;
-  Require(ReadGroupDefSource(source, table).Ok, "groups");
+  Require(ReadGroupDefSource(source, table).Ok(), "groups");
   return table;
 }
 
@@ -112,7 +112,7 @@ struct ReportSetUp {
     for (size_t i = 1000; i < 2000; ++i) Lists.DestZones.Ticked[i] = true;
     Options.ODValues = {true, true, true};
     Options.InOutValues = {true, true, true, true, true};
-    Options.SelectedDataSets.assign(static_cast<size_t>(Store.DataSetCount), true);
+    Options.SelectedDataSets.assign(static_cast<size_t>(Store.DataSetCount()), true);
   }
 };
 
@@ -123,7 +123,7 @@ const ReportSetUp& SetUp() {
 
 void BM_ResolveSelection(benchmark::State& state) {
   const ReportSetUp& s = SetUp();
-  Require(ResolveSelection(s.Lists, s.Groups).OriginCount == 1000, "selection");
+  Require(ResolveSelection(s.Lists, s.Groups).OriginCount() == 1000, "selection");
   for (auto _ : state) benchmark::DoNotOptimize(ResolveSelection(s.Lists, s.Groups));
 }
 BENCHMARK(BM_ResolveSelection)->Unit(benchmark::kMillisecond);
@@ -158,7 +158,7 @@ struct ODTableSetUp {
     const ListSnapshot everyGroup{contents.GroupNames, std::vector<bool>(contents.GroupNames.size(), true)};
     GroupLists = {noZone, everyGroup, noZone, everyGroup};
     ZoneLists = {everyZone, noGroup, everyZone, noGroup};
-    Options.SelectedDataSets.assign(static_cast<size_t>(Store.DataSetCount), true);
+    Options.SelectedDataSets.assign(static_cast<size_t>(Store.DataSetCount()), true);
   }
 };
 
@@ -172,8 +172,8 @@ const ODTableSetUp& TableSetUp() {
 // m(origin) × m(destination) times, each own-zone flow m(z)² times.
 int64_t ExpectedGrandTotals(const ODStore& store, const GroupTable& groups) {
   std::unordered_map<std::string, int64_t> memberships;
-  for (int32_t g = 0; g < groups.GroupCount; ++g) {
-    for (int32_t z = 0; z < groups.GroupZoneCount; ++z) {
+  for (int32_t g = 0; g < groups.GroupCount(); ++g) {
+    for (int32_t z = 0; z < groups.GroupZoneCount(); ++z) {
       if (groups.Member(g, z)) ++memberships[groups.GroupZoneNames[static_cast<size_t>(z)]];
     }
   }
@@ -181,7 +181,7 @@ int64_t ExpectedGrandTotals(const ODStore& store, const GroupTable& groups) {
   for (const DataSetInfo& d : store.DataSets) {
     std::vector<int64_t> m(static_cast<size_t>(d.RowCount));
     for (int32_t r = 0; r < d.RowCount; ++r) {
-      m[static_cast<size_t>(r)] = groups.GroupCount == 0 ? 1 : memberships[store.RowNames[static_cast<size_t>(d.RowNameStart + r)]];
+      m[static_cast<size_t>(r)] = groups.GroupCount() == 0 ? 1 : memberships[store.RowNames[static_cast<size_t>(d.RowNameStart + r)]];
     }
     for (int32_t r = 0; r < d.RowCount; ++r) {
       const int64_t mr = m[static_cast<size_t>(r)];

@@ -78,7 +78,7 @@ void Measure(const QString& dir, int zones, int dataSets) {
   platform.Path = path;
   FrmOD window(platform);
   window.ReadODFileCommand();
-  Require(window.Store().DataSetCount == dataSets, "read");
+  Require(window.Store().DataSetCount() == dataSets, "read");
   auto* origins = Find<QListWidget>(window, "lstOrigin(0)");
   auto* dests = Find<QListWidget>(window, "lstDestination(0)");
   auto* dataSetList = Find<QListWidget>(window, "lstDataSet");

@@ -11,13 +11,13 @@ namespace corvane::cli {
 int RunDump(const std::vector<std::string>& args) {
   if (args.size() != 1) return UsageError("dump には OD行列ファイルをひとつ指定してください。 (dump takes one OD_FILE.)");
   ODStore store;
-  const ReadOutcome outcome = ReadODFile(args[0], store);
-  if (!outcome.Opened) {
+  const ReadResult outcome = ReadODFile(args[0], store);
+  if (outcome.Status == ReadStatus::Unreadable) {
     std::cerr << outcome.Message;
     return kExitUsage;
   }
   nlohmann::ordered_json out;
-  out["ok"] = outcome.Ok;
+  out["ok"] = outcome.Ok();
   out["message"] = outcome.Message;
   auto& dataSets = out["datasets"] = nlohmann::ordered_json::array();
   for (const DataSetInfo& d : store.DataSets) {
@@ -39,7 +39,7 @@ int RunDump(const std::vector<std::string>& args) {
     dataSets.push_back(std::move(j));
   }
   std::cout << out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
-  if (!outcome.Ok) {
+  if (!outcome.Ok()) {
     std::cerr << outcome.Message;
     return kExitRejected;
   }

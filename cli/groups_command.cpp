@@ -13,12 +13,12 @@ int RunGroups(const std::vector<std::string>& args) {
     return UsageError("groups にはグループ定義ファイルをひとつ指定してください。 (groups takes one GROUP_FILE.)");
   }
   GroupTable table;
-  const ReadOutcome outcome = ReadGroupDefFile(args[0], table);
-  if (!outcome.Opened) {
+  const ReadResult outcome = ReadGroupDefFile(args[0], table);
+  if (outcome.Status == ReadStatus::Unreadable) {
     std::cerr << outcome.Message;
     return kExitUsage;
   }
-  if (!outcome.Ok) {
+  if (!outcome.Ok()) {
     std::cerr << outcome.Message;
     return kExitRejected;
   }
@@ -27,9 +27,9 @@ int RunGroups(const std::vector<std::string>& args) {
   out["groups"] = table.GroupNames;
   out["zones"] = table.GroupZoneNames;
   auto& members = out["members"] = nlohmann::ordered_json::array();
-  for (int32_t g = 0; g < table.GroupCount; ++g) {
+  for (int32_t g = 0; g < table.GroupCount(); ++g) {
     auto zones = nlohmann::ordered_json::array();
-    for (int32_t z = 0; z < table.GroupZoneCount; ++z) {
+    for (int32_t z = 0; z < table.GroupZoneCount(); ++z) {
       if (table.Member(g, z)) zones.push_back(z);
     }
     members.push_back(std::move(zones));

@@ -13,6 +13,7 @@
 #include "output_options.h"
 #include "core/group_table.h"
 #include "core/od_reader.h"
+#include "core/read_file.h"
 
 namespace corvane::cli {
 namespace {
@@ -154,17 +155,17 @@ int RunReport(const std::vector<std::string>& args) {
   }
 
   ODStore store;
-  const ReadOutcome odRead = ReadODFile(*parsed.OdPath, store);
-  if (!odRead.Ok) {
+  const ReadResult odRead = ReadODFile(*parsed.OdPath, store);
+  if (!odRead.Ok()) {
     std::cerr << odRead.Message;
-    return odRead.Opened ? kExitRejected : kExitUsage;
+    return odRead.Status == ReadStatus::Unreadable ? kExitUsage : kExitRejected;
   }
   GroupTable groups;
   if (parsed.GroupPath) {
-    const ReadOutcome groupRead = ReadGroupDefFile(*parsed.GroupPath, groups);
-    if (!groupRead.Ok) {
+    const ReadResult groupRead = ReadGroupDefFile(*parsed.GroupPath, groups);
+    if (!groupRead.Ok()) {
       std::cerr << groupRead.Message;
-      return groupRead.Opened ? kExitRejected : kExitUsage;
+      return groupRead.Status == ReadStatus::Unreadable ? kExitUsage : kExitRejected;
     }
   }
   const ListContents contents = BuildListContents(store, groups);

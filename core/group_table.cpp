@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "messages.h"
+#include "read_file.h"
 #include "split_fields.h"
 
 namespace corvane {
@@ -11,9 +13,8 @@ void EmptyTable(GroupTable& table) { table = GroupTable(); }
 
 }  // namespace
 
-ReadOutcome ReadGroupDefSource(const ByteSource& source, GroupTable& table) {
+ReadResult ReadGroupDefSource(const ByteSource& source, GroupTable& table) {
   EmptyTable(table);
-  ReadOutcome outcome;
   try {
     const TextFormat format = DetectTextFormat(source);
     LineReader reader(source, format);
@@ -28,7 +29,6 @@ ReadOutcome ReadGroupDefSource(const ByteSource& source, GroupTable& table) {
       if (!headerRead) {
         // A header of fewer than two fields names no group.
         const int32_t groupCount = n > 1 ? n - 1 : 0;
-        table.GroupCount = groupCount;
         table.GroupNames.reserve(static_cast<size_t>(groupCount));
         for (int32_t g = 0; g < groupCount; ++g) table.GroupNames.emplace_back(fields[static_cast<size_t>(g + 1)]);
         table.MemberFlags.assign(static_cast<size_t>(groupCount), std::vector<bool>());
@@ -43,7 +43,7 @@ ReadOutcome ReadGroupDefSource(const ByteSource& source, GroupTable& table) {
       // end, so a long header over short lines costs nothing per group and
       // line.
       const size_t zone = table.GroupZoneNames.size() - 1;
-      const int32_t given = n - 1 < table.GroupCount ? n - 1 : table.GroupCount;
+      const int32_t given = n - 1 < table.GroupCount() ? n - 1 : table.GroupCount();
       for (int32_t g = 0; g < given; ++g) {
         if (fields[static_cast<size_t>(g + 1)].empty()) continue;
         std::vector<bool>& flags = table.MemberFlags[static_cast<size_t>(g)];
@@ -51,23 +51,19 @@ ReadOutcome ReadGroupDefSource(const ByteSource& source, GroupTable& table) {
         flags[zone] = true;
       }
     }
-    table.GroupZoneCount = static_cast<int32_t>(table.GroupZoneNames.size());
     for (std::vector<bool>& flags : table.MemberFlags) flags.resize(table.GroupZoneNames.size());
     if (source.ReadError() != 0) {
       EmptyTable(table);
-      outcome.Opened = false;
-      return outcome;
+      return ReadResult{ReadStatus::Unreadable, std::string()};
     }
-    outcome.Ok = true;
-    return outcome;
+    return ReadResult{ReadStatus::Accepted, std::string()};
   } catch (const std::bad_alloc&) {
     EmptyTable(table);
-    outcome.Message = OutOfMemoryMessage();
-    return outcome;
+    return ReadResult{ReadStatus::Rejected, std::string(messages::kReadOutOfMemory)};
   }
 }
 
-ReadOutcome ReadGroupDefFile(const std::string& path, GroupTable& table) {
+ReadResult ReadGroupDefFile(const std::string& path, GroupTable& table) {
   return ReadFromFile(path, table, [](const ByteSource& source, GroupTable& target) {
     return ReadGroupDefSource(source, target);
   });

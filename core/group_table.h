@@ -11,19 +11,20 @@
 #include <string>
 #include <vector>
 
-#include "read_outcome.h"
+#include "read_result.h"
 #include "text_input.h"
 
 namespace corvane {
 
 struct GroupTable {
-  std::vector<std::string> GroupNames;      // exactly GroupCount entries
-  int32_t GroupCount = 0;
-  std::vector<std::string> GroupZoneNames;  // exactly GroupZoneCount entries
-  int32_t GroupZoneCount = 0;
-  // Member[g][z]: zone z belongs to group g. GroupCount rows of
-  // GroupZoneCount flags each.
+  std::vector<std::string> GroupNames;
+  std::vector<std::string> GroupZoneNames;
+  // MemberFlags[g][z]: zone z belongs to group g. GroupCount() rows of
+  // GroupZoneCount() flags each.
   std::vector<std::vector<bool>> MemberFlags;
+
+  int32_t GroupCount() const { return static_cast<int32_t>(GroupNames.size()); }
+  int32_t GroupZoneCount() const { return static_cast<int32_t>(GroupZoneNames.size()); }
 
   bool Member(int32_t group, int32_t zone) const {
     return MemberFlags[static_cast<size_t>(group)][static_cast<size_t>(zone)];
@@ -31,11 +32,12 @@ struct GroupTable {
 };
 
 // Reads the group definition file at `path` into `table`, replacing its
-// contents. Gives Ok for every file that can be read; a file that cannot be
-// opened or read leaves the table empty and gives a message.
-[[nodiscard]] ReadOutcome ReadGroupDefFile(const std::string& path, GroupTable& table);
+// contents. Accepts every file that can be read. A file that cannot be
+// opened or read gives Unreadable; running out of memory gives Rejected;
+// both leave the table empty and give a message.
+[[nodiscard]] ReadResult ReadGroupDefFile(const std::string& path, GroupTable& table);
 
 // The same read from any source of bytes.
-[[nodiscard]] ReadOutcome ReadGroupDefSource(const ByteSource& source, GroupTable& table);
+[[nodiscard]] ReadResult ReadGroupDefSource(const ByteSource& source, GroupTable& table);
 
 }  // namespace corvane

@@ -9,7 +9,9 @@
 #include <sys/mman.h>
 
 #include "cell_number.h"
+#include "messages.h"
 #include "parallel.h"
+#include "read_file.h"
 #include "split_fields.h"
 
 namespace corvane {
@@ -294,7 +296,7 @@ void ReadPiece(const ByteSource& source, const TextFormat& format, const DataSet
   for (int32_t r = 0; r < piece.Rows && reader.NextRaw(line); ++r) {
     const int32_t row = piece.FirstRow + r;
     const size_t rowIndex = static_cast<size_t>(info.RowNameStart + row);
-    int32_t* cells = store.Flows.data() + info.FlowStart + static_cast<size_t>(row) * static_cast<size_t>(cols);
+    int32_t* cells = store.Flows.data() + CellIndex(info, row, 0);
     std::string_view name;
     int32_t intra = 0;
     bool inRange = true;
@@ -350,14 +352,6 @@ void AssignZeros(std::vector<int32_t>& numbers, size_t count, int threads) {
   numbers.assign(count, 0);
 }
 
-void AppendRangeLine(std::string& text, const std::string& dataSet, const std::string& row) {
-  text += "「";
-  text += dataSet;
-  text += "」の「";
-  text += row;
-  text += "」の行に範囲外の数値があります。\r\n";
-}
-
 void EmptyStore(ODStore& store) { store = ODStore(); }
 
 }  // namespace
@@ -366,9 +360,8 @@ int ReadThreadCount(const ReadOptions& options) {
   return options.Threads > 0 ? std::min(options.Threads, kMaxThreads) : DefaultThreadCount();
 }
 
-ReadOutcome ReadODSource(const ByteSource& source, ODStore& store, const ReadOptions& options) {
+ReadResult ReadODSource(const ByteSource& source, ODStore& store, const ReadOptions& options) {
   EmptyStore(store);
-  ReadOutcome outcome;
   try {
     const int threads = ReadThreadCount(options);
     const TextFormat format = DetectTextFormat(source, threads);
@@ -392,10 +385,7 @@ ReadOutcome ReadODSource(const ByteSource& source, ODStore& store, const ReadOpt
       chunks[i] = PlanChunk(source, format, begin, limit, scratch[worker]);
     });
     FilePlan file = JoinChunks(source, format, chunks, scratch[0]);
-    if (file.TooLarge) {
-      outcome.Message = "データが大きすぎるため、ファイルを読み込めません。\r\n";
-      return outcome;
-    }
+    if (file.TooLarge) return ReadResult{ReadStatus::Rejected, std::string(messages::kTooLarge)};
 
     // Lay the blocks out and size the arrays once.
     int32_t flowTotal = 0, rowTotal = 0, colTotal = 0;
@@ -423,7 +413,7 @@ ReadOutcome ReadODSource(const ByteSource& source, ODStore& store, const ReadOpt
     for (const Piece& piece : file.Pieces) {
       const DataSetInfo& info = file.DataSets[piece.DataSet].Info;
       for (int32_t row : piece.RangeRows) {
-        AppendRangeLine(rangeText, info.Name, store.RowNames[static_cast<size_t>(info.RowNameStart + row)]);
+        messages::AppendOutOfRange(rangeText, info.Name, store.RowNames[static_cast<size_t>(info.RowNameStart + row)]);
       }
     }
     store.ColNames.reserve(static_cast<size_t>(colTotal));
@@ -432,37 +422,31 @@ ReadOutcome ReadODSource(const ByteSource& source, ODStore& store, const ReadOpt
       for (std::string& name : plan.ColNames) store.ColNames.push_back(std::move(name));
       store.DataSets.push_back(std::move(plan.Info));
     }
-    store.DataSetCount = static_cast<int32_t>(store.DataSets.size());
-    store.FlowTotal = flowTotal;
-    store.RowTotal = rowTotal;
-    store.ColTotal = colTotal;
 
+    // Lines cut short by a read error would give a store that is no file's.
     if (source.ReadError() != 0) {
-      outcome.Opened = false;
-      outcome.Message = std::string();
-      return outcome;
+      EmptyStore(store);
+      return ReadResult{ReadStatus::Unreadable, std::string()};
     }
 
     // Closing steps: out-of-range cells first, then the matrix checks.
-    outcome.Message = rangeText;
-    if (CheckODMatrix(store, outcome.Message) && rangeText.empty()) {
+    ReadResult result{ReadStatus::Accepted, rangeText};
+    if (CheckODMatrix(store, result.Message) && rangeText.empty()) {
       SplitIntraFlows(store, file.HasIntraColumn);
     }
-    outcome.Ok = outcome.Message.empty();
-    return outcome;
+    if (!result.Message.empty()) result.Status = ReadStatus::Rejected;
+    return result;
   } catch (const std::bad_alloc&) {
     EmptyStore(store);
-    outcome.Ok = false;
-    outcome.Message = OutOfMemoryMessage();
-    return outcome;
+    return ReadResult{ReadStatus::Rejected, std::string(messages::kReadOutOfMemory)};
   }
 }
 
-ReadOutcome ReadODSource(const ByteSource& source, ODStore& store) { return ReadODSource(source, store, ReadOptions()); }
+ReadResult ReadODSource(const ByteSource& source, ODStore& store) { return ReadODSource(source, store, ReadOptions()); }
 
-ReadOutcome ReadODFile(const std::string& path, ODStore& store) { return ReadODFile(path, store, ReadOptions()); }
+ReadResult ReadODFile(const std::string& path, ODStore& store) { return ReadODFile(path, store, ReadOptions()); }
 
-ReadOutcome ReadODFile(const std::string& path, ODStore& store, const ReadOptions& options) {
+ReadResult ReadODFile(const std::string& path, ODStore& store, const ReadOptions& options) {
   return ReadFromFile(path, store, [&](const ByteSource& source, ODStore& target) {
     return ReadODSource(source, target, options);
   });
@@ -470,15 +454,12 @@ ReadOutcome ReadODFile(const std::string& path, ODStore& store, const ReadOption
 
 bool CheckODMatrix(const ODStore& store, std::string& text) {
   std::string problems;
-  for (int32_t d = 0; d < store.DataSetCount; ++d) {
-    const DataSetInfo& info = store.DataSets[static_cast<size_t>(d)];
-    if (info.RowCount != info.ColCount) {
-      problems += "「" + info.Name + "」で縦と横の地域数が異なっています。\r\n";
-    }
+  for (const DataSetInfo& info : store.DataSets) {
+    if (info.RowCount != info.ColCount) messages::AppendZoneCountsDiffer(problems, info.Name);
     const int32_t common = MinOf(info.RowCount, info.ColCount);
     for (int32_t j = 0; j < common; ++j) {
       if (store.ColNames[static_cast<size_t>(info.ColNameStart + j)] != store.RowNames[static_cast<size_t>(info.RowNameStart + j)]) {
-        problems += "「" + info.Name + "」で縦と横の地域名がずれています。\r\n";
+        messages::AppendZoneNamesOutOfStep(problems, info.Name);
       }
     }
   }
@@ -488,10 +469,9 @@ bool CheckODMatrix(const ODStore& store, std::string& text) {
 }
 
 void SplitIntraFlows(ODStore& store, bool hasIntraColumn) {
-  for (int32_t d = 0; d < store.DataSetCount; ++d) {
-    const DataSetInfo& info = store.DataSets[static_cast<size_t>(d)];
+  for (const DataSetInfo& info : store.DataSets) {
     for (int32_t j = 0; j < info.RowCount; ++j) {
-      const size_t c = static_cast<size_t>(info.FlowStart) + static_cast<size_t>(j) * static_cast<size_t>(info.ColCount) + static_cast<size_t>(j);
+      const size_t c = CellIndex(info, j, j);
       if (!hasIntraColumn) store.IntraFlows[static_cast<size_t>(info.RowNameStart + j)] = store.Flows[c];
       store.Flows[c] = 0;
     }

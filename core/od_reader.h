@@ -11,7 +11,7 @@
 #include <string>
 
 #include "od_store.h"
-#include "read_outcome.h"
+#include "read_result.h"
 #include "text_input.h"
 
 namespace corvane {
@@ -32,15 +32,18 @@ struct ReadOptions {
 int ReadThreadCount(const ReadOptions& options);
 
 // Reads the OD matrix file at `path` into `store`, replacing everything it
-// held, then checks it and splits off the own-zone flows. Ok: the store
-// holds the file, checked and split. Otherwise the store holds the data as
-// read (or nothing, when the file could not be opened) and Message says why.
-[[nodiscard]] ReadOutcome ReadODFile(const std::string& path, ODStore& store);
-[[nodiscard]] ReadOutcome ReadODFile(const std::string& path, ODStore& store, const ReadOptions& options);
+// held, then checks it and splits off the own-zone flows. Accepted: the
+// store holds the file, checked and split. Rejected by the checks (a number
+// out of range, a matrix not square or its names out of step): the store
+// holds the data as read, without the split. Any other failure (a file
+// that cannot be opened or read, or is too large, or memory running out)
+// leaves the store empty. The message says why.
+[[nodiscard]] ReadResult ReadODFile(const std::string& path, ODStore& store);
+[[nodiscard]] ReadResult ReadODFile(const std::string& path, ODStore& store, const ReadOptions& options);
 
 // The same read from any source of bytes, such as bytes in memory.
-[[nodiscard]] ReadOutcome ReadODSource(const ByteSource& source, ODStore& store);
-[[nodiscard]] ReadOutcome ReadODSource(const ByteSource& source, ODStore& store, const ReadOptions& options);
+[[nodiscard]] ReadResult ReadODSource(const ByteSource& source, ODStore& store);
+[[nodiscard]] ReadResult ReadODSource(const ByteSource& source, ODStore& store, const ReadOptions& options);
 
 // Checks that every data set is square with its row names equal to its
 // column names. Gives true and leaves `text` as it is when all pass;

@@ -1,18 +1,20 @@
 // The loaded OD matrix file: named matrices of movement counts over flat
 // shared arrays, one block per data set, in file order.
 //
-// Row r, column c of data set d is Flows[d.FlowStart + r * d.ColCount + c];
-// the name of row r is RowNames[d.RowNameStart + r] and its own-zone flow
+// Row r, column c of data set d is Flows[CellIndex(d, r, c)], that is
+// Flows[d.FlowStart + r * d.ColCount + c]; the name of row r is
+// RowNames[d.RowNameStart + r] and its own-zone flow
 // IntraFlows[d.RowNameStart + r]; the name of column c is
 // ColNames[d.ColNameStart + c]. Blocks are contiguous: each data set starts
-// where the one before it ends, and the totals are the sums over the data
-// sets. The arrays hold exactly the totals' entries.
+// where the one before it ends, so the arrays' sizes (the totals) are the
+// sums over the data sets.
 //
 // After a read that passed the checks every data set is square, its row
 // names equal its column names position by position, and every diagonal
 // cell is 0, its value moved to IntraFlows.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -29,21 +31,26 @@ struct DataSetInfo {
   int32_t RowNameStart = 0;
 };
 
+// The position in Flows of row r, column c of data set d.
+inline size_t CellIndex(const DataSetInfo& d, int32_t r, int32_t c) {
+  return static_cast<size_t>(d.FlowStart) + static_cast<size_t>(r) * static_cast<size_t>(d.ColCount) + static_cast<size_t>(c);
+}
+
 struct ODStore {
   std::vector<int32_t> Flows;
   std::vector<int32_t> IntraFlows;  // indexed like RowNames
   std::vector<std::string> ColNames;
   std::vector<std::string> RowNames;
   std::vector<DataSetInfo> DataSets;
-  int32_t DataSetCount = 0;
-  int32_t FlowTotal = 0;
-  int32_t RowTotal = 0;
-  int32_t ColTotal = 0;
+
+  // The counts are the arrays' sizes; every read keeps them within int32_t.
+  int32_t DataSetCount() const { return static_cast<int32_t>(DataSets.size()); }
+  int32_t FlowTotal() const { return static_cast<int32_t>(Flows.size()); }
+  int32_t RowTotal() const { return static_cast<int32_t>(RowNames.size()); }
+  int32_t ColTotal() const { return static_cast<int32_t>(ColNames.size()); }
 
   // Row r, column c of a data set.
-  int32_t Cell(const DataSetInfo& d, int32_t r, int32_t c) const {
-    return Flows[static_cast<size_t>(d.FlowStart) + static_cast<size_t>(r) * static_cast<size_t>(d.ColCount) + static_cast<size_t>(c)];
-  }
+  int32_t Cell(const DataSetInfo& d, int32_t r, int32_t c) const { return Flows[CellIndex(d, r, c)]; }
 };
 
 }  // namespace corvane

@@ -5,7 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "read_outcome.h"
+#include "read_file.h"
 #include "windows31j_encoder.h"
 
 namespace corvane {

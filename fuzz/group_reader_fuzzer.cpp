@@ -17,8 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   corvane::MemoryByteSource source(bytes);
   corvane::GroupTable table;
   table.GroupNames = {"old"};
-  table.GroupCount = 1;
-  const corvane::ReadOutcome outcome = corvane::ReadGroupDefSource(source, table);
+  const corvane::ReadResult outcome = corvane::ReadGroupDefSource(source, table);
   corvane::fuzz::CheckGroupTable(table, outcome);
 
   // Plainly: zero-length lines skipped, the first other line the header.
@@ -32,19 +31,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int32_t n = corvane::SplitFields(line, f);
     if (!header) {
       header = true;
-      FUZZ_CHECK(table.GroupCount == (n > 1 ? n - 1 : 0));
-      for (int32_t g = 0; g < table.GroupCount; ++g) FUZZ_CHECK(table.GroupNames[static_cast<size_t>(g)] == f[static_cast<size_t>(g + 1)]);
+      FUZZ_CHECK(table.GroupCount() == (n > 1 ? n - 1 : 0));
+      for (int32_t g = 0; g < table.GroupCount(); ++g) FUZZ_CHECK(table.GroupNames[static_cast<size_t>(g)] == f[static_cast<size_t>(g + 1)]);
       continue;
     }
-    FUZZ_CHECK(zone < table.GroupZoneCount);
+    FUZZ_CHECK(zone < table.GroupZoneCount());
     FUZZ_CHECK(table.GroupZoneNames[static_cast<size_t>(zone)] == f[0]);
-    for (int32_t g = 0; g < table.GroupCount; ++g) {
+    for (int32_t g = 0; g < table.GroupCount(); ++g) {
       const bool member = g + 1 < n && !f[static_cast<size_t>(g + 1)].empty();
       FUZZ_CHECK(table.Member(g, zone) == member);
     }
     ++zone;
   }
-  if (!header) FUZZ_CHECK(table.GroupCount == 0);
-  FUZZ_CHECK(zone == table.GroupZoneCount);
+  if (!header) FUZZ_CHECK(table.GroupCount() == 0);
+  FUZZ_CHECK(zone == table.GroupZoneCount());
   return 0;
 }

@@ -49,9 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Whatever the store held before is replaced.
   store.DataSets.resize(3);
   store.Flows.assign(7, 1);
-  store.DataSetCount = 3;
-  const corvane::ReadOutcome outcome = corvane::ReadODSource(source, store);
-  FUZZ_CHECK(outcome.Opened);
+  const corvane::ReadResult outcome = corvane::ReadODSource(source, store);
+  FUZZ_CHECK(outcome.Status != corvane::ReadStatus::Unreadable);
   corvane::fuzz::CheckODStore(store, outcome);
 
   const corvane::fuzz::PlainRead plain = corvane::fuzz::ReadODPlainly(source);
@@ -63,16 +62,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     options.Threads = 2 + data[0] % 3;
     options.ChunkBytes = 1 + data[1] % 64;
     corvane::ODStore split;
-    const corvane::ReadOutcome splitOutcome = corvane::ReadODSource(source, split, options);
+    const corvane::ReadResult splitOutcome = corvane::ReadODSource(source, split, options);
     corvane::fuzz::CheckSameStore(split, store);
-    FUZZ_CHECK(splitOutcome.Ok == outcome.Ok && splitOutcome.Message == outcome.Message);
+    FUZZ_CHECK(splitOutcome.Ok() == outcome.Ok() && splitOutcome.Message == outcome.Message);
   }
 
   const size_t marker = bytes.find("\xFF\xFE\xFD");
   if (marker != std::string_view::npos && size > 0) {
     ChangingSource changing(bytes.substr(0, marker), bytes.substr(marker + 3), data[0] % 8);
     corvane::ODStore changed;
-    const corvane::ReadOutcome changedOutcome = corvane::ReadODSource(changing, changed);
+    const corvane::ReadResult changedOutcome = corvane::ReadODSource(changing, changed);
     corvane::fuzz::CheckODStore(changed, changedOutcome);
   }
   return 0;

@@ -67,8 +67,8 @@ void ResolvePlainly(const corvane::ListSnapshot& zones, const corvane::ListSnaps
     if (!groupList.Ticked[j]) continue;
     if (!label.empty()) label += ":";
     label += groupList.Texts[j];
-    if (j >= static_cast<size_t>(groups.GroupCount)) continue;
-    for (int32_t z = 0; z < groups.GroupZoneCount; ++z) {
+    if (j >= static_cast<size_t>(groups.GroupCount())) continue;
+    for (int32_t z = 0; z < groups.GroupZoneCount(); ++z) {
       if (!groups.Member(static_cast<int32_t>(j), z)) continue;
       const std::string& name = groups.GroupZoneNames[static_cast<size_t>(z)];
       bool present = false;
@@ -135,7 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   corvane::ODStore store;
   corvane::MemoryByteSource odSource(odBytes);
-  const corvane::ReadOutcome odOutcome = corvane::ReadODSource(odSource, store);
+  const corvane::ReadResult odOutcome = corvane::ReadODSource(odSource, store);
   corvane::fuzz::CheckODStore(store, odOutcome);
   corvane::GroupTable groups;
   corvane::MemoryByteSource groupSource(groupBytes);
@@ -151,14 +151,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool staleGroups = (o0 >> 4) & 1;  // group lists left from an earlier table
 
   const corvane::ListContents contents = corvane::BuildListContents(store, groups);
-  FUZZ_CHECK(contents.DataSetNames.size() == static_cast<size_t>(store.DataSetCount));
+  FUZZ_CHECK(contents.DataSetNames.size() == static_cast<size_t>(store.DataSetCount()));
   FUZZ_CHECK(contents.GroupNames == groups.GroupNames);
   for (const std::string& name : contents.ZoneNames) {
     size_t times = 0;
     for (const std::string& other : contents.ZoneNames) times += other == name;
     FUZZ_CHECK(times == 1);
   }
-  for (int32_t j = 0; j < store.DataSetCount; ++j) options.SelectedDataSets.push_back(bits.Next());
+  for (int32_t j = 0; j < store.DataSetCount(); ++j) options.SelectedDataSets.push_back(bits.Next());
   std::vector<std::string> groupTexts = contents.GroupNames;
   if (staleGroups) groupTexts.insert(groupTexts.end(), {"old", ""});
   corvane::SelectionLists lists;
@@ -173,22 +173,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ResolvePlainly(lists.DestZones, lists.DestGroups, groups, plain.DestNames, plain.DestLabel);
   FUZZ_CHECK(selection.OriginNames == plain.OriginNames && selection.OriginLabel == plain.OriginLabel);
   FUZZ_CHECK(selection.DestNames == plain.DestNames && selection.DestLabel == plain.DestLabel);
-  FUZZ_CHECK(selection.OriginCount == static_cast<int32_t>(plain.OriginNames.size()));
-  FUZZ_CHECK(selection.DestCount == static_cast<int32_t>(plain.DestNames.size()));
-  for (int32_t j = 0; j < store.DataSetCount; ++j) {
+  FUZZ_CHECK(selection.OriginCount() == static_cast<int32_t>(plain.OriginNames.size()));
+  FUZZ_CHECK(selection.DestCount() == static_cast<int32_t>(plain.DestNames.size()));
+  for (int32_t j = 0; j < store.DataSetCount(); ++j) {
     const corvane::DataSetInfo& d = store.DataSets[static_cast<size_t>(j)];
-    FUZZ_CHECK(corvane::FindZoneIndexes(store, j, selection.OriginNames, selection.OriginCount) ==
+    FUZZ_CHECK(corvane::FindZoneIndexes(store, j, selection.OriginNames, selection.OriginCount()) ==
                FindPlainly(store, d, selection.OriginNames));
-    FUZZ_CHECK(corvane::FindZoneIndexes(store, j, selection.DestNames, selection.DestCount) ==
+    FUZZ_CHECK(corvane::FindZoneIndexes(store, j, selection.DestNames, selection.DestCount()) ==
                FindPlainly(store, d, selection.DestNames));
   }
 
   // The sums as the two reports define them. Only a store that passed the
   // checks reaches a report in the program; on any other the reports must
   // still stay inside the store.
-  const bool checked = odOutcome.Ok;
+  const bool checked = odOutcome.Ok();
   std::vector<std::vector<int64_t>> odValues, inOutValues;
-  for (int32_t j = 0; j < store.DataSetCount; ++j) {
+  for (int32_t j = 0; j < store.DataSetCount(); ++j) {
     if (!options.SelectedDataSets[static_cast<size_t>(j)]) continue;
     const corvane::DataSetInfo& d = store.DataSets[static_cast<size_t>(j)];
     std::vector<int64_t> od, inOut;
@@ -235,7 +235,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   const corvane::ReportResult odReport = corvane::SumODFlows(store, groups, lists, options);
-  if (selection.OriginCount == 0 || selection.DestCount == 0) {
+  if (selection.OriginCount() == 0 || selection.DestCount() == 0) {
     FUZZ_CHECK(!odReport.Ok && odReport.Warning == "発地・着地を指定してください。");
   } else if (!options.NameColumn && !options.ODValues[0] && !options.ODValues[1] && !options.ODValues[2]) {
     FUZZ_CHECK(!odReport.Ok && odReport.Warning == "集計値を選択してください。");
@@ -248,7 +248,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const corvane::ReportResult inOutReport = corvane::SumInOutFlows(store, groups, lists, options);
   const bool anyInOut = options.InOutValues[0] || options.InOutValues[1] || options.InOutValues[2] ||
                         options.InOutValues[3] || options.InOutValues[4];
-  if (selection.OriginCount == 0) {
+  if (selection.OriginCount() == 0) {
     FUZZ_CHECK(!inOutReport.Ok && inOutReport.Warning == "発地を指定してください。");
   } else if (!options.NameColumn && !anyInOut) {
     FUZZ_CHECK(!inOutReport.Ok && inOutReport.Warning == "集計値を選択してください。");

@@ -22,9 +22,7 @@ inline bool EndsInCrLf(const std::string& text) {
 
 // The layout invariants of the store after any read, and those of a read
 // that gave true.
-inline void CheckODStore(const ODStore& store, const ReadOutcome& outcome) {
-  FUZZ_CHECK(store.DataSetCount >= 0);
-  FUZZ_CHECK(store.DataSets.size() == static_cast<size_t>(store.DataSetCount));
+inline void CheckODStore(const ODStore& store, const ReadResult& outcome) {
   int64_t flows = 0, rows = 0, cols = 0;
   for (const DataSetInfo& d : store.DataSets) {
     FUZZ_CHECK(d.RowCount >= 0 && d.ColCount >= 0);
@@ -34,15 +32,15 @@ inline void CheckODStore(const ODStore& store, const ReadOutcome& outcome) {
     rows += d.RowCount;
     cols += d.ColCount;
   }
-  FUZZ_CHECK(store.FlowTotal == flows && store.RowTotal == rows && store.ColTotal == cols);
+  FUZZ_CHECK(store.FlowTotal() == flows && store.RowTotal() == rows && store.ColTotal() == cols);
   FUZZ_CHECK(store.Flows.size() == static_cast<size_t>(flows));
   FUZZ_CHECK(store.IntraFlows.size() == static_cast<size_t>(rows));
   FUZZ_CHECK(store.RowNames.size() == static_cast<size_t>(rows));
   FUZZ_CHECK(store.ColNames.size() == static_cast<size_t>(cols));
 
-  FUZZ_CHECK(outcome.Ok == outcome.Message.empty());
+  FUZZ_CHECK(outcome.Ok() == outcome.Message.empty());
   FUZZ_CHECK(outcome.Message.empty() || EndsInCrLf(outcome.Message));
-  if (!outcome.Ok) return;
+  if (!outcome.Ok()) return;
   for (const DataSetInfo& d : store.DataSets) {
     FUZZ_CHECK(d.RowCount == d.ColCount);
     for (int32_t j = 0; j < d.RowCount; ++j) {
@@ -53,14 +51,11 @@ inline void CheckODStore(const ODStore& store, const ReadOutcome& outcome) {
   }
 }
 
-inline void CheckGroupTable(const GroupTable& table, const ReadOutcome& outcome) {
-  FUZZ_CHECK(outcome.Ok && outcome.Message.empty());
-  FUZZ_CHECK(table.GroupCount >= 0 && table.GroupZoneCount >= 0);
-  FUZZ_CHECK(table.GroupNames.size() == static_cast<size_t>(table.GroupCount));
-  FUZZ_CHECK(table.GroupZoneNames.size() == static_cast<size_t>(table.GroupZoneCount));
-  FUZZ_CHECK(table.MemberFlags.size() == static_cast<size_t>(table.GroupCount));
+inline void CheckGroupTable(const GroupTable& table, const ReadResult& outcome) {
+  FUZZ_CHECK(outcome.Ok() && outcome.Message.empty());
+  FUZZ_CHECK(table.MemberFlags.size() == static_cast<size_t>(table.GroupCount()));
   for (const std::vector<bool>& members : table.MemberFlags) {
-    FUZZ_CHECK(members.size() == static_cast<size_t>(table.GroupZoneCount));
+    FUZZ_CHECK(members.size() == static_cast<size_t>(table.GroupZoneCount()));
   }
 }
 
@@ -87,9 +82,9 @@ inline PlainRead ReadODPlainly(const ByteSource& source) {
     if (f[0].empty()) continue;  // a separator
     DataSetInfo d;
     d.Name = f[0];
-    d.FlowStart = store.FlowTotal;
-    d.RowNameStart = store.RowTotal;
-    d.ColNameStart = store.ColTotal;
+    d.FlowStart = store.FlowTotal();
+    d.RowNameStart = store.RowTotal();
+    d.ColNameStart = store.ColTotal();
     size_t n = f.size();
     while (n > 0 && f[n - 1].empty()) --n;
     size_t k = 1;
@@ -128,11 +123,7 @@ inline PlainRead ReadODPlainly(const ByteSource& source) {
     d.RowCount = rowCount;
     d.ColCount = static_cast<int32_t>(cols);
     d.CellCount = d.RowCount * d.ColCount;
-    store.FlowTotal += d.CellCount;
-    store.RowTotal += d.RowCount;
-    store.ColTotal += d.ColCount;
     store.DataSets.push_back(d);
-    ++store.DataSetCount;
   }
 
   std::string problems;
@@ -158,7 +149,7 @@ inline PlainRead ReadODPlainly(const ByteSource& source) {
 }
 
 inline void CheckSameStore(const ODStore& a, const ODStore& b) {
-  FUZZ_CHECK(a.DataSetCount == b.DataSetCount);
+  FUZZ_CHECK(a.DataSetCount() == b.DataSetCount());
   FUZZ_CHECK(a.DataSets.size() == b.DataSets.size());
   for (size_t d = 0; d < a.DataSets.size(); ++d) {
     const DataSetInfo& x = a.DataSets[d];
@@ -171,7 +162,7 @@ inline void CheckSameStore(const ODStore& a, const ODStore& b) {
   FUZZ_CHECK(a.IntraFlows == b.IntraFlows);
   FUZZ_CHECK(a.RowNames == b.RowNames);
   FUZZ_CHECK(a.ColNames == b.ColNames);
-  FUZZ_CHECK(a.FlowTotal == b.FlowTotal && a.RowTotal == b.RowTotal && a.ColTotal == b.ColTotal);
+  FUZZ_CHECK(a.FlowTotal() == b.FlowTotal() && a.RowTotal() == b.RowTotal() && a.ColTotal() == b.ColTotal());
 }
 
 }  // namespace corvane::fuzz

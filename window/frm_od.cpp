@@ -362,11 +362,11 @@ void FrmOD::ReadGroupDefFileCommand() {
 }
 
 void FrmOD::ReadChosenFile(QLabel* fileLabel, QPushButton* showButton,
-                           const std::function<ReadOutcome(const std::string&)>& read) {
+                           const std::function<ReadResult(const std::string&)>& read) {
   platform_.SetBusyCursor();
-  const ReadOutcome outcome = read(LocalPath(HiddenValue(fileLabel)));
+  const ReadResult outcome = read(LocalPath(HiddenValue(fileLabel)));
   platform_.RestoreCursor();
-  if (outcome.Ok) {
+  if (outcome.Ok()) {
     FillLists();
     showButton->setEnabled(true);
     return;

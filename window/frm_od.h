@@ -17,7 +17,7 @@
 #include "aggregation/selection.h"
 #include "core/group_table.h"
 #include "core/od_store.h"
-#include "core/read_outcome.h"
+#include "core/read_result.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -81,7 +81,7 @@ class FrmOD final : public QWidget {
   // refills the lists and enables its show button, or shows why not and
   // forgets the file.
   void ReadChosenFile(QLabel* fileLabel, QPushButton* showButton,
-                      const std::function<ReadOutcome(const std::string&)>& read);
+                      const std::function<ReadResult(const std::string&)>& read);
   SelectionLists SnapshotLists() const;
   ReportOptions SnapshotOptions() const;
 

@@ -23,7 +23,7 @@ const char* const kInOutFile =
 
 SelectionLists Lists(const ODStore& store, const Names& origins, const Names& dests) {
   Names zones;
-  for (int32_t k = 0; k < store.RowTotal; ++k) {
+  for (int32_t k = 0; k < store.RowTotal(); ++k) {
     const std::string& z = store.RowNames[static_cast<size_t>(k)];
     if (std::find(zones.begin(), zones.end(), z) == zones.end()) zones.push_back(z);
   }
@@ -36,7 +36,7 @@ SelectionLists Lists(const ODStore& store, const Names& origins, const Names& de
 ReportOptions AllDataSets(const ODStore& store, bool nameColumn) {
   ReportOptions options;
   options.NameColumn = nameColumn;
-  options.SelectedDataSets.assign(static_cast<size_t>(store.DataSetCount), true);
+  options.SelectedDataSets.assign(static_cast<size_t>(store.DataSetCount()), true);
   return options;
 }
 
@@ -270,8 +270,8 @@ TEST(ReportsTest, LargeSelectionsMatchTheDefinitions) {
       std::string expectedOD, expectedInOut;
       for (size_t j = 0; j < 3; ++j) {
         const Selection selection = ResolveSelection(lists, GroupTable());
-        const auto o = FindZoneIndexes(store, static_cast<int32_t>(j), selection.OriginNames, selection.OriginCount);
-        const auto d = FindZoneIndexes(store, static_cast<int32_t>(j), selection.DestNames, selection.DestCount);
+        const auto o = FindZoneIndexes(store, static_cast<int32_t>(j), selection.OriginNames, selection.OriginCount());
+        const auto d = FindZoneIndexes(store, static_cast<int32_t>(j), selection.DestNames, selection.DestCount());
         expectedOD += ReferenceLine(store, j, o, d, false);
         expectedInOut += ReferenceLine(store, j, o, d, true);
       }

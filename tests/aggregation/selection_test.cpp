@@ -53,10 +53,10 @@ TEST(SelectionTest, ResolvesOneSide) {
     lists.DestGroups = lists.OriginGroups;
     const Selection s = ResolveSelection(lists, groups);
     EXPECT_EQ(s.OriginNames, c.names);
-    EXPECT_EQ(s.OriginCount, static_cast<int32_t>(c.names.size()));
+    EXPECT_EQ(s.OriginCount(), static_cast<int32_t>(c.names.size()));
     EXPECT_EQ(s.OriginLabel, c.label);
     EXPECT_EQ(s.DestNames, c.names);
-    EXPECT_EQ(s.DestCount, static_cast<int32_t>(c.names.size()));
+    EXPECT_EQ(s.DestCount(), static_cast<int32_t>(c.names.size()));
     EXPECT_EQ(s.DestLabel, c.label);
   }
 }
@@ -93,7 +93,7 @@ TEST(SelectionTest, ManyNamesThroughGroupsAndZones) {
   lists.OriginGroups = {groups.GroupNames, {true}};
   const Selection s = ResolveSelection(lists, groups);
   EXPECT_EQ(s.OriginNames, expected);
-  EXPECT_EQ(s.DestCount, 0);
+  EXPECT_EQ(s.DestCount(), 0);
 }
 
 TEST(SelectionTest, GroupListLongerThanTheTableResolvesToNoZones) {
@@ -101,7 +101,7 @@ TEST(SelectionTest, GroupListLongerThanTheTableResolvesToNoZones) {
   SelectionLists lists;
   lists.OriginGroups = {{"Old"}, {true}};
   const Selection s = ResolveSelection(lists, GroupTable());
-  EXPECT_EQ(s.OriginCount, 0);
+  EXPECT_EQ(s.OriginCount(), 0);
   EXPECT_EQ(s.OriginLabel, "Old");
 }
 

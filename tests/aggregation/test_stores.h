@@ -15,15 +15,15 @@ namespace corvane::testing {
 inline ODStore StoreOf(const std::string& text) {
   ODStore store;
   MemoryByteSource source(text);
-  const ReadOutcome outcome = ReadODSource(source, store);
-  EXPECT_TRUE(outcome.Ok) << outcome.Message;
+  const ReadResult outcome = ReadODSource(source, store);
+  EXPECT_TRUE(outcome.Ok()) << outcome.Message;
   return store;
 }
 
 inline GroupTable GroupsOf(const std::string& text) {
   GroupTable table;
   MemoryByteSource source(text);
-  EXPECT_TRUE(ReadGroupDefSource(source, table).Ok);
+  EXPECT_TRUE(ReadGroupDefSource(source, table).Ok());
   return table;
 }
 

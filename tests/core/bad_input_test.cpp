@@ -8,6 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -20,7 +22,8 @@
 #include "aggregation/reports.h"
 #include "core/group_table.h"
 #include "core/od_reader.h"
-#include "core/read_outcome.h"
+#include "core/messages.h"
+#include "core/read_result.h"
 #include "core/text_input.h"
 
 namespace corvane {
@@ -81,7 +84,6 @@ class FileSnapshot {
 
 // The layout every read leaves, whatever it read.
 void ExpectLayout(const ODStore& store) {
-  ASSERT_EQ(store.DataSets.size(), static_cast<size_t>(store.DataSetCount));
   int64_t flows = 0, rows = 0, cols = 0;
   for (const DataSetInfo& d : store.DataSets) {
     EXPECT_EQ(int64_t{d.CellCount}, int64_t{d.RowCount} * d.ColCount) << d.Name;
@@ -99,9 +101,9 @@ void ExpectLayout(const ODStore& store) {
 }
 
 // Everything a read gives, for comparing two reads whole.
-std::string Describe(const ODStore& store, const ReadOutcome& outcome) {
+std::string Describe(const ODStore& store, const ReadResult& outcome) {
   std::ostringstream out;
-  out << "ok " << outcome.Ok << " message [" << outcome.Message << "]\n";
+  out << "ok " << outcome.Ok() << " message [" << outcome.Message << "]\n";
   for (const DataSetInfo& d : store.DataSets) {
     out << "[" << d.Name << "] " << d.RowCount << "x" << d.ColCount << " @" << d.FlowStart << "," << d.RowNameStart
         << "," << d.ColNameStart << "\n";
@@ -180,11 +182,11 @@ TEST_F(BadInputTest, ODFileTable) {
     const std::string path = Write("od.csv", row.bytes);
     const FileSnapshot before(path);
     ODStore store;
-    const ReadOutcome outcome = ReadODFile(path, store);
-    EXPECT_EQ(outcome.Ok, row.ok);
-    EXPECT_TRUE(outcome.Opened);
+    const ReadResult outcome = ReadODFile(path, store);
+    EXPECT_EQ(outcome.Ok(), row.ok);
+    EXPECT_EQ(outcome.Status, row.ok ? ReadStatus::Accepted : ReadStatus::Rejected);
     EXPECT_EQ(outcome.Message, row.message);
-    EXPECT_EQ(store.DataSetCount, row.dataSets);
+    EXPECT_EQ(store.DataSetCount(), row.dataSets);
     ExpectLayout(store);
     before.ExpectUnchanged();
   }
@@ -193,21 +195,21 @@ TEST_F(BadInputTest, ODFileTable) {
 TEST_F(BadInputTest, ODFileStoreContents) {
   // What the rows above put in the store, where it is not obvious.
   ODStore store;
-  ASSERT_TRUE(ReadODFile(Write("every.csv", EveryByteOnce()), store).Ok);
+  ASSERT_TRUE(ReadODFile(Write("every.csv", EveryByteOnce()), store).Ok());
   EXPECT_EQ(store.DataSets[0].Name, EveryByteOnce().substr(0, 13));
 
-  ASSERT_TRUE(ReadODFile(Write("lead.csv", "\x81,\x81\r\n\x81,7\r\n"), store).Ok);
+  ASSERT_TRUE(ReadODFile(Write("lead.csv", "\x81,\x81\r\n\x81,7\r\n"), store).Ok());
   EXPECT_EQ(store.RowNames, std::vector<std::string>{"\xEF\xBF\xBD"});
   EXPECT_EQ(store.IntraFlows, std::vector<int32_t>{7});
 
-  ASSERT_TRUE(ReadODFile(Write("limits.csv", "A,Z1,Z2\r\nZ1,0,2147483647\r\nZ2,-2.147483648e9,1d-9\r\n"), store).Ok);
+  ASSERT_TRUE(ReadODFile(Write("limits.csv", "A,Z1,Z2\r\nZ1,0,2147483647\r\nZ2,-2.147483648e9,1d-9\r\n"), store).Ok());
   EXPECT_EQ(store.Flows, (std::vector<int32_t>{0, 2147483647, -2147483647 - 1, 0}));
 
-  ASSERT_TRUE(ReadODFile(Write("quotes.csv", "\"A\",\"Z1\"\r\n\"Z1\",\"\"\"5\"\r\n"), store).Ok);
+  ASSERT_TRUE(ReadODFile(Write("quotes.csv", "\"A\",\"Z1\"\r\n\"Z1\",\"\"\"5\"\r\n"), store).Ok());
   EXPECT_EQ(store.IntraFlows, std::vector<int32_t>{5});
 
   // An out-of-range cell holds 0 and the split does not run.
-  EXPECT_FALSE(ReadODFile(Write("range.csv", "A,Z1,Z2\r\nZ1,7,2147483648\r\nZ2,1,8\r\n"), store).Ok);
+  EXPECT_FALSE(ReadODFile(Write("range.csv", "A,Z1,Z2\r\nZ1,7,2147483648\r\nZ2,1,8\r\n"), store).Ok());
   EXPECT_EQ(store.Flows, (std::vector<int32_t>{7, 0, 1, 8}));
 }
 
@@ -243,13 +245,11 @@ TEST_F(BadInputTest, GroupFileTable) {
     const std::string path = Write("groups.csv", row.bytes);
     const FileSnapshot before(path);
     GroupTable table;
-    const ReadOutcome outcome = ReadGroupDefFile(path, table);
-    EXPECT_TRUE(outcome.Ok);
+    const ReadResult outcome = ReadGroupDefFile(path, table);
+    EXPECT_TRUE(outcome.Ok());
     EXPECT_EQ(outcome.Message, "");
-    EXPECT_EQ(table.GroupCount, row.groups);
-    EXPECT_EQ(table.GroupZoneCount, row.zones);
-    ASSERT_EQ(table.GroupNames.size(), static_cast<size_t>(table.GroupCount));
-    ASSERT_EQ(table.GroupZoneNames.size(), static_cast<size_t>(table.GroupZoneCount));
+    EXPECT_EQ(table.GroupCount(), row.groups);
+    EXPECT_EQ(table.GroupZoneCount(), row.zones);
     if (row.zones > 0) {
       EXPECT_EQ(table.GroupZoneNames[0], row.firstZone);
     }
@@ -280,19 +280,18 @@ TEST_F(BadInputTest, PathsThatCannotBeRead) {
     SCOPED_TRACE(row.name);
     const std::string message = "ファイルを開けません。\r\n" + row.path + ": " + row.reason + "\r\n";
     ODStore store;
-    const ReadOutcome od = ReadODFile(row.path, store);
-    EXPECT_FALSE(od.Ok);
-    EXPECT_FALSE(od.Opened);
+    const ReadResult od = ReadODFile(row.path, store);
+    EXPECT_FALSE(od.Ok());
+    EXPECT_EQ(od.Status, ReadStatus::Unreadable);
     EXPECT_EQ(od.Message, message);
-    EXPECT_EQ(store.DataSetCount, 0);
+    EXPECT_EQ(store.DataSetCount(), 0);
     GroupTable table;
-    table.GroupCount = 1;
     table.GroupNames = {"old"};
-    const ReadOutcome groups = ReadGroupDefFile(row.path, table);
-    EXPECT_FALSE(groups.Ok);
-    EXPECT_FALSE(groups.Opened);
+    const ReadResult groups = ReadGroupDefFile(row.path, table);
+    EXPECT_FALSE(groups.Ok());
+    EXPECT_EQ(groups.Status, ReadStatus::Unreadable);
     EXPECT_EQ(groups.Message, message);
-    EXPECT_EQ(table.GroupCount, 0);  // the table is left empty
+    EXPECT_EQ(table.GroupCount(), 0);  // the table is left empty
   }
 }
 
@@ -312,16 +311,16 @@ TEST_F(BadInputTest, UnreadableFile) {
     if (root && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
     ODStore store;
     GroupTable table;
-    const ReadOutcome od = ReadODFile(path, store);
-    const ReadOutcome groups = ReadGroupDefFile(path, table);
+    const ReadResult od = ReadODFile(path, store);
+    const ReadResult groups = ReadGroupDefFile(path, table);
     const std::string got = od.Message + "|" + groups.Message;
     if (root) {
       const ssize_t written = ::write(pipeEnds[1], got.data(), got.size());
       ::_exit(written == static_cast<ssize_t>(got.size()) ? 0 : 4);
     }
     EXPECT_EQ(got, expected + "|" + expected);
-    EXPECT_FALSE(od.Ok);
-    EXPECT_FALSE(groups.Ok);
+    EXPECT_FALSE(od.Ok());
+    EXPECT_FALSE(groups.Ok());
   } else {
     ::close(pipeEnds[1]);
     std::string got;
@@ -360,10 +359,62 @@ class ChangingSource final : public ByteSource {
   mutable int readsLeft_;
 };
 
-ODStore ReadFrom(const ByteSource& source, ReadOutcome& outcome) {
+ODStore ReadFrom(const ByteSource& source, ReadResult& outcome) {
   ODStore store;
   outcome = ReadODSource(source, store);
   return store;
+}
+
+// A file whose reads fail from byte `failAt` on, as a disk error would:
+// reads give the bytes before it and record the error.
+class FailingSource final : public ByteSource {
+ public:
+  FailingSource(std::string bytes, uint64_t failAt) : bytes_(std::move(bytes)), failAt_(failAt) {}
+  uint64_t Size() const override { return bytes_.size(); }
+  size_t ReadAt(uint64_t offset, char* buffer, size_t length) const override {
+    const uint64_t end = std::min<uint64_t>(offset + length, bytes_.size());
+    if (end > failAt_) error_.store(EIO);
+    const uint64_t stop = std::min(end, failAt_);
+    if (offset >= stop) return 0;
+    std::memcpy(buffer, bytes_.data() + offset, static_cast<size_t>(stop - offset));
+    return static_cast<size_t>(stop - offset);
+  }
+  int ReadError() const override { return error_.load(); }
+
+ private:
+  std::string bytes_;
+  uint64_t failAt_;
+  mutable std::atomic<int> error_{0};
+};
+
+TEST(BadInputSourceTest, ReadErrorLeavesBothStoresEmpty) {
+  // Once a read error left the OD store filled up to the error while the
+  // group table was emptied; both are empty now. The file would pass as an
+  // OD matrix file and as a group definition file.
+  const std::string file = "A,Z1,Z2\r\nZ1,1,2\r\nZ2,3,4\r\n\r\nB,Z1\r\nZ1,5\r\n";
+  struct Row {
+    const char* name;
+    uint64_t failAt;
+  };
+  const Row rows[] = {
+      {"in the first header", 3},
+      {"in a data line", 12},
+      {"in the separator", 25},
+      {"in the last line", file.size() - 2},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    FailingSource source(file, row.failAt);
+    ODStore store;
+    const ReadResult od = ReadODSource(source, store);
+    EXPECT_EQ(od.Status, ReadStatus::Unreadable);
+    EXPECT_TRUE(store.DataSets.empty() && store.Flows.empty() && store.IntraFlows.empty() && store.RowNames.empty() &&
+                store.ColNames.empty());
+    GroupTable table;
+    const ReadResult groups = ReadGroupDefSource(source, table);
+    EXPECT_EQ(groups.Status, ReadStatus::Unreadable);
+    EXPECT_TRUE(table.GroupNames.empty() && table.GroupZoneNames.empty() && table.MemberFlags.empty());
+  }
 }
 
 TEST(BadInputSourceTest, FileThatGrowsOrShrinksWhileRead) {
@@ -388,11 +439,11 @@ TEST(BadInputSourceTest, FileThatGrowsOrShrinksWhileRead) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     ChangingSource source(row.bytes, row.bytes, row.size, 0);
-    ReadOutcome outcome;
+    ReadResult outcome;
     const ODStore store = ReadFrom(source, outcome);
     ExpectLayout(store);
     MemoryByteSource expected(row.as);
-    ReadOutcome expectedOutcome;
+    ReadResult expectedOutcome;
     const ODStore expectedStore = ReadFrom(expected, expectedOutcome);
     EXPECT_EQ(Describe(store, outcome), Describe(expectedStore, expectedOutcome));
   }
@@ -424,15 +475,15 @@ TEST(BadInputSourceTest, FileThatChangesBetweenPasses) {
     for (int readsBefore = 1; readsBefore <= 4; ++readsBefore) {
       SCOPED_TRACE(readsBefore);
       ChangingSource source(before, row.after, before.size(), readsBefore);
-      ReadOutcome outcome;
+      ReadResult outcome;
       const ODStore store = ReadFrom(source, outcome);
       ExpectLayout(store);
-      if (!outcome.Ok) {
+      if (!outcome.Ok()) {
         EXPECT_NE(outcome.Message, "");
         continue;
       }
       MemoryByteSource first(before), second(row.after);
-      ReadOutcome firstOutcome, secondOutcome;
+      ReadResult firstOutcome, secondOutcome;
       const std::string got = Describe(store, outcome);
       const std::string asFirst = Describe(ReadFrom(first, firstOutcome), firstOutcome);
       const std::string asSecond = Describe(ReadFrom(second, secondOutcome), secondOutcome);
@@ -450,12 +501,12 @@ TEST_F(BadInputTest, HundredMegabyteLine) {
   bytes = std::string();
   const FileSnapshot before(path);
   ODStore store;
-  const ReadOutcome outcome = ReadODFile(path, store);
-  EXPECT_TRUE(outcome.Ok) << outcome.Message;
+  const ReadResult outcome = ReadODFile(path, store);
+  EXPECT_TRUE(outcome.Ok()) << outcome.Message;
   EXPECT_EQ(store.IntraFlows, std::vector<int32_t>{5});
   GroupTable table;
-  EXPECT_TRUE(ReadGroupDefFile(path, table).Ok);
-  EXPECT_EQ(table.GroupCount, 1);
+  EXPECT_TRUE(ReadGroupDefFile(path, table).Ok());
+  EXPECT_EQ(table.GroupCount(), 1);
   EXPECT_EQ(table.GroupZoneNames, std::vector<std::string>{"Z1"});
   EXPECT_TRUE(table.Member(0, 0));
   before.ExpectUnchanged();
@@ -467,16 +518,16 @@ TEST_F(BadInputTest, LineOfAMillionCommas) {
   // cells are ignored.
   const std::string od = Write("od.csv", "A,Z1" + commas + "\r\nZ1,7" + commas + "\r\n");
   ODStore store;
-  const ReadOutcome outcome = ReadODFile(od, store);
-  EXPECT_TRUE(outcome.Ok) << outcome.Message;
+  const ReadResult outcome = ReadODFile(od, store);
+  EXPECT_TRUE(outcome.Ok()) << outcome.Message;
   EXPECT_EQ(store.DataSets[0].ColCount, 1);
   EXPECT_EQ(store.IntraFlows, std::vector<int32_t>{7});
   // As a group header: a million groups, all named "".
   const std::string groups = Write("groups.csv", "Zone" + commas + "\r\nZ1,1" + commas + "\r\n");
   GroupTable table;
-  EXPECT_TRUE(ReadGroupDefFile(groups, table).Ok);
-  EXPECT_EQ(table.GroupCount, 1000000);
-  EXPECT_EQ(table.GroupZoneCount, 1);
+  EXPECT_TRUE(ReadGroupDefFile(groups, table).Ok());
+  EXPECT_EQ(table.GroupCount(), 1000000);
+  EXPECT_EQ(table.GroupZoneCount(), 1);
   EXPECT_TRUE(table.Member(0, 0));
   EXPECT_FALSE(table.Member(999999, 0));
 }
@@ -488,9 +539,9 @@ TEST_F(BadInputTest, LongGroupHeaderOverShortMemberLines) {
   for (int z = 0; z < 10000; ++z) bytes += "Z" + std::to_string(z) + "\r\n";
   bytes += "Last,,1" + std::string(99998, ',') + "1\r\n";  // member of groups 1 and 99,999
   GroupTable table;
-  ASSERT_TRUE(ReadGroupDefFile(Write("groups.csv", bytes), table).Ok);
-  ASSERT_EQ(table.GroupCount, 100000);
-  ASSERT_EQ(table.GroupZoneCount, 10001);
+  ASSERT_TRUE(ReadGroupDefFile(Write("groups.csv", bytes), table).Ok());
+  ASSERT_EQ(table.GroupCount(), 100000);
+  ASSERT_EQ(table.GroupZoneCount(), 10001);
   for (const std::vector<bool>& flags : table.MemberFlags) ASSERT_EQ(flags.size(), size_t{10001});
   EXPECT_FALSE(table.Member(0, 10000));
   EXPECT_TRUE(table.Member(1, 10000));
@@ -502,9 +553,9 @@ TEST_F(BadInputTest, MoreThan101DataSets) {
   std::string bytes;
   for (int d = 0; d < 150; ++d) bytes += "D" + std::to_string(d) + ",Z1,Z2\r\nZ1,1," + std::to_string(d) + "\r\nZ2,3,4\r\n\r\n";
   ODStore store;
-  const ReadOutcome outcome = ReadODFile(Write("many.csv", bytes), store);
-  EXPECT_TRUE(outcome.Ok) << outcome.Message;
-  ASSERT_EQ(store.DataSetCount, 150);
+  const ReadResult outcome = ReadODFile(Write("many.csv", bytes), store);
+  EXPECT_TRUE(outcome.Ok()) << outcome.Message;
+  ASSERT_EQ(store.DataSetCount(), 150);
   EXPECT_EQ(store.DataSets[149].Name, "D149");
   EXPECT_EQ(store.Cell(store.DataSets[149], 0, 1), 149);
   ExpectLayout(store);
@@ -534,12 +585,12 @@ TEST_F(BadInputTest, TenThousandZones) {
     groups += "Z" + std::to_string(z) + ",1," + (z % 2 == 1 ? "1" : "") + "\r\n";
   }
   ODStore store;
-  const ReadOutcome outcome = ReadODFile(Write("od.csv", od), store);
-  ASSERT_TRUE(outcome.Ok) << outcome.Message;
+  const ReadResult outcome = ReadODFile(Write("od.csv", od), store);
+  ASSERT_TRUE(outcome.Ok()) << outcome.Message;
   ASSERT_EQ(store.DataSets[0].RowCount, kZones);
   GroupTable table;
-  ASSERT_TRUE(ReadGroupDefFile(Write("groups.csv", groups), table).Ok);
-  ASSERT_EQ(table.GroupZoneCount, kZones);
+  ASSERT_TRUE(ReadGroupDefFile(Write("groups.csv", groups), table).Ok());
+  ASSERT_EQ(table.GroupZoneCount(), kZones);
 
   const ListContents lists = BuildListContents(store, table);
   ASSERT_EQ(lists.ZoneNames.size(), size_t{kZones});
@@ -583,10 +634,10 @@ TEST_F(BadInputTest, TenThousandZones) {
   ODStore store;
   ReadOptions options;
   options.Threads = 1;
-  const ReadOutcome outcome = ReadODSource(source, store, options);
-  const bool clean = !outcome.Ok && outcome.Message == OutOfMemoryMessage() && store.DataSetCount == 0;
+  const ReadResult outcome = ReadODSource(source, store, options);
+  const bool clean = !outcome.Ok() && outcome.Message == messages::kReadOutOfMemory && store.DataSetCount() == 0;
   MemoryByteSource small("A,Z1\nZ1,1\n");
-  ::_exit(clean && ReadODSource(small, store, options).Ok ? 0 : 1);
+  ::_exit(clean && ReadODSource(small, store, options).Ok() ? 0 : 1);
 }
 #endif
 

@@ -32,14 +32,12 @@ std::ostream& operator<<(std::ostream& os, const Table& t) {
   return os;
 }
 
-// The table as plain values; also checks the counts against the lists.
+// The table as plain values.
 Table Contents(const GroupTable& table) {
-  EXPECT_EQ(table.GroupCount, static_cast<int32_t>(table.GroupNames.size()));
-  EXPECT_EQ(table.GroupZoneCount, static_cast<int32_t>(table.GroupZoneNames.size()));
   Table t{table.GroupNames, table.GroupZoneNames, {}};
-  for (int32_t g = 0; g < table.GroupCount; ++g) {
+  for (int32_t g = 0; g < table.GroupCount(); ++g) {
     t.members.emplace_back();
-    for (int32_t z = 0; z < table.GroupZoneCount; ++z) {
+    for (int32_t z = 0; z < table.GroupZoneCount(); ++z) {
       if (table.Member(g, z)) t.members.back().push_back(z);
     }
   }
@@ -49,8 +47,8 @@ Table Contents(const GroupTable& table) {
 Table Read(const std::string& text) {
   GroupTable table;
   MemoryByteSource source(text);
-  const ReadOutcome outcome = ReadGroupDefSource(source, table);
-  EXPECT_TRUE(outcome.Ok);
+  const ReadResult outcome = ReadGroupDefSource(source, table);
+  EXPECT_TRUE(outcome.Ok());
   EXPECT_EQ(outcome.Message, "");
   return Contents(table);
 }
@@ -108,27 +106,27 @@ TEST(GroupTableTest, KeepsEveryZoneInFileOrder) {
 TEST(GroupTableTest, SecondReadLeavesNothingOfTheFirst) {
   GroupTable table;
   MemoryByteSource first("h,A,B\r\nZ1,1,1\r\nZ2,1,1\r\n");
-  ASSERT_TRUE(ReadGroupDefSource(first, table).Ok);
+  ASSERT_TRUE(ReadGroupDefSource(first, table).Ok());
   MemoryByteSource second("h,C\r\nZ9,\r\n");
-  ASSERT_TRUE(ReadGroupDefSource(second, table).Ok);
+  ASSERT_TRUE(ReadGroupDefSource(second, table).Ok());
   EXPECT_EQ(Contents(table), (Table{{"C"}, {"Z9"}, {{}}}));
 }
 
 TEST(GroupTableTest, ReadsWindows31JFile) {
   GroupTable table;
-  const ReadOutcome outcome = ReadGroupDefFile(CORVANE_TEST_DATA_DIR "/groups_cp932.csv", table);
-  EXPECT_TRUE(outcome.Ok) << outcome.Message;
+  const ReadResult outcome = ReadGroupDefFile(CORVANE_TEST_DATA_DIR "/groups_cp932.csv", table);
+  EXPECT_TRUE(outcome.Ok()) << outcome.Message;
   EXPECT_EQ(Contents(table), (Table{{"都心", "北部"}, {"中央区", "北区"}, {{0}, {1}}}));
 }
 
 TEST(GroupTableTest, FileThatCannotBeOpenedGivesMessageAndEmptyTable) {
   GroupTable table;
   MemoryByteSource old("h,A\r\nZ1,1\r\n");
-  ASSERT_TRUE(ReadGroupDefSource(old, table).Ok);
+  ASSERT_TRUE(ReadGroupDefSource(old, table).Ok());
   const std::string path = CORVANE_TEST_DATA_DIR "/no such groups.csv";
-  const ReadOutcome outcome = ReadGroupDefFile(path, table);
-  EXPECT_FALSE(outcome.Ok);
-  EXPECT_FALSE(outcome.Opened);
+  const ReadResult outcome = ReadGroupDefFile(path, table);
+  EXPECT_FALSE(outcome.Ok());
+  EXPECT_EQ(outcome.Status, ReadStatus::Unreadable);
   EXPECT_EQ(outcome.Message, "ファイルを開けません。\r\n" + path + ": ファイルまたはフォルダーが見つかりません。\r\n");
   EXPECT_EQ(Contents(table), Table{});
 }

@@ -1,4 +1,5 @@
 #include "core/od_reader.h"
+#include "core/read_file.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@ namespace {
 using Names = std::vector<std::string>;
 using Numbers = std::vector<int32_t>;
 
-ReadOutcome Read(const std::string& text, ODStore& store) {
+ReadResult Read(const std::string& text, ODStore& store) {
   MemoryByteSource source(text);
   return ReadODSource(source, store);
 }
@@ -56,10 +57,9 @@ std::vector<Block> Blocks(const ODStore& store) {
                       Numbers(store.Flows.begin() + d.FlowStart, store.Flows.begin() + d.FlowStart + d.CellCount),
                       Numbers(store.IntraFlows.begin() + d.RowNameStart, store.IntraFlows.begin() + d.RowNameStart + d.RowCount)});
   }
-  EXPECT_EQ(store.DataSetCount, static_cast<int32_t>(store.DataSets.size()));
-  EXPECT_EQ(store.FlowTotal, flowStart);
-  EXPECT_EQ(store.RowTotal, rowStart);
-  EXPECT_EQ(store.ColTotal, colStart);
+  EXPECT_EQ(store.FlowTotal(), flowStart);
+  EXPECT_EQ(store.RowTotal(), rowStart);
+  EXPECT_EQ(store.ColTotal(), colStart);
   return blocks;
 }
 
@@ -113,8 +113,8 @@ TEST(ODReaderTest, AcceptedFiles) {
   for (const LayoutCase& c : kAccepted) {
     SCOPED_TRACE(c.name);
     ODStore store;
-    const ReadOutcome outcome = Read(c.text, store);
-    EXPECT_TRUE(outcome.Ok);
+    const ReadResult outcome = Read(c.text, store);
+    EXPECT_TRUE(outcome.Ok());
     EXPECT_EQ(outcome.Message, "");
     EXPECT_EQ(Blocks(store), c.blocks);
   }
@@ -162,16 +162,16 @@ TEST(ODReaderTest, RejectedFilesGiveEveryProblemInOneMessage) {
   for (const RejectedCase& c : kRejected) {
     SCOPED_TRACE(c.name);
     ODStore store;
-    const ReadOutcome outcome = Read(c.text, store);
-    EXPECT_FALSE(outcome.Ok);
-    EXPECT_TRUE(outcome.Opened);
+    const ReadResult outcome = Read(c.text, store);
+    EXPECT_FALSE(outcome.Ok());
+    EXPECT_EQ(outcome.Status, ReadStatus::Rejected);
     EXPECT_EQ(outcome.Message, c.message);
   }
 }
 
 TEST(ODReaderTest, RejectedReadKeepsTheDataAsReadWithoutTheSplit) {
   ODStore store;
-  ASSERT_FALSE(Read("A,Z1,Z2\r\nZ1,7,1e10\r\nZ2,3,4\r\n", store).Ok);
+  ASSERT_FALSE(Read("A,Z1,Z2\r\nZ1,7,1e10\r\nZ2,3,4\r\n", store).Ok());
   // The out-of-range cell holds 0 and the diagonal stays where it was.
   EXPECT_EQ(Blocks(store), (std::vector<Block>{{"A", 2, 2, {"Z1", "Z2"}, {"Z1", "Z2"}, {7, 0, 3, 4}, {0, 0}}}));
 }
@@ -180,7 +180,7 @@ TEST(ODReaderTest, OwnZoneColumnWithoutZoneColumns) {
   // Its data lines supply only own-zone values; a line of the name alone
   // converts the name. Having rows but no columns, it fails the count check.
   ODStore store;
-  const ReadOutcome outcome = Read("B,,Intra\r\n101\r\n", store);
+  const ReadResult outcome = Read("B,,Intra\r\n101\r\n", store);
   EXPECT_EQ(outcome.Message, "「B」で縦と横の地域数が異なっています。\r\n");
   EXPECT_EQ(Blocks(store), (std::vector<Block>{{"B", 1, 0, {"101"}, {}, {}, {101}}}));
 }
@@ -189,16 +189,16 @@ TEST(ODReaderTest, ReadsEveryDataSetBeyondOneHundredAndOne) {
   std::string text;
   for (int i = 0; i < 150; ++i) text += "D" + std::to_string(i) + ",Z\r\nZ," + std::to_string(i) + "\r\n\r\n";
   ODStore store;
-  ASSERT_TRUE(Read(text, store).Ok);
-  ASSERT_EQ(store.DataSetCount, 150);
+  ASSERT_TRUE(Read(text, store).Ok());
+  ASSERT_EQ(store.DataSetCount(), 150);
   EXPECT_EQ(store.DataSets[149].Name, "D149");
   EXPECT_EQ(store.IntraFlows[149], 149);
 }
 
 TEST(ODReaderTest, EveryReadStartsFromAnEmptyStore) {
   ODStore store;
-  ASSERT_TRUE(Read("A,Z1,Z2\r\nZ1,1,2\r\nZ2,3,4\r\n\r\nB,Z1\r\nZ1,1\r\n", store).Ok);
-  ASSERT_TRUE(Read("C,Z\r\nZ,5\r\n", store).Ok);
+  ASSERT_TRUE(Read("A,Z1,Z2\r\nZ1,1,2\r\nZ2,3,4\r\n\r\nB,Z1\r\nZ1,1\r\n", store).Ok());
+  ASSERT_TRUE(Read("C,Z\r\nZ,5\r\n", store).Ok());
   EXPECT_EQ(Blocks(store), (std::vector<Block>{{"C", 1, 1, {"Z"}, {"Z"}, {0}, {5}}}));
   EXPECT_EQ(store.Flows.size(), 1u);
 }
@@ -221,21 +221,21 @@ TEST(ODReaderTest, ReadsBothEncodingsAndLineEnds) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     ODStore store;
-    const ReadOutcome outcome = ReadODFile(std::string(CORVANE_TEST_DATA_DIR) + "/" + c.file, store);
-    EXPECT_TRUE(outcome.Ok) << outcome.Message;
+    const ReadResult outcome = ReadODFile(std::string(CORVANE_TEST_DATA_DIR) + "/" + c.file, store);
+    EXPECT_TRUE(outcome.Ok()) << outcome.Message;
     EXPECT_EQ(Blocks(store), c.blocks);
   }
 }
 
 TEST(ODReaderTest, FileThatCannotBeOpened) {
   ODStore store;
-  ASSERT_TRUE(Read("A,Z\r\nZ,1\r\n", store).Ok);
+  ASSERT_TRUE(Read("A,Z\r\nZ,1\r\n", store).Ok());
   const std::string path = CORVANE_TEST_DATA_DIR "/no such file.csv";
-  const ReadOutcome outcome = ReadODFile(path, store);
-  EXPECT_FALSE(outcome.Ok);
-  EXPECT_FALSE(outcome.Opened);
+  const ReadResult outcome = ReadODFile(path, store);
+  EXPECT_FALSE(outcome.Ok());
+  EXPECT_EQ(outcome.Status, ReadStatus::Unreadable);
   EXPECT_EQ(outcome.Message, "ファイルを開けません。\r\n" + path + ": ファイルまたはフォルダーが見つかりません。\r\n");
-  EXPECT_EQ(store.DataSetCount, 0);
+  EXPECT_EQ(store.DataSetCount(), 0);
   EXPECT_TRUE(store.RowNames.empty());
 }
 
@@ -251,24 +251,24 @@ TEST(ODReaderTest, FileChangedWhileReadIsRefused) {
   };
   write("A,Z1,Z2\r\nZ1,1,2\r\nZ2,3,4\r\n");
   ODStore store;
-  const ReadOutcome outcome = ReadFromFile(path, store, [&](const ByteSource& source, ODStore& target) {
-    const ReadOutcome inner = ReadODSource(source, target);
+  const ReadResult outcome = ReadFromFile(path, store, [&](const ByteSource& source, ODStore& target) {
+    const ReadResult inner = ReadODSource(source, target);
     write("B,Z1,Z2\r\nZ1,5,6\r\nZ2,7,8,9\r\n");
     return inner;
   });
-  EXPECT_FALSE(outcome.Ok);
-  EXPECT_FALSE(outcome.Opened);
+  EXPECT_FALSE(outcome.Ok());
+  EXPECT_EQ(outcome.Status, ReadStatus::Unreadable);
   EXPECT_EQ(outcome.Message, "ファイルを開けません。\r\n" + path + ": 読み込み中にファイルが変更されました。もう一度読み込んでください。\r\n");
-  EXPECT_EQ(store.DataSetCount, 0);
+  EXPECT_EQ(store.DataSetCount(), 0);
   // Left alone, the same file reads.
-  EXPECT_TRUE(ReadODFile(path, store).Ok);
+  EXPECT_TRUE(ReadODFile(path, store).Ok());
   EXPECT_EQ(store.DataSets[0].Name, "B");
   std::remove(path.c_str());
 }
 
 TEST(ODReaderTest, ChecksAndSplitOnAStoreBuiltByHand) {
   ODStore store;
-  ASSERT_TRUE(Read("A,Z1,Z2\r\nZ1,1,2\r\nZ2,3,4\r\n", store).Ok);
+  ASSERT_TRUE(Read("A,Z1,Z2\r\nZ1,1,2\r\nZ2,3,4\r\n", store).Ok());
   std::string text = "before\r\n";
   EXPECT_TRUE(CheckODMatrix(store, text));
   EXPECT_EQ(text, "before\r\n");  // untouched when all pass

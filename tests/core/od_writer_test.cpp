@@ -20,21 +20,17 @@ ODStore SquareStore(const std::vector<std::string>& dataSets, const std::vector<
     info.Name = name;
     info.RowCount = info.ColCount = n;
     info.CellCount = n * n;
-    info.FlowStart = store.FlowTotal;
-    info.RowNameStart = store.RowTotal;
-    info.ColNameStart = store.ColTotal;
+    info.FlowStart = store.FlowTotal();
+    info.RowNameStart = store.RowTotal();
+    info.ColNameStart = store.ColTotal();
     for (int32_t r = 0; r < n; ++r) {
-      for (int32_t c = 0; c < n; ++c) store.Flows.push_back(r == c ? 0 : (store.FlowTotal + r * n + c) * 7 - 40);
-      store.IntraFlows.push_back(100 + store.RowTotal + r);
+      for (int32_t c = 0; c < n; ++c) store.Flows.push_back(r == c ? 0 : (info.FlowStart + r * n + c) * 7 - 40);
+      store.IntraFlows.push_back(100 + info.RowNameStart + r);
     }
     store.RowNames.insert(store.RowNames.end(), zones.begin(), zones.end());
     store.ColNames.insert(store.ColNames.end(), zones.begin(), zones.end());
-    store.FlowTotal += info.CellCount;
-    store.RowTotal += n;
-    store.ColTotal += n;
     store.DataSets.push_back(info);
   }
-  store.DataSetCount = static_cast<int32_t>(store.DataSets.size());
   return store;
 }
 
@@ -68,8 +64,8 @@ TEST(ODWriterTest, ReadingWhatItWroteGivesTheSameStore) {
     ASSERT_TRUE(WriteODMatrixText(store, text, message)) << message;
     ODStore back;
     MemoryByteSource source(text);
-    const ReadOutcome outcome = ReadODSource(source, back);
-    EXPECT_TRUE(outcome.Ok) << outcome.Message << "\n" << text;
+    const ReadResult outcome = ReadODSource(source, back);
+    EXPECT_TRUE(outcome.Ok()) << outcome.Message << "\n" << text;
     ExpectSameStore(store, back);
   }
 }

@@ -19,7 +19,7 @@ namespace {
 
 struct Read {
   ODStore Store;
-  ReadOutcome Outcome;
+  ReadResult Outcome;
 };
 
 Read ReadWith(const std::string& bytes, int threads, uint64_t chunkBytes) {
@@ -33,8 +33,8 @@ Read ReadWith(const std::string& bytes, int threads, uint64_t chunkBytes) {
 }
 
 void ExpectSameRead(const Read& want, const Read& got) {
-  EXPECT_EQ(got.Outcome.Ok, want.Outcome.Ok);
-  EXPECT_EQ(got.Outcome.Opened, want.Outcome.Opened);
+  EXPECT_EQ(got.Outcome.Ok(), want.Outcome.Ok());
+  EXPECT_EQ(got.Outcome.Status, want.Outcome.Status);
   EXPECT_EQ(got.Outcome.Message, want.Outcome.Message);
   ExpectSameStore(want.Store, got.Store);
 }
@@ -170,7 +170,7 @@ TEST(ParallelReadTest, OutOfRangeLinesKeepFileOrder) {
   for (int threads : {2, 3, 8}) {
     SCOPED_TRACE(threads);
     const Read read = ReadWith(text, threads, 50);
-    EXPECT_FALSE(read.Outcome.Ok);
+    EXPECT_FALSE(read.Outcome.Ok());
     EXPECT_EQ(read.Outcome.Message, expected);
   }
 }

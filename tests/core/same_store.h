@@ -11,10 +11,10 @@ namespace corvane {
 
 // Every record, name and number of `b` equals that of `a`.
 inline void ExpectSameStore(const ODStore& a, const ODStore& b) {
-  EXPECT_EQ(b.DataSetCount, a.DataSetCount);
-  EXPECT_EQ(b.FlowTotal, a.FlowTotal);
-  EXPECT_EQ(b.RowTotal, a.RowTotal);
-  EXPECT_EQ(b.ColTotal, a.ColTotal);
+  EXPECT_EQ(b.DataSetCount(), a.DataSetCount());
+  EXPECT_EQ(b.FlowTotal(), a.FlowTotal());
+  EXPECT_EQ(b.RowTotal(), a.RowTotal());
+  EXPECT_EQ(b.ColTotal(), a.ColTotal());
   ASSERT_EQ(b.DataSets.size(), a.DataSets.size());
   for (size_t d = 0; d < a.DataSets.size(); ++d) {
     SCOPED_TRACE("data set " + std::to_string(d));

@@ -182,7 +182,7 @@ TEST_F(WindowTest, ODReadCommandStates) {
   EXPECT_EQ(Texts(List("lstDataSet")), (QStringList{"H1", "H2"}));
   EXPECT_EQ(Texts(List("lstOrigin(0)")), (QStringList{"A", "B", "C", "D"}));
   EXPECT_EQ(Texts(List("lstDestination(0)")), (QStringList{"A", "B", "C", "D"}));
-  EXPECT_EQ(window_->Store().DataSetCount, 2);
+  EXPECT_EQ(window_->Store().DataSetCount(), 2);
 
   ReadOD(std::nullopt);  // cancelled
   EXPECT_EQ(Label("lblODFileName")->text(), QStringLiteral("window_od.csv"));
@@ -190,7 +190,7 @@ TEST_F(WindowTest, ODReadCommandStates) {
   EXPECT_FALSE(Enabled("cmdShowFile(0)"));
   EXPECT_EQ(List("lstDataSet")->count(), 0);
   EXPECT_EQ(Texts(List("lstOrigin(0)")), (QStringList{"A", "B", "C", "D"}));
-  EXPECT_EQ(window_->Store().DataSetCount, 2);
+  EXPECT_EQ(window_->Store().DataSetCount(), 2);
   EXPECT_TRUE(platform_.Messages.empty());
   Click("cmdStart");
   ExpectMessages({{MessageStyle::Warning, QStringLiteral("処理データセットを選択してください。")}});
@@ -204,7 +204,7 @@ TEST_F(WindowTest, ODReadCommandStates) {
   EXPECT_TRUE(HiddenValue(Label("lblODFileName")).isEmpty());
   EXPECT_FALSE(Enabled("cmdShowFile(0)"));
   EXPECT_EQ(List("lstDataSet")->count(), 0);
-  ASSERT_EQ(window_->Store().DataSetCount, 2);
+  ASSERT_EQ(window_->Store().DataSetCount(), 2);
   EXPECT_EQ(window_->Store().DataSets[0].Name, "P");  // the new file as read
   ForgetEvents();
   Click("cmdStart");
@@ -251,7 +251,7 @@ TEST_F(WindowTest, GroupReadCommandStates) {
   EXPECT_EQ(Texts(List("lstOrigin(1)")), (QStringList{"北部", "南部"}));
   EXPECT_EQ(TickedRows(List("lstOrigin(1)")), std::vector<int>{1});
   EXPECT_EQ(TickedRows(List("lstDestination(1)")), std::vector<int>{0});
-  EXPECT_EQ(window_->Groups().GroupCount, 2);
+  EXPECT_EQ(window_->Groups().GroupCount(), 2);
 
   // A chosen file that has gone by the time it is read: the reason is shown
   // and the row forgets the file.

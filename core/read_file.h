@@ -1,0 +1,46 @@
+// Reading a store from a file by path: opening, the read error and the
+// changed-file check, shared by both readers.
+#pragma once
+
+#include <string>
+
+#include "messages.h"
+#include "read_result.h"
+#include "text_input.h"
+
+namespace corvane {
+
+// The reason the system gives for `error` (an errno value), in Japanese
+// for the common cases.
+std::string SystemErrorText(int error);
+
+// "ファイルを開けません。", then on the next line the path and the reason
+// the system gives for `error` (an errno value), each line ending in CR LF.
+std::string CannotOpenMessage(const std::string& path, int error);
+
+// Opens `path` read-only and gives what `read` makes of its bytes. A file
+// that cannot be opened or read gives Unreadable, with a message naming the
+// path and the system's reason, and `target` empty (assigned a fresh value).
+// A file that changed while it was read is refused the same way, since the
+// reader looks at it more than once and the pieces may not fit together.
+template <typename Target, typename Read>
+ReadResult ReadFromFile(const std::string& path, Target& target, Read read) {
+  int error = 0;
+  auto source = FileByteSource::Open(path, error);
+  if (source == nullptr) {
+    target = Target();
+    return ReadResult{ReadStatus::Unreadable, CannotOpenMessage(path, error)};
+  }
+  ReadResult result = read(*source, target);
+  if (result.Status == ReadStatus::Unreadable) {
+    target = Target();
+    result.Message = CannotOpenMessage(path, source->ReadError());
+  } else if (source->ChangedSinceOpen()) {
+    target = Target();
+    result.Status = ReadStatus::Unreadable;
+    result.Message = messages::CannotOpen(path, messages::kReasonChangedWhileRead);
+  }
+  return result;
+}
+
+}  // namespace corvane
