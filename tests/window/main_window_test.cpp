@@ -110,7 +110,7 @@ TEST_F(MainWindowTest, EachMenuItemRunsItsCommand) {
        }},
       {"actReadGroupDefFile", "グループ定義ファイルを開く…", "Ctrl+G",
        [](FakePlatform& p) { p.Answers.push_back(Data("window_groups.csv")); },
-       [](FakePlatform&, MainWindow& w) { EXPECT_EQ(w.Form().Groups().GroupCount, 2); }},
+       [](FakePlatform&, MainWindow& w) { EXPECT_EQ(w.Form().Groups().GroupCount(), 2); }},
       {"actSaveResult", "結果を保存…", "Ctrl+S",
        [&savePath](FakePlatform& p) { p.SaveAnswers.push_back(SaveChoice{savePath, 0}); },
        [&savePath](FakePlatform& p, MainWindow& w) {
