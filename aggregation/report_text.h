@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "aggregation/aggregation_texts.h"
 #include "core/od_store.h"
 
 namespace corvane {
@@ -17,7 +18,7 @@ inline constexpr char kTab = '\t';
 inline constexpr std::string_view kCrLf = "\r\n";
 
 // The warning of a report that needs both sides when one is empty.
-inline constexpr char kSidesWarning[] = "発地・着地を指定してください。";
+inline constexpr const char* kSidesWarning = aggregation_texts::kNoOriginOrDestination;
 
 // Removes the TAB after the line's last cell and ends the line. Only for
 // lines that have at least one cell, so the character removed is a TAB.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <new>
 #include <string_view>
 
 namespace corvane {
@@ -115,7 +116,7 @@ void AppendDataLines(const ODStore& store, const ReportOptions& options, const s
                      Totals totalsOf, std::string& text) {
   const std::vector<size_t> selected = SelectedDataSets(store, options.SelectedDataSets);
   std::vector<std::array<int64_t, N>> values(selected.size());
-  const int threads = DefaultThreadCount();
+  const int threads = std::clamp(options.Threads, 1, kMaxThreads);
   std::vector<Scratch> scratch(static_cast<size_t>(std::min<size_t>(static_cast<size_t>(threads), std::max<size_t>(selected.size(), 1))));
   RunTasks(threads, selected.size(),
            [&](size_t worker, size_t i) { values[i] = totalsOf(selected[i], scratch[worker]); });
@@ -128,22 +129,32 @@ void AppendDataLines(const ODStore& store, const ReportOptions& options, const s
   }
 }
 
-const char* const kNoValueWarning = "集計値を選択してください。";
+// Runs `build` and gives its result; running out of memory on the way, on
+// any thread, gives the memory warning instead. By then every allocation of
+// the report has been released, so making the warning needs little.
+template <typename Build>
+ReportResult CatchMemoryExhaustion(Build build) {
+  try {
+    return build();
+  } catch (const std::bad_alloc&) {
+    ReportResult result;
+    result.Warning = aggregation_texts::kOutOfMemory;
+    return result;
+  }
+}
 
-}  // namespace
-
-ReportResult SumODFlows(const ODStore& store, const GroupTable& groups, const SelectionLists& lists,
-                        const ReportOptions& options) {
+ReportResult BuildODFlows(const ODStore& store, const GroupTable& groups, const SelectionLists& lists,
+                          const ReportOptions& options) {
   ReportResult result;
   const Selection selection = ResolveSelection(lists, groups);
   if (selection.OriginCount() == 0 || selection.DestCount() == 0) {
-    result.Warning = kSidesWarning;
+    result.Warning = aggregation_texts::kNoOriginOrDestination;
     return result;
   }
   // Without the name column and without a value a line has no cell, and
   // ending it would cut into the line before it.
   if (!options.NameColumn && !AnyTicked(options.ODValues)) {
-    result.Warning = kNoValueWarning;
+    result.Warning = aggregation_texts::kNoValue;
     return result;
   }
 
@@ -151,9 +162,10 @@ ReportResult SumODFlows(const ODStore& store, const GroupTable& groups, const Se
   if (options.NameColumn) text += kTab;
   const std::string& o = selection.OriginLabel;
   const std::string& d = selection.DestLabel;
-  if (options.ODValues[0]) AppendCell(text, o + "→" + d);
-  if (options.ODValues[1]) AppendCell(text, d + "→" + o);
-  if (options.ODValues[2]) AppendCell(text, "純移動：" + o + "→" + d);
+  using aggregation_texts::kArrow;
+  if (options.ODValues[0]) AppendCell(text, o + kArrow + d);
+  if (options.ODValues[1]) AppendCell(text, d + kArrow + o);
+  if (options.ODValues[2]) AppendCell(text, aggregation_texts::kNetPrefix + o + kArrow + d);
   EndLine(text);
 
   AppendDataLines(store, options, options.ODValues,
@@ -162,16 +174,16 @@ ReportResult SumODFlows(const ODStore& store, const GroupTable& groups, const Se
   return result;
 }
 
-ReportResult SumInOutFlows(const ODStore& store, const GroupTable& groups, const SelectionLists& lists,
-                           const ReportOptions& options) {
+ReportResult BuildInOutFlows(const ODStore& store, const GroupTable& groups, const SelectionLists& lists,
+                             const ReportOptions& options) {
   ReportResult result;
   const Selection selection = ResolveSelection(lists, groups);
   if (selection.OriginCount() == 0) {
-    result.Warning = "発地を指定してください。";
+    result.Warning = aggregation_texts::kNoOrigin;
     return result;
   }
   if (!options.NameColumn && !AnyTicked(options.InOutValues)) {
-    result.Warning = kNoValueWarning;
+    result.Warning = aggregation_texts::kNoValue;
     return result;
   }
 
@@ -189,6 +201,18 @@ ReportResult SumInOutFlows(const ODStore& store, const GroupTable& groups, const
                   [&](size_t j, Scratch& scratch) { return InOutTotals(store, j, selection, scratch); }, text);
   result.Ok = true;
   return result;
+}
+
+}  // namespace
+
+ReportResult SumODFlows(const ODStore& store, const GroupTable& groups, const SelectionLists& lists,
+                        const ReportOptions& options) {
+  return CatchMemoryExhaustion([&] { return BuildODFlows(store, groups, lists, options); });
+}
+
+ReportResult SumInOutFlows(const ODStore& store, const GroupTable& groups, const SelectionLists& lists,
+                           const ReportOptions& options) {
+  return CatchMemoryExhaustion([&] { return BuildInOutFlows(store, groups, lists, options); });
 }
 
 }  // namespace corvane

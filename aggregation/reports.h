@@ -6,17 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "aggregation/aggregation_texts.h"
 #include "aggregation/selection.h"
 #include "core/group_table.h"
 #include "core/od_store.h"
 
 namespace corvane {
 
-// Captions of the value boxes; the inflow-outflow report uses them as its
-// headings, so the window shows exactly these.
-inline constexpr std::array<const char*, 3> kODValueCaptions = {"発地→着地", "着地→発地", "純移動数"};
-inline constexpr std::array<const char*, 5> kInOutValueCaptions = {
-    "流入数", "流出数", "純移動数（流入－流出）", "自地区内移動数", "選択地域内移動数"};
+using aggregation_texts::kInOutValueCaptions;
+using aggregation_texts::kODValueCaptions;
 
 // The states a report reads from the window.
 struct ReportOptions {
@@ -24,6 +22,7 @@ struct ReportOptions {
   std::array<bool, 3> ODValues{true, false, false};        // chkOD_Val(0..2)
   std::array<bool, 5> InOutValues{false, false, false, false, false};  // chkShukei(0..4)
   std::vector<bool> SelectedDataSets;     // lstDataSet: entry j selected reports data set j
+  int Threads = 1;  // the most threads the totals may use; the front end chooses
 };
 
 // Sums are added in 64 bits and written exactly, so totals beyond the
@@ -31,6 +30,8 @@ struct ReportOptions {
 // SelectedDataSets entry is true (missing entries count as not selected), in
 // store order. It warns, and gives no text, when a side it needs is empty,
 // and then when no line would have a cell (name column off, no value box).
+// A report that runs out of memory gives no text and the memory warning;
+// nothing it allocated is kept.
 struct ReportResult {
   bool Ok = false;      // Text is the report; otherwise Warning says why not
   std::string Text;     // ReportText

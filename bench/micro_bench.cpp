@@ -16,6 +16,7 @@
 #include "core/cell_number.h"
 #include "core/group_table.h"
 #include "core/od_reader.h"
+#include "core/parallel.h"
 #include "core/split_fields.h"
 
 namespace corvane::bench {
@@ -113,6 +114,7 @@ struct ReportSetUp {
     Options.ODValues = {true, true, true};
     Options.InOutValues = {true, true, true, true, true};
     Options.SelectedDataSets.assign(static_cast<size_t>(Store.DataSetCount()), true);
+    Options.Threads = DefaultThreadCount();
   }
 };
 

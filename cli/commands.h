@@ -2,11 +2,14 @@
 // name and gives the process exit status:
 //   0  done;
 //   1  a read was rejected or a report gave its warning (message on stderr);
-//   2  a usage error or a file that cannot be opened.
+//   2  a usage error, a file that cannot be opened, or a character the
+//      chosen encoding cannot hold;
+//   3  the output could not be written (message and reason on stderr).
 #pragma once
 
-#include <iosfwd>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace corvane::cli {
@@ -14,6 +17,7 @@ namespace corvane::cli {
 constexpr int kExitOk = 0;
 constexpr int kExitRejected = 1;
 constexpr int kExitUsage = 2;
+constexpr int kExitOutput = 3;
 
 int RunDump(const std::vector<std::string>& args);
 int RunGroups(const std::vector<std::string>& args);
@@ -23,7 +27,14 @@ int RunReport(const std::vector<std::string>& args);
 // gives kExitUsage.
 int UsageError(const std::string& message);
 
-// The whole help text, in Japanese and English.
-const char* HelpText();
+// True for the arguments that ask for the help text where an option may
+// stand (never where an option's value stands).
+bool IsHelpOption(std::string_view arg);
+
+// Writes `text` whole to standard output, or to the file at `path` when
+// one is given (created or emptied first), and gives kExitOk. When the file
+// cannot be created, or writing or closing fails, the output failure with
+// its reason goes to stderr and it gives kExitOutput.
+int WriteOutput(std::string_view text, const std::optional<std::string>& path = std::nullopt);
 
 }  // namespace corvane::cli

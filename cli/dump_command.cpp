@@ -1,15 +1,17 @@
 // corvane-report dump OD_FILE: the store as read, as JSON.
 #include <iostream>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "commands.h"
 #include "core/od_reader.h"
+#include "texts.h"
 
 namespace corvane::cli {
 
 int RunDump(const std::vector<std::string>& args) {
-  if (args.size() != 1) return UsageError("dump には OD行列ファイルをひとつ指定してください。 (dump takes one OD_FILE.)");
+  if (args.size() != 1) return UsageError(texts::kDumpTakesOneFile);
   ODStore store;
   const ReadResult outcome = ReadODFile(args[0], store);
   if (outcome.Status == ReadStatus::Unreadable) {
@@ -38,7 +40,10 @@ int RunDump(const std::vector<std::string>& args) {
     j["intra_flows"] = slice(store.IntraFlows, d.RowNameStart, d.RowCount);
     dataSets.push_back(std::move(j));
   }
-  std::cout << out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+  if (const int written = WriteOutput(out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
+      written != kExitOk) {
+    return written;
+  }
   if (!outcome.Ok()) {
     std::cerr << outcome.Message;
     return kExitRejected;

@@ -5,13 +5,12 @@
 
 #include "commands.h"
 #include "core/group_table.h"
+#include "texts.h"
 
 namespace corvane::cli {
 
 int RunGroups(const std::vector<std::string>& args) {
-  if (args.size() != 1) {
-    return UsageError("groups にはグループ定義ファイルをひとつ指定してください。 (groups takes one GROUP_FILE.)");
-  }
+  if (args.size() != 1) return UsageError(texts::kGroupsTakesOneFile);
   GroupTable table;
   const ReadResult outcome = ReadGroupDefFile(args[0], table);
   if (outcome.Status == ReadStatus::Unreadable) {
@@ -34,8 +33,7 @@ int RunGroups(const std::vector<std::string>& args) {
     }
     members.push_back(std::move(zones));
   }
-  std::cout << out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
-  return kExitOk;
+  return WriteOutput(out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
 }
 
 }  // namespace corvane::cli

@@ -1,18 +1,42 @@
 // corvane-report: the same reading and report code as the window, for
 // scripted work. Writes UTF-8 to standard output.
-#include <cstring>
+#include <cerrno>
+#include <cstdio>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "commands.h"
+#include "texts.h"
 
 namespace corvane::cli {
 
 int UsageError(const std::string& message) {
-  std::cerr << "corvane-report: " << message << "\n"
-            << "使い方は corvane-report --help をご覧ください。 (See corvane-report --help.)\n";
+  std::cerr << texts::kProgramPrefix << message << "\n" << texts::kSeeHelp << "\n";
   return kExitUsage;
+}
+
+bool IsHelpOption(std::string_view arg) { return arg == "--help" || arg == "-h"; }
+
+int WriteOutput(std::string_view text, const std::optional<std::string>& path) {
+  std::FILE* file = path ? std::fopen(path->c_str(), "wb") : stdout;
+  int error = file == nullptr ? errno : 0;
+  bool written = file != nullptr;
+  if (written) {
+    // A write may fail at once or only when the buffer goes out, so the
+    // error is taken from whichever call reports it first.
+    errno = 0;
+    written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    written = std::fflush(file) == 0 && written;
+    error = errno;
+    if (path && std::fclose(file) != 0 && written) {
+      written = false;
+      error = errno;
+    }
+  }
+  if (written) return kExitOk;
+  std::cerr << texts::CannotWrite(path ? *path : texts::kStandardOutput, error != 0 ? error : EIO);
+  return kExitOutput;
 }
 
 }  // namespace corvane::cli
@@ -20,21 +44,19 @@ int UsageError(const std::string& message) {
 int main(int argc, char** argv) {
   using namespace corvane::cli;
   std::ios::sync_with_stdio(false);
-  if (argc < 2) return UsageError("コマンドがありません。 (No command given.)");
+  if (argc < 2) return UsageError(texts::kNoCommand);
   const std::string command = argv[1];
-  if (command == "--help" || command == "-h" || command == "help") {
-    std::cout << HelpText();
-    return kExitOk;
-  }
-  std::vector<std::string> args(argv + 2, argv + argc);
-  for (const std::string& a : args) {
-    if (a == "--help" || a == "-h") {
-      std::cout << HelpText();
-      return kExitOk;
+  if (IsHelpOption(command) || command == "help") return WriteOutput(texts::Help());
+  const std::vector<std::string> args(argv + 2, argv + argc);
+  // Only `report` has options that take a value, and its parser tells a
+  // value from a request for help; elsewhere --help anywhere is one.
+  if (command != "report") {
+    for (const std::string& arg : args) {
+      if (IsHelpOption(arg)) return WriteOutput(texts::Help());
     }
   }
   if (command == "dump") return RunDump(args);
   if (command == "groups") return RunGroups(args);
   if (command == "report") return RunReport(args);
-  return UsageError("不明なコマンドです: " + command + " (Unknown command.)");
+  return UsageError(texts::UnknownCommand(command));
 }

@@ -1,8 +1,10 @@
 #include "output_options.h"
 
 #include <iostream>
+#include <string>
 
 #include "commands.h"
+#include "texts.h"
 
 namespace corvane::cli {
 
@@ -10,25 +12,25 @@ bool TakeOutputOption(const std::vector<std::string>& args, size_t& i, OutputCho
   const std::string& option = args[i];
   if (option != "--encoding" && option != "--format") return false;
   if (i + 1 >= args.size()) {
-    error = option + " の値がありません。 (" + option + " needs a value.)";
+    error = texts::MissingValue(option);
     return true;
   }
   const std::string& value = args[++i];
   if (option == "--encoding") {
     OutputEncoding encoding = OutputEncoding::Utf8;
     if (choice.Encoding) {
-      error = option + " は一度だけ指定してください。 (" + option + " may be given once.)";
+      error = texts::GivenTwice(option);
     } else if (!ParseOutputEncoding(value, encoding)) {
-      error = "--encoding は utf-8、utf-8-bom、cp932 のどれかです: " + value + " (--encoding is utf-8, utf-8-bom or cp932.)";
+      error = texts::UnknownEncoding(value);
     } else {
       choice.Encoding = encoding;
     }
     return true;
   }
   if (choice.FormatGiven) {
-    error = option + " は一度だけ指定してください。 (" + option + " may be given once.)";
+    error = texts::GivenTwice(option);
   } else if (!ParseTableFormat(value, choice.Format)) {
-    error = "--format は tsv か csv です: " + value + " (--format is tsv or csv.)";
+    error = texts::UnknownFormat(value);
   } else {
     choice.FormatGiven = true;
   }
@@ -41,23 +43,16 @@ OutputEncoding ChosenEncoding(const OutputChoice& choice, const std::string& pat
 }
 
 int WriteTable(const std::optional<std::string>& path, const std::string& tabText, const OutputChoice& choice) {
-  const std::string text = TableText(tabText, choice.Format);
-  std::string message;
-  if (path) {
-    if (!WriteOutputFile(*path, text, ChosenEncoding(choice, *path), message)) {
-      std::cerr << message;
-      return kExitUsage;
-    }
-    return kExitOk;
-  }
+  // Encoded whole before anything is written, so that a character the
+  // encoding cannot hold leaves an existing file as it was.
   std::string bytes;
-  if (!EncodeOutputText(text, ChosenEncoding(choice, std::string()), bytes, message)) {
+  std::string message;
+  if (!EncodeOutputText(TableText(tabText, choice.Format), ChosenEncoding(choice, path.value_or(std::string())), bytes,
+                        message)) {
     std::cerr << message;
     return kExitUsage;
   }
-  std::cout.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  std::cout.flush();
-  return std::cout ? kExitOk : kExitRejected;
+  return WriteOutput(bytes, path);
 }
 
 }  // namespace corvane::cli

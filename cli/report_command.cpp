@@ -1,6 +1,5 @@
 // corvane-report report --od OD_FILE [options]: the window's report, from
-// the same lists and the same report code, written as UTF-8.
-#include <algorithm>
+// the same lists and the same report request, written as UTF-8.
 #include <array>
 #include <charconv>
 #include <iostream>
@@ -8,24 +7,25 @@
 #include <string_view>
 
 #include "aggregation/list_contents.h"
-#include "aggregation/reports.h"
+#include "aggregation/report_request.h"
 #include "commands.h"
-#include "output_options.h"
 #include "core/group_table.h"
 #include "core/od_reader.h"
+#include "core/parallel.h"
 #include "core/read_file.h"
+#include "output_options.h"
+#include "texts.h"
 
 namespace corvane::cli {
 namespace {
 
-enum class Method { InOut, OD };  // numbered as optShori: 0 流出入, 1 発着地間移動数
-
 struct ReportArgs {
+  bool HelpWanted = false;
   std::optional<std::string> OdPath;
   std::optional<std::string> GroupPath;
   std::optional<std::string> OutputPath;
   std::optional<std::string> Values;
-  Method ReportMethod = Method::OD;
+  ReportMethod Method = ReportMethod::OD;
   bool MethodGiven = false;
   bool NameColumn = true;
   std::vector<std::string> DataSetIndexes;
@@ -43,9 +43,15 @@ std::optional<size_t> ParseIndex(std::string_view text, size_t limit) {
 }
 
 // Parses the options; gives an empty text on success, else the usage error.
+// A request for help where an option stands ends the parse; where a value
+// stands it is that value.
 std::string ParseArgs(const std::vector<std::string>& args, ReportArgs& parsed) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& option = args[i];
+    if (IsHelpOption(option)) {
+      parsed.HelpWanted = true;
+      return {};
+    }
     if (std::string error; TakeOutputOption(args, i, parsed.Output, error)) {
       if (!error.empty()) return error;
       continue;
@@ -58,11 +64,11 @@ std::string ParseArgs(const std::vector<std::string>& args, ReportArgs& parsed) 
                             option == "--method" || option == "--dataset-index" || option == "--dataset" ||
                             option == "--origin-zone" || option == "--origin-group" || option == "--dest-zone" ||
                             option == "--dest-group";
-    if (!takesValue) return "不明なオプションです: " + option + " (Unknown option.)";
-    if (i + 1 >= args.size()) return option + " の値がありません。 (" + option + " needs a value.)";
+    if (!takesValue) return texts::UnknownOption(option);
+    if (i + 1 >= args.size()) return texts::MissingValue(option);
     const std::string& value = args[++i];
     auto once = [&](std::optional<std::string>& slot) -> std::string {
-      if (slot) return option + " は一度だけ指定してください。 (" + option + " may be given once.)";
+      if (slot) return texts::GivenTwice(option);
       slot = value;
       return {};
     };
@@ -75,14 +81,14 @@ std::string ParseArgs(const std::vector<std::string>& args, ReportArgs& parsed) 
     } else if (option == "--values") {
       if (auto error = once(parsed.Values); !error.empty()) return error;
     } else if (option == "--method") {
-      if (parsed.MethodGiven) return option + " は一度だけ指定してください。 (" + option + " may be given once.)";
+      if (parsed.MethodGiven) return texts::GivenTwice(option);
       parsed.MethodGiven = true;
       if (value == "od") {
-        parsed.ReportMethod = Method::OD;
+        parsed.Method = ReportMethod::OD;
       } else if (value == "inout") {
-        parsed.ReportMethod = Method::InOut;
+        parsed.Method = ReportMethod::InOut;
       } else {
-        return "--method は od か inout です: " + value + " (--method is od or inout.)";
+        return texts::UnknownMethod(value);
       }
     } else if (option == "--dataset-index") {
       parsed.DataSetIndexes.push_back(value);
@@ -98,7 +104,7 @@ std::string ParseArgs(const std::vector<std::string>& args, ReportArgs& parsed) 
       parsed.DestGroups.push_back(value);
     }
   }
-  if (!parsed.OdPath) return "--od で OD行列ファイルを指定してください。 (--od OD_FILE is required.)";
+  if (!parsed.OdPath) return texts::kODFileRequired;
   return {};
 }
 
@@ -112,10 +118,7 @@ std::string TickValues(const std::string& list, std::array<bool, N>& boxes) {
     const size_t comma = list.find(',', start);
     const std::string_view item = std::string_view(list).substr(start, comma == std::string::npos ? std::string::npos : comma - start);
     const auto box = ParseIndex(item, N);
-    if (!box) {
-      return "--values の「" + std::string(item) + "」は 0 から " + std::to_string(N - 1) +
-             " までの番号ではありません。 (--values items are box numbers 0 to " + std::to_string(N - 1) + ".)";
-    }
+    if (!box) return texts::NotAValueBox(item, N);
     boxes[*box] = true;
     if (comma == std::string::npos) return {};
     start = comma + 1;
@@ -141,17 +144,17 @@ ListSnapshot Unticked(const std::vector<std::string>& texts) { return {texts, st
 int RunReport(const std::vector<std::string>& args) {
   ReportArgs parsed;
   if (const std::string error = ParseArgs(args, parsed); !error.empty()) return UsageError(error);
+  if (parsed.HelpWanted) return WriteOutput(texts::Help());
 
-  ReportOptions options;
+  ReportRequest request;
+  request.Method = parsed.Method;
+  ReportOptions& options = request.Options;
   options.NameColumn = parsed.NameColumn;
-  if (parsed.ReportMethod == Method::OD) {
-    if (parsed.Values) {
-      if (const std::string error = TickValues(*parsed.Values, options.ODValues); !error.empty()) return UsageError(error);
-    }
-  } else {
-    if (parsed.Values) {
-      if (const std::string error = TickValues(*parsed.Values, options.InOutValues); !error.empty()) return UsageError(error);
-    }
+  options.Threads = DefaultThreadCount();
+  if (parsed.Values) {
+    const std::string error = parsed.Method == ReportMethod::OD ? TickValues(*parsed.Values, options.ODValues)
+                                                                : TickValues(*parsed.Values, options.InOutValues);
+    if (!error.empty()) return UsageError(error);
   }
 
   ODStore store;
@@ -160,6 +163,7 @@ int RunReport(const std::vector<std::string>& args) {
     std::cerr << odRead.Message;
     return odRead.Status == ReadStatus::Unreadable ? kExitUsage : kExitRejected;
   }
+  request.ODFileLoaded = true;
   GroupTable groups;
   if (parsed.GroupPath) {
     const ReadResult groupRead = ReadGroupDefFile(*parsed.GroupPath, groups);
@@ -176,10 +180,7 @@ int RunReport(const std::vector<std::string>& args) {
   options.SelectedDataSets.assign(dataSetCount, selectAll);
   for (const std::string& text : parsed.DataSetIndexes) {
     const auto index = ParseIndex(text, dataSetCount);
-    if (!index) {
-      return UsageError("--dataset-index「" + text + "」に当たるデータセットがありません（" +
-                        std::to_string(dataSetCount) + " 個）。 (No data set at that position.)");
-    }
+    if (!index) return UsageError(texts::NoDataSetAt(text, dataSetCount));
     options.SelectedDataSets[*index] = true;
   }
   for (const std::string& name : parsed.DataSetNames) {
@@ -190,40 +191,32 @@ int RunReport(const std::vector<std::string>& args) {
         found = true;
       }
     }
-    if (!found) return UsageError("データセット「" + name + "」がありません。 (No data set of that name.)");
+    if (!found) return UsageError(texts::NoDataSetNamed(name));
   }
 
   // The four lists as the window fills them, ticked by text. They keep
   // their own order whatever the order of the options.
-  SelectionLists lists{Unticked(contents.ZoneNames), Unticked(contents.GroupNames), Unticked(contents.ZoneNames),
-                       Unticked(contents.GroupNames)};
+  SelectionLists& lists = request.Lists;
+  lists = {Unticked(contents.ZoneNames), Unticked(contents.GroupNames), Unticked(contents.ZoneNames),
+           Unticked(contents.GroupNames)};
   struct Ticks {
     const std::vector<std::string>& names;
     const std::vector<std::string>& texts;
     ListSnapshot& list;
     const char* what;
   } ticks[] = {
-      {parsed.OriginZones, contents.ZoneNames, lists.OriginZones, "地区"},
-      {parsed.OriginGroups, contents.GroupNames, lists.OriginGroups, "グループ"},
-      {parsed.DestZones, contents.ZoneNames, lists.DestZones, "地区"},
-      {parsed.DestGroups, contents.GroupNames, lists.DestGroups, "グループ"},
+      {parsed.OriginZones, contents.ZoneNames, lists.OriginZones, texts::kZone},
+      {parsed.OriginGroups, contents.GroupNames, lists.OriginGroups, texts::kGroup},
+      {parsed.DestZones, contents.ZoneNames, lists.DestZones, texts::kZone},
+      {parsed.DestGroups, contents.GroupNames, lists.DestGroups, texts::kGroup},
   };
   for (Ticks& t : ticks) {
     for (const std::string& name : t.names) {
-      if (TickByText(t.texts, t.list, name) == 0) {
-        return UsageError(std::string(t.what) + "「" + name + "」は一覧にありません。 (Not in the list.)");
-      }
+      if (TickByText(t.texts, t.list, name) == 0) return UsageError(texts::NotInTheList(t.what, name));
     }
   }
 
-  // The start command's own check comes before the report's warnings.
-  if (std::find(options.SelectedDataSets.begin(), options.SelectedDataSets.end(), true) ==
-      options.SelectedDataSets.end()) {
-    std::cerr << "処理データセットを選択してください。\n";
-    return kExitRejected;
-  }
-  const ReportResult report = parsed.ReportMethod == Method::OD ? SumODFlows(store, groups, lists, options)
-                                                                 : SumInOutFlows(store, groups, lists, options);
+  const ReportResult report = MakeReport(store, groups, request);
   if (!report.Ok) {
     std::cerr << report.Warning << "\n";
     return kExitRejected;

@@ -148,6 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   options.NameColumn = o0 & 1;
   for (size_t k = 0; k < 3; ++k) options.ODValues[k] = (o0 >> (k + 1)) & 1;
   for (size_t k = 0; k < 5; ++k) options.InOutValues[k] = (o1 >> k) & 1;
+  options.Threads = 1 + ((o1 >> 5) & 3);  // every thread count gives the same report
   const bool staleGroups = (o0 >> 4) & 1;  // group lists left from an earlier table
 
   const corvane::ListContents contents = corvane::BuildListContents(store, groups);

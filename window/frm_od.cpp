@@ -18,11 +18,15 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "aggregation/list_contents.h"
+#include "aggregation/report_request.h"
+#include "busy_pointer.h"
 #include "core/od_reader.h"
+#include "core/parallel.h"
 #include "document_opener.h"
 #include "file_choice.h"
 #include "layout.h"
@@ -363,9 +367,9 @@ void FrmOD::ReadGroupDefFileCommand() {
 
 void FrmOD::ReadChosenFile(QLabel* fileLabel, QPushButton* showButton,
                            const std::function<ReadResult(const std::string&)>& read) {
-  platform_.SetBusyCursor();
+  BusyPointer busy(platform_);
   const ReadResult outcome = read(LocalPath(HiddenValue(fileLabel)));
-  platform_.RestoreCursor();
+  busy.Release();
   if (outcome.Ok()) {
     FillLists();
     showButton->setEnabled(true);
@@ -377,41 +381,33 @@ void FrmOD::ReadChosenFile(QLabel* fileLabel, QPushButton* showButton,
   SetFileLabel(fileLabel, QString(), QString());
 }
 
-SelectionLists FrmOD::SnapshotLists() const {
-  return SelectionLists{Snapshot(lstOrigin_[0]), Snapshot(lstOrigin_[1]), Snapshot(lstDestination_[0]),
-                        Snapshot(lstDestination_[1])};
-}
-
-ReportOptions FrmOD::SnapshotOptions() const {
-  ReportOptions options;
+ReportRequest FrmOD::SnapshotRequest() const {
+  ReportRequest request;
+  request.Method = optShori_[0]->isChecked() ? ReportMethod::InOut : ReportMethod::OD;
+  request.ODFileLoaded = !HiddenValue(lblODFileName_).isEmpty();
+  request.Lists = SelectionLists{Snapshot(lstOrigin_[0]), Snapshot(lstOrigin_[1]), Snapshot(lstDestination_[0]),
+                                 Snapshot(lstDestination_[1])};
+  ReportOptions& options = request.Options;
   options.NameColumn = chkDataSetNameOut_->isChecked();
   for (size_t k = 0; k < options.ODValues.size(); ++k) options.ODValues[k] = chkOD_Val_[k]->isChecked();
   for (size_t k = 0; k < options.InOutValues.size(); ++k) options.InOutValues[k] = chkShukei_[k]->isChecked();
   options.SelectedDataSets.reserve(static_cast<size_t>(lstDataSet_->count()));
   for (int j = 0; j < lstDataSet_->count(); ++j) options.SelectedDataSets.push_back(lstDataSet_->item(j)->isSelected());
-  return options;
+  options.Threads = DefaultThreadCount();
+  return request;
 }
 
 void FrmOD::StartCommand() {
-  if (HiddenValue(lblODFileName_).isEmpty()) {
-    platform_.ShowMessage(this, MessageStyle::Warning, QStringLiteral("OD行列ファイルを選択してください。"));
-    return;
-  }
-  if (lstDataSet_->selectedItems().isEmpty()) {
-    platform_.ShowMessage(this, MessageStyle::Warning, QStringLiteral("処理データセットを選択してください。"));
-    return;
-  }
-  platform_.SetBusyCursor();
-  const SelectionLists lists = SnapshotLists();
-  const ReportOptions options = SnapshotOptions();
-  const ReportResult result = optShori_[0]->isChecked() ? SumInOutFlows(store_, groups_, lists, options)
-                                                        : SumODFlows(store_, groups_, lists, options);
-  if (result.Ok) DeliverReport(QString::fromStdString(result.Text));
-  // The report's own warning appears while the busy pointer is still up.
-  if (!result.Warning.empty()) {
+  // The busy pointer goes up only once the start checks have passed; the
+  // report's own warning is shown while it is still up.
+  std::optional<BusyPointer> busy;
+  const ReportResult result = MakeReport(store_, groups_, SnapshotRequest(), [&] { busy.emplace(platform_); });
+  if (result.Ok) {
+    DeliverReport(QString::fromStdString(result.Text));
+  } else {
     platform_.ShowMessage(this, MessageStyle::Warning, QString::fromStdString(result.Warning));
   }
-  platform_.RestoreCursor();
+  busy.reset();
   if (result.Ok && platform_.ShowMessageWithAction(this, MessageStyle::Plain, QStringLiteral("クリップボードに出力しました。"),
                                                    QStringLiteral("結果を表示"))) {
     emit ResultViewRequested();

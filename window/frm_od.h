@@ -13,8 +13,7 @@
 
 #include <QWidget>
 
-#include "aggregation/reports.h"
-#include "aggregation/selection.h"
+#include "aggregation/report_request.h"
 #include "core/group_table.h"
 #include "core/od_store.h"
 #include "core/read_result.h"
@@ -82,8 +81,8 @@ class FrmOD final : public QWidget {
   // forgets the file.
   void ReadChosenFile(QLabel* fileLabel, QPushButton* showButton,
                       const std::function<ReadResult(const std::string&)>& read);
-  SelectionLists SnapshotLists() const;
-  ReportOptions SnapshotOptions() const;
+  // The start command's request, from the controls as they stand.
+  ReportRequest SnapshotRequest() const;
 
   Platform& platform_;
   ODStore store_;

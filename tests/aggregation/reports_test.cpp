@@ -49,7 +49,7 @@ struct ODCase {
 };
 
 const ODCase kODCases[] = {
-    {"worked example: name column and all values", {"A"}, {"B", "C"}, true, {true, true, true},
+    {"name column and all values", {"A"}, {"B", "C"}, true, {true, true, true},
      "\tA→B:C\tB:C→A\t純移動：A→B:C\r\nH1\t7\t4\t-3\r\n"},
     {"name column, no value: empty heading line", {"A"}, {"B", "C"}, true, {false, false, false}, "\r\nH1\r\n"},
     {"no name column, net alone", {"A"}, {"B", "C"}, false, {false, false, true}, "純移動：A→B:C\r\n-3\r\n"},
@@ -83,9 +83,9 @@ struct InOutCase {
 };
 
 const InOutCase kInOutCases[] = {
-    {"worked example: name column and all values", {"A", "B"}, true, {true, true, true, true, true},
+    {"name column and all values", {"A", "B"}, true, {true, true, true, true, true},
      "A:B\t流入数\t流出数\t純移動数（流入－流出）\t自地区内移動数\t選択地域内移動数\r\nH1\t3\t8\t-5\t30\t10\r\n"},
-    {"worked example: no name column, inflow and outflow", {"A", "B"}, false, {true, true, false, false, false},
+    {"no name column, inflow and outflow", {"A", "B"}, false, {true, true, false, false, false},
      "A:B\t\r\n流入数\t流出数\r\n3\t8\r\n"},
     {"name column, no value: the label alone", {"A", "B"}, true, {false, false, false, false, false},
      "A:B\r\nH1\r\n"},
@@ -261,12 +261,6 @@ TEST(ReportsTest, LargeSelectionsMatchTheDefinitions) {
       for (size_t k = 0; k < originCount; ++k) origins.push_back("Z" + std::to_string((k * 7) % kZones));
       for (size_t k = 0; k < destCount; ++k) dests.push_back("Z" + std::to_string((k * 11 + 3) % kZones));
       const SelectionLists lists = Lists(store, origins, dests);
-      ReportOptions options = AllDataSets(store, true);
-      options.ODValues = {true, true, true};
-      options.InOutValues = {true, true, true, true, true};
-      const ReportResult od = SumODFlows(store, GroupTable(), lists, options);
-      const ReportResult inOut = SumInOutFlows(store, GroupTable(), lists, options);
-      ASSERT_TRUE(od.Ok && inOut.Ok);
       std::string expectedOD, expectedInOut;
       for (size_t j = 0; j < 3; ++j) {
         const Selection selection = ResolveSelection(lists, GroupTable());
@@ -275,8 +269,19 @@ TEST(ReportsTest, LargeSelectionsMatchTheDefinitions) {
         expectedOD += ReferenceLine(store, j, o, d, false);
         expectedInOut += ReferenceLine(store, j, o, d, true);
       }
-      EXPECT_EQ(od.Text.substr(od.Text.find("\r\n") + 2), expectedOD);
-      EXPECT_EQ(inOut.Text.substr(inOut.Text.find("\r\n") + 2), expectedInOut);
+      // One thread, and more threads than data sets, give the same lines.
+      for (int threads : {1, 2, 5}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        ReportOptions options = AllDataSets(store, true);
+        options.ODValues = {true, true, true};
+        options.InOutValues = {true, true, true, true, true};
+        options.Threads = threads;
+        const ReportResult od = SumODFlows(store, GroupTable(), lists, options);
+        const ReportResult inOut = SumInOutFlows(store, GroupTable(), lists, options);
+        ASSERT_TRUE(od.Ok && inOut.Ok);
+        EXPECT_EQ(od.Text.substr(od.Text.find("\r\n") + 2), expectedOD);
+        EXPECT_EQ(inOut.Text.substr(inOut.Text.find("\r\n") + 2), expectedInOut);
+      }
     }
   }
 }

@@ -24,8 +24,10 @@ inline std::string ReadAll(int fd) {
 }
 
 // Runs CORVANE_REPORT_EXE with `args`. Standard error goes to a temporary
-// file so that neither pipe can fill up and stall the child.
-inline ProcessResult RunReportTool(const std::vector<std::string>& args) {
+// file so that neither pipe can fill up and stall the child. With
+// `stdoutPath` standard output goes to that file (such as /dev/full) instead
+// of being collected.
+inline ProcessResult RunReportTool(const std::vector<std::string>& args, const char* stdoutPath = nullptr) {
   std::vector<std::string> all = {CORVANE_REPORT_EXE};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -38,7 +40,7 @@ inline ProcessResult RunReportTool(const std::vector<std::string>& args) {
   const int errFd = ::mkstemp(errName);
   const pid_t pid = ::fork();
   if (pid == 0) {
-    ::dup2(outPipe[1], 1);
+    ::dup2(stdoutPath != nullptr ? ::open(stdoutPath, O_WRONLY) : outPipe[1], 1);
     ::dup2(errFd, 2);
     ::close(outPipe[0]);
     ::execv(argv[0], argv.data());

@@ -31,13 +31,13 @@ TEST(ReportCliTest, WritesTheReportExactly) {
     std::string text;
   } cases[] = {
       // The lists keep their own order, whatever the order of the options.
-      {"origin-destination worked example", {"report", "--od", kOD, "--origin-zone", "A", "--dest-zone", "C",
+      {"origin-destination totals, all three values", {"report", "--od", kOD, "--origin-zone", "A", "--dest-zone", "C",
                                              "--dest-zone", "B", "--values", "0,1,2"},
        "\tA→B:C\tB:C→A\t純移動：A→B:C\r\nH1\t7\t4\t-3\r\n"},
       {"default values: origin→destination with the name column", {"report", "--od", kOD, "--origin-zone", "A",
                                                                     "--dest-zone", "B"},
        "\tA→B\r\nH1\t5\r\n"},
-      {"inflow-outflow worked example", {"report", "--od", kInOut, "--method", "inout", "--origin-zone", "B",
+      {"inflow-outflow, all five values", {"report", "--od", kInOut, "--method", "inout", "--origin-zone", "B",
                                          "--origin-zone", "A", "--values", "0,1,2,3,4"},
        "A:B\t流入数\t流出数\t純移動数（流入－流出）\t自地区内移動数\t選択地域内移動数\r\nH1\t3\t8\t-5\t30\t10\r\n"},
       {"inflow-outflow without the name column", {"report", "--od", kInOut, "--method", "inout", "--origin-zone",
@@ -175,6 +175,61 @@ TEST(ReportCliTest, UsageErrorsExitTwo) {
   const auto missing = RunReportTool(With(od, {"--groups", kData + "/no such groups.csv"}));
   EXPECT_EQ(missing.err, "ファイルを開けません。\r\n" + kData +
                              "/no such groups.csv: ファイルまたはフォルダーが見つかりません。\r\n");
+}
+
+TEST(ReportCliTest, OutputThatCannotBeWrittenExitsThree) {
+  const Args report = {"report", "--od", kOD, "--origin-zone", "A", "--dest-zone", "B"};
+  const std::string full = "書き込み先に空き領域がありません。\r\n";
+  struct Case {
+    const char* name;
+    Args args;
+    const char* stdoutPath;
+    std::string err;
+  } cases[] = {
+      {"report to a full standard output", report, "/dev/full", "出力を書き込めません。\r\n標準出力: " + full},
+      {"report into a full --output file", With(report, {"--output", "/dev/full"}), nullptr,
+       "出力を書き込めません。\r\n/dev/full: " + full},
+      {"dump to a full standard output", {"dump", kOD}, "/dev/full", "出力を書き込めません。\r\n標準出力: " + full},
+      {"groups to a full standard output", {"groups", kGroups}, "/dev/full",
+       "出力を書き込めません。\r\n標準出力: " + full},
+      {"help to a full standard output", {"--help"}, "/dev/full", "出力を書き込めません。\r\n標準出力: " + full},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto result = RunReportTool(c.args, c.stdoutPath);
+    EXPECT_EQ(result.exitCode, 3);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, c.err);
+  }
+  // An --output file that cannot be created fails the same way.
+  const auto folder = RunReportTool(With(report, {"--output", kData + "/no such folder/out.txt"}));
+  EXPECT_EQ(folder.exitCode, 3);
+  EXPECT_EQ(folder.err, "出力を書き込めません。\r\n" + kData +
+                            "/no such folder/out.txt: ファイルまたはフォルダーが見つかりません。\r\n");
+}
+
+TEST(ReportCliTest, HelpAsAnOptionsValueIsThatValue) {
+  struct Case {
+    const char* name;
+    Args args;
+    int exitCode;
+    std::string err;  // "" when the help is on standard output
+  } cases[] = {
+      {"--help where an option stands", {"report", "--od", kOD, "--help"}, 0, ""},
+      {"-h where an option stands", {"report", "-h", "--od"}, 0, ""},
+      {"--help as the OD file", {"report", "--od", "--help"}, 2,
+       "ファイルを開けません。\r\n--help: ファイルまたはフォルダーが見つかりません。\r\n"},
+      {"-h as a data-set name", {"report", "--od", kOD, "--dataset", "-h"}, 2,
+       "corvane-report: データセット「-h」がありません。 (No data set of that name.)\n"
+       "使い方は corvane-report --help をご覧ください。 (See corvane-report --help.)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto result = RunReportTool(c.args);
+    EXPECT_EQ(result.exitCode, c.exitCode);
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(result.out.find("終了コード / Exit status:") != std::string::npos, c.err.empty()) << result.out;
+  }
 }
 
 TEST(GroupsCliTest, PrintsTheTableAsJson) {

@@ -1,8 +1,12 @@
-#include "commands.h"
+#include "texts.h"
 
-namespace corvane::cli {
+#include <cerrno>
 
-const char* HelpText() {
+#include "core/read_file.h"
+
+namespace corvane::cli::texts {
+
+const char* Help() {
   return R"(corvane-report — OD行列ファイルの集計をコマンドラインで行います。
 corvane-report — tabulates OD matrix files from the command line.
 
@@ -61,7 +65,82 @@ report --od OD_FILE [options]
   1  ファイルの内容に問題がある、または集計の警告（標準エラーに表示）
      the file was rejected or the report gave a warning (on standard error)
   2  使い方の誤り、またはファイルを開けない / usage error or unreadable file
+  3  出力を書き込めない（標準出力または --output のファイル、理由を標準エラーに表示）
+     the output could not be written (standard output or the --output file;
+     the reason is on standard error)
 )";
 }
 
-}  // namespace corvane::cli
+std::string UnknownCommand(std::string_view command) {
+  return "不明なコマンドです: " + std::string(command) + " (Unknown command.)";
+}
+
+std::string UnknownOption(std::string_view option) {
+  return "不明なオプションです: " + std::string(option) + " (Unknown option.)";
+}
+
+std::string MissingValue(std::string_view option) {
+  const std::string o(option);
+  return o + " の値がありません。 (" + o + " needs a value.)";
+}
+
+std::string GivenTwice(std::string_view option) {
+  const std::string o(option);
+  return o + " は一度だけ指定してください。 (" + o + " may be given once.)";
+}
+
+std::string UnknownMethod(std::string_view value) {
+  return "--method は od か inout です: " + std::string(value) + " (--method is od or inout.)";
+}
+
+std::string UnknownEncoding(std::string_view value) {
+  return "--encoding は utf-8、utf-8-bom、cp932 のどれかです: " + std::string(value) +
+         " (--encoding is utf-8, utf-8-bom or cp932.)";
+}
+
+std::string UnknownFormat(std::string_view value) {
+  return "--format は tsv か csv です: " + std::string(value) + " (--format is tsv or csv.)";
+}
+
+std::string NotAValueBox(std::string_view item, size_t boxes) {
+  const std::string last = std::to_string(boxes - 1);
+  return "--values の「" + std::string(item) + "」は 0 から " + last + " までの番号ではありません。 (--values items are box numbers 0 to " +
+         last + ".)";
+}
+
+std::string NoDataSetAt(std::string_view index, size_t dataSets) {
+  return "--dataset-index「" + std::string(index) + "」に当たるデータセットがありません（" + std::to_string(dataSets) +
+         " 個）。 (No data set at that position.)";
+}
+
+std::string NoDataSetNamed(std::string_view name) {
+  return "データセット「" + std::string(name) + "」がありません。 (No data set of that name.)";
+}
+
+std::string NotInTheList(std::string_view what, std::string_view name) {
+  return std::string(what) + "「" + std::string(name) + "」は一覧にありません。 (Not in the list.)";
+}
+
+namespace {
+
+// The reasons only a write meets; the others are given as for a file that
+// cannot be opened.
+std::string WriteReason(int error) {
+  switch (error) {
+    case ENOSPC: return "書き込み先に空き領域がありません。";
+    case EDQUOT: return "ディスクの使用量の上限を超えました。";
+    case EFBIG: return "ファイルが大きすぎます。";
+    case EIO: return "書き込み中に入出力エラーが起きました。";
+    case EBADF: return "書き込み先が開かれていません。";
+    case EPIPE: return "書き込み先が閉じられました。";
+    default: return SystemErrorText(error);
+  }
+}
+
+}  // namespace
+
+std::string CannotWrite(std::string_view output, int error) {
+  return "出力を書き込めません。\r\n" + std::string(output) + ": " + WriteReason(error) + "\r\n";
+}
+
+}  // namespace corvane::cli::texts

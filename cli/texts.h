@@ -1,0 +1,49 @@
+// Every text of corvane-report's own, in one place: the help, the usage
+// errors and the output failure. The messages of reading and of the reports
+// come from the layers below and are printed as they stand.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace corvane::cli::texts {
+
+// The whole help text, in Japanese and English.
+const char* Help();
+
+// The line after every usage error.
+inline constexpr char kSeeHelp[] = "使い方は corvane-report --help をご覧ください。 (See corvane-report --help.)";
+inline constexpr char kProgramPrefix[] = "corvane-report: ";
+
+inline constexpr char kNoCommand[] = "コマンドがありません。 (No command given.)";
+std::string UnknownCommand(std::string_view command);
+inline constexpr char kDumpTakesOneFile[] = "dump には OD行列ファイルをひとつ指定してください。 (dump takes one OD_FILE.)";
+inline constexpr char kGroupsTakesOneFile[] =
+    "groups にはグループ定義ファイルをひとつ指定してください。 (groups takes one GROUP_FILE.)";
+
+// The options of `report`.
+std::string UnknownOption(std::string_view option);
+std::string MissingValue(std::string_view option);
+std::string GivenTwice(std::string_view option);
+std::string UnknownMethod(std::string_view value);
+std::string UnknownEncoding(std::string_view value);
+std::string UnknownFormat(std::string_view value);
+inline constexpr char kODFileRequired[] = "--od で OD行列ファイルを指定してください。 (--od OD_FILE is required.)";
+std::string NotAValueBox(std::string_view item, size_t boxes);
+std::string NoDataSetAt(std::string_view index, size_t dataSets);
+std::string NoDataSetNamed(std::string_view name);
+inline constexpr char kZone[] = "地区";
+inline constexpr char kGroup[] = "グループ";
+// `what` is kZone or kGroup.
+std::string NotInTheList(std::string_view what, std::string_view name);
+
+// Standard output, where a message names the output.
+inline constexpr char kStandardOutput[] = "標準出力";
+
+// "出力を書き込めません。", then on the next line the output (a path, or
+// kStandardOutput) and the reason for `error` (an errno value), each line
+// ending in CR LF as the messages of reading do.
+std::string CannotWrite(std::string_view output, int error);
+
+}  // namespace corvane::cli::texts
