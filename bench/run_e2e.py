@@ -46,6 +46,13 @@ def run(argv, env=None):
     return seconds, usage.ru_maxrss / 1024.0, out
 
 
+def memory_within_allowance(results):
+    """True when every corvane run, each file and thread count, kept its
+    peak memory within the file's allowance. `results` maps (file, tool,
+    threads) to (seconds, MB/s, peak MB, allowance MB, ratio)."""
+    return all(peak <= allowance for (_, tool, _), (_, _, peak, allowance, _) in results.items() if tool == "corvane")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", required=True)
@@ -108,7 +115,7 @@ def main():
             (f"{TARGET}: {cores} threads at least 1000 MB/s", every[1] >= 1000),
             (f"{TARGET}: at least 15× pandas (1 thread)", one[4] >= 15),
             (f"{TARGET}: two threads faster than one", two[0] < one[0]),
-            (f"{TARGET}: peak memory within the allowance", max(r[2] <= r[3] for k, r in results.items() if k[1] == "corvane")),
+            ("every file and thread count: peak memory within the allowance", memory_within_allowance(results)),
             ("od_500x4_cp932.csv: under 30 ms", small[0] < 0.030),
         ]
         print()
