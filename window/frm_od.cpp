@@ -4,6 +4,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -343,34 +344,60 @@ void FrmOD::ClearList(int index) {
   for (int i = 0; i < list->count(); ++i) list->item(i)->setCheckState(Qt::Unchecked);
 }
 
+QString FrmOD::StartLocation(const QLabel* fileLabel) const {
+  const QString previous = HiddenValue(fileLabel);
+  if (!previous.isEmpty()) return previous;
+  const QString folder = history_.LastFolder();
+  return folder.isEmpty() ? platform_.DocumentsDirectory() : folder;
+}
+
 void FrmOD::ReadODFileCommand() {
-  QString start = HiddenValue(lblODFileName_);
-  if (start.isEmpty()) start = platform_.ProgramDirectory();
-  const bool chosen = ChooseFile(platform_, this, lblODFileName_, QStringLiteral("csv"), start);
+  ReadODFileChosen(ChooseFile(platform_, this, lblODFileName_, QStringLiteral("csv"), StartLocation(lblODFileName_)));
+}
+
+void FrmOD::ReadGroupDefFileCommand() {
+  ReadGroupDefFileChosen(
+      ChooseFile(platform_, this, lblGroupDefFileName_, QStringLiteral("csv"), StartLocation(lblGroupDefFileName_)));
+}
+
+void FrmOD::ReadODFileAt(const QString& path) {
+  const QFileInfo file(path);
+  SetFileLabel(lblODFileName_, file.fileName(), file.absoluteFilePath());
+  ReadODFileChosen(true);
+}
+
+void FrmOD::ReadGroupDefFileAt(const QString& path) {
+  const QFileInfo file(path);
+  SetFileLabel(lblGroupDefFileName_, file.fileName(), file.absoluteFilePath());
+  ReadGroupDefFileChosen(true);
+}
+
+void FrmOD::ReadODFileChosen(bool chosen) {
   lstDataSet_->clear();
   cmdShowFile_[0]->setEnabled(false);
   if (!chosen) return;
 
-  ReadChosenFile(lblODFileName_, cmdShowFile_[0], [&](const std::string& path) { return ReadODFile(path, store_); });
+  ReadChosenFile(FileKind::ODMatrix, lblODFileName_, cmdShowFile_[0],
+                 [&](const std::string& path) { return ReadODFile(path, store_); });
 }
 
-void FrmOD::ReadGroupDefFileCommand() {
-  QString start = HiddenValue(lblGroupDefFileName_);
-  if (start.isEmpty()) start = platform_.ProgramDirectory();
-  const bool chosen = ChooseFile(platform_, this, lblGroupDefFileName_, QStringLiteral("csv"), start);
+void FrmOD::ReadGroupDefFileChosen(bool chosen) {
   cmdShowFile_[1]->setEnabled(false);
   if (!chosen) return;
 
-  ReadChosenFile(lblGroupDefFileName_, cmdShowFile_[1],
+  ReadChosenFile(FileKind::GroupDef, lblGroupDefFileName_, cmdShowFile_[1],
                  [&](const std::string& path) { return ReadGroupDefFile(path, groups_); });
 }
 
-void FrmOD::ReadChosenFile(QLabel* fileLabel, QPushButton* showButton,
+void FrmOD::ReadChosenFile(FileKind kind, QLabel* fileLabel, QPushButton* showButton,
                            const std::function<ReadResult(const std::string&)>& read) {
+  const QString path = HiddenValue(fileLabel);
+  history_.NoteChosen(path);
   BusyPointer busy(platform_);
-  const ReadResult outcome = read(LocalPath(HiddenValue(fileLabel)));
+  const ReadResult outcome = read(LocalPath(path));
   busy.Release();
   if (outcome.Ok()) {
+    history_.NoteRead(kind, path);
     FillLists();
     showButton->setEnabled(true);
     return;

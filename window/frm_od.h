@@ -17,6 +17,7 @@
 #include "core/group_table.h"
 #include "core/od_store.h"
 #include "core/read_result.h"
+#include "file_history.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -45,6 +46,7 @@ class FrmOD final : public QWidget {
 
   const ODStore& Store() const { return store_; }
   const GroupTable& Groups() const { return groups_; }
+  const FileHistory& History() const { return history_; }
 
   // Refills all five lists from both stores, with nothing selected, and
   // returns the window to method 1.
@@ -56,6 +58,11 @@ class FrmOD final : public QWidget {
   void ClearList(int index);
   void ReadODFileCommand();
   void ReadGroupDefFileCommand();
+  // The read commands without their dialog: `path` is read as if it had
+  // been chosen there (a file dropped on the window, given at start or
+  // picked from the recent files).
+  void ReadODFileAt(const QString& path);
+  void ReadGroupDefFileAt(const QString& path);
   void StartCommand();
   void ShowFileCommand(int index);
   void HelpCommand();
@@ -74,12 +81,18 @@ class FrmOD final : public QWidget {
   void BuildControls();
   void ConnectHandlers();
   void SelectMethodOne();
+  // Where the file dialog of a read command starts: the file the label
+  // holds, else the folder last used, else the user's documents folder.
+  QString StartLocation(const QLabel* fileLabel) const;
+  // The read commands after the file choice, `chosen` false on cancel.
+  void ReadODFileChosen(bool chosen);
+  void ReadGroupDefFileChosen(bool chosen);
   // Puts a finished report on the clipboard and tells the window about it.
   void DeliverReport(const QString& text);
   // After a file has been chosen: reads it under the busy pointer, then
   // refills the lists and enables its show button, or shows why not and
   // forgets the file.
-  void ReadChosenFile(QLabel* fileLabel, QPushButton* showButton,
+  void ReadChosenFile(FileKind kind, QLabel* fileLabel, QPushButton* showButton,
                       const std::function<ReadResult(const std::string&)>& read);
   // The start command's request, from the controls as they stand.
   ReportRequest SnapshotRequest() const;
@@ -87,6 +100,7 @@ class FrmOD final : public QWidget {
   Platform& platform_;
   ODStore store_;
   GroupTable groups_;
+  FileHistory history_;
   bool centred_ = false;
 
   QLabel* lblODFileName_ = nullptr;

@@ -1,6 +1,7 @@
 // corvane: the main window on the desktop.
 #include <QApplication>
 #include <QLibraryInfo>
+#include <QTimer>
 #include <QTranslator>
 
 #include "frm_od.h"
@@ -22,5 +23,7 @@ int main(int argc, char** argv) {
   corvane::QtPlatform platform;
   corvane::MainWindow window(platform);
   window.show();
+  // Files given on the command line, as a file manager's "open with" does.
+  QTimer::singleShot(0, &window, [&window] { window.OpenStartupFiles(QCoreApplication::arguments().mid(1)); });
   return QApplication::exec();
 }

@@ -1,8 +1,16 @@
 #include "main_window.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QScreen>
+#include <QTimer>
+#include <QUrl>
 
+#include <optional>
+
+#include "file_history.h"
 #include "frm_od.h"
 #include "menu_bar.h"
 #include "platform.h"
@@ -20,6 +28,16 @@ QString AboutText() {
       .arg(QString::fromLatin1(qVersion()));
 }
 
+// The local files among dragged data, in their order.
+QStringList LocalFiles(const QMimeData* data) {
+  QStringList files;
+  if (data == nullptr) return files;
+  for (const QUrl& url : data->urls()) {
+    if (url.isLocalFile()) files << url.toLocalFile();
+  }
+  return files;
+}
+
 }  // namespace
 
 MainWindow::MainWindow(Platform& platform, QWidget* parent) : QMainWindow(parent), platform_(platform) {
@@ -34,6 +52,7 @@ MainWindow::MainWindow(Platform& platform, QWidget* parent) : QMainWindow(parent
   });
   connect(form_, &FrmOD::ResultViewRequested, this, &MainWindow::LastResultCommand);
   BuildMenuBar(*this);
+  setAcceptDrops(true);
   // The client area below the menu bar is exactly the form's fixed size.
   setFixedSize(form_->width(), form_->height() + menuBar()->sizeHint().height());
 }
@@ -46,6 +65,38 @@ void MainWindow::showEvent(QShowEvent* event) {
     }
   }
   QMainWindow::showEvent(event);
+}
+
+void MainWindow::OpenStartupFiles(const QStringList& paths) {
+  if (paths.size() >= 1) form_->ReadODFileAt(paths[0]);
+  if (paths.size() >= 2) form_->ReadGroupDefFileAt(paths[1]);
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (!LocalFiles(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  const QStringList files = LocalFiles(event->mimeData());
+  if (files.isEmpty()) return;
+  event->acceptProposedAction();
+  // The frame under the drop names the kind; anywhere else, as at start.
+  std::optional<FileKind> kind;
+  for (QWidget* hit = childAt(event->position().toPoint()); hit != nullptr && !kind; hit = hit->parentWidget()) {
+    if (hit->objectName() == QLatin1String("Frame1")) kind = FileKind::ODMatrix;
+    if (hit->objectName() == QLatin1String("Frame4")) kind = FileKind::GroupDef;
+  }
+  // The read runs after the drop has finished, so that the program the
+  // files came from is not kept waiting through the read and its messages.
+  QTimer::singleShot(0, this, [this, files, kind] {
+    if (!kind) {
+      OpenStartupFiles(files);
+    } else if (*kind == FileKind::ODMatrix) {
+      form_->ReadODFileAt(files.front());
+    } else {
+      form_->ReadGroupDefFileAt(files.front());
+    }
+  });
 }
 
 void MainWindow::SaveResultCommand() {

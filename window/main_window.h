@@ -7,6 +7,7 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 
 namespace corvane {
 
@@ -30,6 +31,10 @@ class MainWindow final : public QMainWindow {
   // the first one.
   const QString& LastReport() const { return lastReport_; }
 
+  // Reads the files given at start: the first as the OD matrix file, the
+  // second as the group definition file; any further ones are ignored.
+  void OpenStartupFiles(const QStringList& paths);
+
   // The commands of the menus that no button has.
   void SaveResultCommand();
   void LastResultCommand();
@@ -37,6 +42,10 @@ class MainWindow final : public QMainWindow {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  // Files dropped on the OD matrix file's frame are read as OD matrix files,
+  // on the group file's frame as group files; elsewhere as at start.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   // Every save of a result, from the menu or the result view, comes here.

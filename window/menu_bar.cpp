@@ -1,6 +1,8 @@
 #include "menu_bar.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFontMetrics>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -43,6 +45,41 @@ std::vector<MenuItem> ReportItems(FrmOD& form) {
   };
 }
 
+// The recent files of both kinds, each read as the kind it was read as;
+// the menu is disabled while there are none.
+void FillRecentFiles(QMenu* menu, FrmOD& form) {
+  menu->clear();
+  const struct {
+    FileKind Kind;
+    const char* Heading;
+    const char* Prefix;  // of the actions' object names
+  } kinds[] = {{FileKind::ODMatrix, "OD行列ファイル", "actRecentOD"},
+               {FileKind::GroupDef, "グループ定義ファイル", "actRecentGroupDef"}};
+  const QFontMetrics metrics(menu->font());
+  for (const auto& kind : kinds) {
+    const QStringList files = form.History().RecentFiles(kind.Kind);
+    if (files.isEmpty()) continue;
+    menu->addSection(QString::fromUtf8(kind.Heading));
+    for (qsizetype i = 0; i < files.size(); ++i) {
+      const QString path = files[i];
+      QAction* action = menu->addAction(QStringLiteral("&%1 ").arg(i + 1) +
+                                        metrics.elidedText(QDir::toNativeSeparators(path), Qt::ElideMiddle, 480));
+      action->setObjectName(QString::fromUtf8(kind.Prefix) + QString::number(i));
+      action->setToolTip(path);
+      const FileKind fileKind = kind.Kind;
+      QObject::connect(action, &QAction::triggered, menu, [&form, path, fileKind] {
+        if (fileKind == FileKind::ODMatrix) {
+          form.ReadODFileAt(path);
+        } else {
+          form.ReadGroupDefFileAt(path);
+        }
+      });
+    }
+  }
+  menu->setToolTipsVisible(true);
+  menu->setEnabled(!menu->isEmpty());
+}
+
 }  // namespace
 
 void BuildMenuBar(MainWindow& window) {
@@ -54,6 +91,10 @@ void BuildMenuBar(MainWindow& window) {
                  [&form] { form.ReadODFileCommand(); }});
   AddItem(file, {"actReadGroupDefFile", "グループ定義ファイルを開く…", QKeySequence(Qt::CTRL | Qt::Key_G),
                  [&form] { form.ReadGroupDefFileCommand(); }});
+  QMenu* recent = file->addMenu(QStringLiteral("最近使ったファイル"));
+  recent->setObjectName(QStringLiteral("mnuRecentFiles"));
+  QObject::connect(file, &QMenu::aboutToShow, recent, [recent, &form] { FillRecentFiles(recent, form); });
+  FillRecentFiles(recent, form);
   file->addSeparator();
   QAction* save = AddItem(file, {"actSaveResult", "結果を保存…", QKeySequence(Qt::CTRL | Qt::Key_S),
                                  [&window] { window.SaveResultCommand(); }});

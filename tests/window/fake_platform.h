@@ -9,8 +9,10 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QSettings>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -19,8 +21,13 @@
 namespace corvane::testing {
 
 // The tests run headless; the application exists once, made on first use,
-// so that listing the tests needs no display.
+// so that listing the tests needs no display. What the window remembers
+// between runs lives in a temporary folder of the test process, emptied by
+// every call, so that each test starts as a first run.
 inline void EnsureApplication() {
+  static QTemporaryDir settingsFolder;
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder.path());
+  QSettings(QStringLiteral("Corvane"), QStringLiteral("Corvane")).clear();
   if (QApplication::instance()) return;
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   static int argc = 1;

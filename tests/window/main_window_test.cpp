@@ -7,18 +7,24 @@
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
 #include "fake_platform.h"
+#include "file_history.h"
 #include "file_choice.h"
 #include "frm_od.h"
 #include "main_window.h"
@@ -218,6 +224,161 @@ TEST_F(MainWindowTest, ResultViewShowsEachReport) {
   platform_.Clipboard.clear();
   QTest::mouseClick(view->findChild<QPushButton*>(QStringLiteral("cmdCopy")), Qt::LeftButton);
   EXPECT_EQ(platform_.Clipboard, view->Report());
+}
+
+QString FileLabel(const MainWindow& window, const char* name) {
+  return HiddenValue(window.findChild<QLabel*>(QString::fromUtf8(name)));
+}
+
+// A drop on each frame reads the file as that frame's kind, a drop anywhere
+// else as the command line does: the first file as the OD matrix file, the
+// second as the group definition file.
+TEST_F(MainWindowTest, DroppedFilesAreReadByWhereTheyLand) {
+  const struct {
+    const char* name;
+    const char* target;  // the widget under the drop point
+    QStringList files;
+    QString od;
+    QString groups;
+  } rows[] = {
+      {"OD frame", "Frame1", {Data("window_od.csv")}, Data("window_od.csv"), QString()},
+      {"OD frame's label", "lblODFileName", {Data("window_od.csv")}, Data("window_od.csv"), QString()},
+      {"group frame", "Frame4", {Data("window_groups.csv")}, QString(), Data("window_groups.csv")},
+      {"group frame, two files: the first", "cmdReadGroupDefFile", {Data("window_groups.csv"), Data("window_od.csv")},
+       QString(), Data("window_groups.csv")},
+      {"elsewhere, one file", "lstOrigin(0)", {Data("window_od.csv")}, Data("window_od.csv"), QString()},
+      {"elsewhere, two files", "Frame5", {Data("window_od.csv"), Data("window_groups.csv")}, Data("window_od.csv"),
+       Data("window_groups.csv")},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    FakePlatform platform;
+    MainWindow window(platform);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto* target = window.findChild<QWidget*>(QString::fromUtf8(row.target));
+    ASSERT_NE(target, nullptr);
+    QMimeData mime;
+    QList<QUrl> urls;
+    for (const QString& file : row.files) urls << QUrl::fromLocalFile(file);
+    mime.setUrls(urls);
+    const QPointF at = window.mapFromGlobal(target->mapToGlobal(QPointF(4, 4)));
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    QTest::qWait(0);  // the read follows the drop
+    EXPECT_EQ(FileLabel(window, "lblODFileName"), row.od);
+    EXPECT_EQ(FileLabel(window, "lblGroupDefFileName"), row.groups);
+    EXPECT_TRUE(platform.Messages.empty());
+    EXPECT_TRUE(platform.Dialogs.empty());
+  }
+}
+
+TEST_F(MainWindowTest, StartupArguments) {
+  const struct {
+    const char* name;
+    QStringList arguments;
+    QString od;
+    QString groups;
+    int dataSets;
+  } rows[] = {
+      {"none", {}, QString(), QString(), 0},
+      {"an OD matrix file", {Data("window_od.csv")}, Data("window_od.csv"), QString(), 2},
+      {"both files", {Data("window_od.csv"), Data("window_groups.csv")}, Data("window_od.csv"), Data("window_groups.csv"), 2},
+      {"a third is ignored", {Data("window_od.csv"), Data("window_groups.csv"), Data("window_od_bad.csv")},
+       Data("window_od.csv"), Data("window_groups.csv"), 2},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    FakePlatform platform;
+    MainWindow window(platform);
+    window.OpenStartupFiles(row.arguments);
+    EXPECT_EQ(FileLabel(window, "lblODFileName"), row.od);
+    EXPECT_EQ(FileLabel(window, "lblGroupDefFileName"), row.groups);
+    EXPECT_EQ(window.findChild<QListWidget*>(QStringLiteral("lstDataSet"))->count(), row.dataSets);
+    EXPECT_TRUE(platform.Messages.empty());
+  }
+  // A path relative to the working folder is read and shown in full.
+  FakePlatform platform;
+  MainWindow window(platform);
+  const QString before = QDir::currentPath();
+  QDir::setCurrent(QStringLiteral(CORVANE_TEST_DATA_DIR));
+  window.OpenStartupFiles({QStringLiteral("window_od.csv")});
+  QDir::setCurrent(before);
+  EXPECT_EQ(FileLabel(window, "lblODFileName"), Data("window_od.csv"));
+  EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("lblODFileName"))->text(), QStringLiteral("window_od.csv"));
+}
+
+// The folder of the last file of an earlier run, while it exists; never
+// the program's folder unless that was the last file's.
+TEST_F(MainWindowTest, DialogStartsWhereAnEarlierRunLeftOff) {
+  QTemporaryDir gone;
+  const QString gonePath = gone.path();
+  gone.remove();
+  const struct {
+    const char* name;
+    QString lastFolder;  // as an earlier run left it; empty: none
+    QString expected;
+  } rows[] = {
+      {"first run ever", QString(), QStringLiteral("/nonexistent/corvane-documents")},
+      {"an earlier run's folder", QStringLiteral(CORVANE_TEST_DATA_DIR), QStringLiteral(CORVANE_TEST_DATA_DIR)},
+      {"that folder has gone", gonePath, QStringLiteral("/nonexistent/corvane-documents")},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    EnsureApplication();  // a first run
+    if (!row.lastFolder.isEmpty()) {
+      // An earlier run's choice, then the program ends.
+      FakePlatform earlier;
+      MainWindow window(earlier);
+      window.OpenStartupFiles({QDir(row.lastFolder).filePath(QStringLiteral("window_od.csv"))});
+    }
+    FakePlatform platform;
+    MainWindow window(platform);
+    platform.Answers.push_back(std::nullopt);
+    window.findChild<QAction*>(QStringLiteral("actReadODFile"))->trigger();
+    platform.Answers.push_back(std::nullopt);
+    window.findChild<QAction*>(QStringLiteral("actReadGroupDefFile"))->trigger();
+    ASSERT_EQ(platform.Dialogs.size(), 2u);
+    EXPECT_EQ(platform.Dialogs[0].InitialLocation, row.expected);
+    EXPECT_EQ(platform.Dialogs[1].InitialLocation, row.expected);
+  }
+}
+
+TEST_F(MainWindowTest, RecentFilesAreReadAsTheKindTheyWereReadAs) {
+  auto* recent = Find<QMenu>("mnuRecentFiles");
+  auto* file = Find<QMenu>("mnuFile");
+  emit file->aboutToShow();
+  EXPECT_FALSE(recent->isEnabled());  // nothing read yet
+
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QStringList odFiles;
+  for (int i = 0; i < 10; ++i) {
+    odFiles << dir.filePath(QStringLiteral("od%1.csv").arg(i));
+    ASSERT_TRUE(QFile::copy(Data("window_od.csv"), odFiles.back()));
+    window_->Form().ReadODFileAt(odFiles.back());
+  }
+  window_->Form().ReadODFileAt(odFiles[3]);  // read again: it moves to the top
+  window_->Form().ReadGroupDefFileAt(Data("window_groups.csv"));
+  window_->Form().ReadODFileAt(Data("window_od_bad.csv"));  // failed reads are not kept
+  emit file->aboutToShow();
+  EXPECT_TRUE(recent->isEnabled());
+  EXPECT_EQ(window_->Form().History().RecentFiles(FileKind::ODMatrix),
+            (QStringList{odFiles[3], odFiles[9], odFiles[8], odFiles[7], odFiles[6], odFiles[5], odFiles[4], odFiles[2]}));
+  EXPECT_EQ(Find<QAction>("actRecentOD0")->toolTip(), odFiles[3]);
+  EXPECT_EQ(window_->findChild<QAction*>(QStringLiteral("actRecentOD8")), nullptr);
+
+  platform_.Messages.clear();
+  Find<QAction>("actRecentGroupDef0")->trigger();
+  EXPECT_EQ(FileLabel(*window_, "lblGroupDefFileName"), Data("window_groups.csv"));
+  Find<QAction>("actRecentOD2")->trigger();
+  EXPECT_EQ(FileLabel(*window_, "lblODFileName"), odFiles[8]);
+  EXPECT_EQ(window_->Form().Store().DataSetCount, 2);
+  EXPECT_TRUE(platform_.Messages.empty());
 }
 
 TEST(ReportTableModel, PassesTheModelTester) {

@@ -212,18 +212,21 @@ TEST_F(WindowTest, ODReadCommandStates) {
 
   ReadOD(std::nullopt);
   ASSERT_EQ(platform_.Dialogs.size(), 1u);
-  EXPECT_EQ(platform_.Dialogs[0].InitialLocation, platform_.ProgramDir);  // the label was emptied
+  EXPECT_EQ(platform_.Dialogs[0].InitialLocation, QStringLiteral(CORVANE_TEST_DATA_DIR));  // the label was emptied
 }
 
-TEST_F(WindowTest, DialogStartsAtProgramFolderThenAtPreviousFile) {
+// With nothing chosen in this run or an earlier one the dialog starts in the
+// documents folder; then at the previous file of its row, else in the
+// folder of the last file of either row.
+TEST_F(WindowTest, DialogStartsAtDocumentsThenAtPreviousFileOrLastFolder) {
   ReadOD(std::nullopt);
   ReadOD(Data("window_od.csv"));
   ReadOD(std::nullopt);
   ReadGroups(Data("window_groups.csv"));
   ReadGroups(std::nullopt);
   ASSERT_EQ(platform_.Dialogs.size(), 5u);
-  const QString starts[] = {platform_.ProgramDir, platform_.ProgramDir, Data("window_od.csv"), platform_.ProgramDir,
-                            Data("window_groups.csv")};
+  const QString starts[] = {platform_.DocumentsDir, platform_.DocumentsDir, Data("window_od.csv"),
+                            QStringLiteral(CORVANE_TEST_DATA_DIR), Data("window_groups.csv")};
   for (size_t i = 0; i < 5; ++i) {
     EXPECT_EQ(platform_.Dialogs[i].InitialLocation, starts[i]) << i;
     EXPECT_EQ(Utf8(platform_.Dialogs[i].Title), "ファイル読み込み");

@@ -1,0 +1,40 @@
+#include "file_history.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+
+namespace corvane {
+namespace {
+
+constexpr char kLastFolderKey[] = "LastFolder";
+
+QSettings Store() { return QSettings(QStringLiteral("Corvane"), QStringLiteral("Corvane")); }
+
+QString RecentKey(FileKind kind) {
+  return kind == FileKind::ODMatrix ? QStringLiteral("RecentODFiles") : QStringLiteral("RecentGroupDefFiles");
+}
+
+}  // namespace
+
+QString FileHistory::LastFolder() const {
+  const QString folder = Store().value(QString::fromLatin1(kLastFolderKey)).toString();
+  return !folder.isEmpty() && QDir(folder).exists() ? folder : QString();
+}
+
+QStringList FileHistory::RecentFiles(FileKind kind) const { return Store().value(RecentKey(kind)).toStringList(); }
+
+void FileHistory::NoteChosen(const QString& path) {
+  Store().setValue(QString::fromLatin1(kLastFolderKey), QFileInfo(path).absolutePath());
+}
+
+void FileHistory::NoteRead(FileKind kind, const QString& path) {
+  const QString absolute = QFileInfo(path).absoluteFilePath();
+  QStringList recent = RecentFiles(kind);
+  recent.removeAll(absolute);
+  recent.prepend(absolute);
+  if (recent.size() > kRecentFileCount) recent.resize(kRecentFileCount);
+  Store().setValue(RecentKey(kind), recent);
+}
+
+}  // namespace corvane

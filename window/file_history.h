@@ -1,0 +1,31 @@
+// What the window remembers between runs: the folder of the last file
+// chosen, and the last files read of each kind. Kept with QSettings under
+// "Corvane"; nothing else is stored.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace corvane {
+
+enum class FileKind { ODMatrix, GroupDef };
+
+inline constexpr qsizetype kRecentFileCount = 8;
+
+class FileHistory {
+ public:
+  // The folder of the last file chosen or read, in this run or an earlier
+  // one; empty when there is none or it no longer exists.
+  QString LastFolder() const;
+
+  // The last files of `kind` that were read successfully, the newest first,
+  // at most kRecentFileCount, each once.
+  QStringList RecentFiles(FileKind kind) const;
+
+  // Notes that `path` was chosen: its folder becomes the last folder.
+  void NoteChosen(const QString& path);
+  // Notes that `path` was read successfully as `kind`.
+  void NoteRead(FileKind kind, const QString& path);
+};
+
+}  // namespace corvane
