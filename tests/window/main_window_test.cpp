@@ -377,7 +377,7 @@ TEST_F(MainWindowTest, RecentFilesAreReadAsTheKindTheyWereReadAs) {
   EXPECT_EQ(FileLabel(*window_, "lblGroupDefFileName"), Data("window_groups.csv"));
   Find<QAction>("actRecentOD2")->trigger();
   EXPECT_EQ(FileLabel(*window_, "lblODFileName"), odFiles[8]);
-  EXPECT_EQ(window_->Form().Store().DataSetCount, 2);
+  EXPECT_EQ(window_->Form().Store().DataSetCount(), 2);
   EXPECT_TRUE(platform_.Messages.empty());
 }
 
