@@ -19,10 +19,12 @@
 
 #include <algorithm>
 #include <map>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "aggregation/aggregation_texts.h"
 #include "aggregation/list_contents.h"
 #include "aggregation/report_request.h"
 #include "busy_pointer.h"
@@ -428,12 +430,17 @@ void FrmOD::StartCommand() {
   // The busy pointer goes up only once the start checks have passed; the
   // report's own warning is shown while it is still up.
   std::optional<BusyPointer> busy;
-  const ReportResult result = MakeReport(store_, groups_, SnapshotRequest(), [&] { busy.emplace(platform_); });
-  if (result.Ok) {
-    DeliverReport(QString::fromStdString(result.Text));
-  } else {
-    platform_.ShowMessage(this, MessageStyle::Warning, QString::fromStdString(result.Warning));
+  ReportResult result;
+  try {
+    result = MakeReport(store_, groups_, SnapshotRequest(), [&] { busy.emplace(platform_); });
+    if (result.Ok) DeliverReport(QString::fromStdString(result.Text));
+  } catch (const std::bad_alloc&) {
+    // The lists' snapshot or the clipboard's copy of a large report ran out
+    // of memory: told as a report that did, with nothing on the clipboard.
+    result = ReportResult();
+    result.Warning = aggregation_texts::kOutOfMemory;
   }
+  if (!result.Ok) platform_.ShowMessage(this, MessageStyle::Warning, QString::fromStdString(result.Warning));
   busy.reset();
   if (result.Ok && platform_.ShowMessageWithAction(this, MessageStyle::Plain, QStringLiteral("クリップボードに出力しました。"),
                                                    QStringLiteral("結果を表示"))) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "../memory_limit.h"
+#include "aggregation/aggregation_texts.h"
+#include "aggregation/report_request.h"
 #include "test_stores.h"
 
 namespace corvane {
@@ -284,6 +287,48 @@ TEST(ReportsTest, LargeSelectionsMatchTheDefinitions) {
       }
     }
   }
+}
+
+#ifndef CORVANE_UNDER_ASAN
+// Runs both reports on lists of a million long zone names with the address
+// space cut to 32 MB above what the lists take, then a small report under the
+// same limit, and ends the process: 0 when each large report gave the memory
+// warning and no text, and the small one worked.
+[[noreturn]] void ReportUnderTightLimit() {
+  const ODStore store = StoreOf(kODFile);
+  constexpr size_t kNames = 1000000;
+  ListSnapshot huge;
+  huge.Texts.reserve(kNames);
+  for (size_t i = 0; i < kNames; ++i) huge.Texts.push_back(std::string(100, 'Z') + std::to_string(i));
+  huge.Ticked.assign(kNames, true);
+  ReportRequest request;
+  request.ODFileLoaded = true;
+  request.Options.SelectedDataSets = {true};
+  request.Options.Threads = 4;
+  request.Lists.OriginZones = std::move(huge);
+  request.Lists.DestZones = Ticked({"A", "B", "C"}, {"B"});
+  if (!memory_test::LimitAddressSpace(memory_test::AddressSpaceInUse() + (uint64_t{32} << 20))) ::_exit(3);
+  bool clean = true;
+  for (ReportMethod method : {ReportMethod::OD, ReportMethod::InOut}) {
+    request.Method = method;
+    const ReportResult result = MakeReport(store, GroupTable(), request);
+    clean = clean && !result.Ok && result.Text.empty() && result.Warning == aggregation_texts::kOutOfMemory;
+  }
+  request.Method = ReportMethod::OD;
+  request.Lists.OriginZones = Ticked({"A", "B", "C"}, {"A"});
+  const ReportResult small = MakeReport(store, GroupTable(), request);
+  ::_exit(clean && small.Ok && small.Text == "\tA→B\r\nH1\t5\r\n" ? 0 : 1);
+}
+#endif
+
+// A report whose selection needs more memory than there is gives its
+// warning instead of ending the program, and the next report works.
+TEST(ReportsMemoryTest, ReportThatRunsOutOfMemoryWarns) {
+#ifdef CORVANE_UNDER_ASAN
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#else
+  EXPECT_EXIT(ReportUnderTightLimit(), ::testing::ExitedWithCode(0), "");
+#endif
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "core/messages.h"
 #include "core/read_result.h"
 #include "core/text_input.h"
+#include "../memory_limit.h"
 
 namespace corvane {
 namespace {
@@ -615,21 +616,12 @@ TEST_F(BadInputTest, TenThousandZones) {
             "A\t0\t9\t-9\t0\t0\r\n");
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-#define CORVANE_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define CORVANE_UNDER_ASAN 1
-#endif
-#endif
-
 #ifndef CORVANE_UNDER_ASAN
 // Reads `bytes` with the address space cut to 1 GB, then a small file, and
 // ends the process: 0 when the first read failed with the memory message
 // and left the store empty, and the second read worked.
 [[noreturn]] void ReadUnderOneGigabyte(const std::string& bytes) {
-  const rlimit limit{rlim_t{1} << 30, rlim_t{1} << 30};
-  if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(3);
+  if (!memory_test::LimitAddressSpace(uint64_t{1} << 30)) ::_exit(3);
   MemoryByteSource source(bytes);
   ODStore store;
   ReadOptions options;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -66,6 +67,7 @@ class FakePlatform final : public Platform {
   bool DesktopAccepts = true;
   bool TakeAction = false;  // close a box with two buttons by its second
   QString Clipboard;
+  bool ClipboardOutOfMemory = false;  // SetClipboardText runs out of memory
   std::vector<QString> Events;  // "busy", "restore", "message", "clipboard"
   int BusyDepth = 0;
   QString ProgramDir = QStringLiteral("/nonexistent/corvane-program");
@@ -108,6 +110,8 @@ class FakePlatform final : public Platform {
     return DesktopAccepts;
   }
   void SetClipboardText(const QString& text) override {
+    // As Qt does when it cannot make its copy of the text.
+    if (ClipboardOutOfMemory) throw std::bad_alloc();
     Clipboard = text;
     Events.push_back(QStringLiteral("clipboard"));
   }

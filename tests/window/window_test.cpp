@@ -310,6 +310,30 @@ TEST_F(WindowTest, StartCommandMessages) {
   EXPECT_EQ(platform_.Events, (std::vector<QString>{"busy", "clipboard", "restore", "message"}));
 }
 
+// A report too large for the memory left: the memory warning while the busy
+// pointer is up, the pointer restored, nothing on the clipboard, and the next
+// report goes through.
+TEST_F(WindowTest, ReportThatRunsOutOfMemoryLeavesTheWindowUsable) {
+  ReadOD(Data("window_od.csv"));
+  Click("cmd_lstDataSetAll(0)");
+  ClickEntry("lstOrigin(0)", 0);
+  ClickEntry("lstDestination(0)", 1);
+  ForgetEvents();
+  platform_.ClipboardOutOfMemory = true;
+  Click("cmdStart");
+  ExpectMessages({{MessageStyle::Warning, QStringLiteral("メモリが足りないため、集計できません。")}});
+  EXPECT_TRUE(platform_.Messages[0].WhileBusy);
+  EXPECT_EQ(platform_.Events, (std::vector<QString>{"busy", "message", "restore"}));
+  EXPECT_EQ(platform_.BusyDepth, 0);
+  EXPECT_TRUE(platform_.Clipboard.isEmpty());
+  ForgetEvents();
+
+  platform_.ClipboardOutOfMemory = false;
+  Click("cmdStart");
+  ExpectMessages({{MessageStyle::Plain, QStringLiteral("クリップボードに出力しました。")}});
+  EXPECT_EQ(Utf8(platform_.Clipboard), "\tA→B\r\nH1\t5\r\nH2\t4\r\n");
+}
+
 TEST_F(WindowTest, ODTotalsReportReachesClipboard) {
   ReadOD(Data("window_od.csv"));
   Click("cmd_lstDataSetAll(0)");
