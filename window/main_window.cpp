@@ -16,6 +16,7 @@
 #include "platform.h"
 #include "report_saving.h"
 #include "result_view.h"
+#include "zone_finder.h"
 
 namespace corvane {
 namespace {
@@ -116,6 +117,13 @@ void MainWindow::LastResultCommand() {
   resultView_->show();
   resultView_->raise();
   resultView_->activateWindow();
+}
+
+void MainWindow::FindZonesCommand() {
+  if (finder_ == nullptr) finder_ = new ZoneFinder(form_, this);
+  finder_->show();
+  finder_->raise();
+  finder_->activateWindow();
 }
 
 void MainWindow::AboutCommand() { platform_.ShowMessage(this, MessageStyle::Plain, AboutText()); }

@@ -14,6 +14,7 @@ namespace corvane {
 class FrmOD;
 class Platform;
 class ResultView;
+class ZoneFinder;
 
 class MainWindow final : public QMainWindow {
   Q_OBJECT
@@ -25,6 +26,7 @@ class MainWindow final : public QMainWindow {
   FrmOD& Form() const { return *form_; }
   // The result view once it has been opened, else nullptr.
   ResultView* Results() const { return resultView_; }
+  ZoneFinder* Finder() const { return finder_; }
   Platform& Desktop() const { return platform_; }
 
   // The text of the last report that reached the clipboard; empty before
@@ -38,6 +40,7 @@ class MainWindow final : public QMainWindow {
   // The commands of the menus that no button has.
   void SaveResultCommand();
   void LastResultCommand();
+  void FindZonesCommand();
   void AboutCommand();
 
  protected:
@@ -55,6 +58,7 @@ class MainWindow final : public QMainWindow {
   FrmOD* form_ = nullptr;
   QString lastReport_;
   ResultView* resultView_ = nullptr;  // made on first use
+  ZoneFinder* finder_ = nullptr;      // made on first use
   bool centred_ = false;
 };
 

@@ -105,6 +105,7 @@ void BuildMenuBar(MainWindow& window) {
   for (const MenuItem& item : ReportItems(form)) AddItem(report, item);
 
   QMenu* view = AddMenu(bar, "mnuView", "表示(&V)");
+  AddItem(view, {"actFindZones", "地区を探す…", QKeySequence(Qt::CTRL | Qt::Key_F), [&window] { window.FindZonesCommand(); }});
   QAction* last = AddItem(view, {"actLastResult", "前回の集計結果", QKeySequence(Qt::CTRL | Qt::Key_R),
                                  [&window] { window.LastResultCommand(); }});
 

@@ -19,6 +19,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -29,6 +30,7 @@
 #include "frm_od.h"
 #include "main_window.h"
 #include "result_view.h"
+#include "zone_finder.h"
 
 namespace corvane {
 namespace {
@@ -137,6 +139,11 @@ TEST_F(MainWindowTest, EachMenuItemRunsItsCommand) {
          ASSERT_NE(w.Results(), nullptr);
          EXPECT_TRUE(w.Results()->isVisible());
          EXPECT_EQ(w.Results()->Report(), w.LastReport());
+       }},
+      {"actFindZones", "地区を探す…", "Ctrl+F", nullptr,
+       [](FakePlatform&, MainWindow& w) {
+         ASSERT_NE(w.Finder(), nullptr);
+         EXPECT_TRUE(w.Finder()->isVisible());
        }},
       {"actHelp", "解説", "F1", [](FakePlatform& p) { p.ProgramDir = QStringLiteral(CORVANE_TEST_DATA_DIR); },
        [](FakePlatform& p, MainWindow&) {
@@ -379,6 +386,113 @@ TEST_F(MainWindowTest, RecentFilesAreReadAsTheKindTheyWereReadAs) {
   EXPECT_EQ(FileLabel(*window_, "lblODFileName"), odFiles[8]);
   EXPECT_EQ(window_->Form().Store().DataSetCount(), 2);
   EXPECT_TRUE(platform_.Messages.empty());
+}
+
+std::vector<int> TickedRows(const MainWindow& window, const char* list) {
+  std::vector<int> rows;
+  const auto* widget = window.findChild<QListWidget*>(QString::fromUtf8(list));
+  for (int i = 0; i < widget->count(); ++i) {
+    if (widget->item(i)->checkState() == Qt::Checked) rows.push_back(i);
+  }
+  return rows;
+}
+
+// The finder ticks what it finds, and only that, in the lists themselves.
+TEST_F(MainWindowTest, FinderTicksTheMatches) {
+  using Rows = std::vector<int>;
+  const struct {
+    const char* name;
+    const char* query;
+    std::vector<int> chosen;  // rows of the match list chosen; none: all matches
+    const char* button;
+    Rows originZones, originGroups, destZones, destGroups;
+  } rows[] = {
+      {"full-width, lower case finds a zone", "ｂ", {}, "cmdTickOrigin", {1}, {}, {}, {}},
+      {"a group by part of its name", "北", {}, "cmdTickDestination", {}, {}, {}, {0}},
+      {"nothing found: nothing ticked", "Z", {}, "cmdTickOrigin", {}, {}, {}, {}},
+      {"no query: no matches", "", {}, "cmdTickOrigin", {}, {}, {}, {}},
+      {"every match: zones and groups", "部", {}, "cmdTickOrigin", {}, {0, 1}, {}, {}},
+      {"only the chosen match", "部", {1}, "cmdTickOrigin", {}, {1}, {}, {}},
+  };
+  platform_.Answers.push_back(Data("window_od.csv"));
+  Click("cmdReadODFile");
+  platform_.Answers.push_back(Data("window_groups.csv"));
+  Click("cmdReadGroupDefFile");
+  Trigger("actFindZones");
+  ZoneFinder* finder = window_->Finder();
+  ASSERT_NE(finder, nullptr);
+  auto* matches = finder->findChild<QTreeWidget*>(QStringLiteral("lstMatches"));
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    for (int list = 0; list < 4; ++list) Click(("cmdClear(" + std::to_string(list) + ")").c_str());
+    finder->SetQuery(QString::fromUtf8(row.query));
+    for (int chosen : row.chosen) matches->topLevelItem(chosen)->setSelected(true);
+    auto* button = finder->findChild<QPushButton*>(QString::fromUtf8(row.button));
+    if (button->isEnabled()) QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(TickedRows(*window_, "lstOrigin(0)"), row.originZones);
+    EXPECT_EQ(TickedRows(*window_, "lstOrigin(1)"), row.originGroups);
+    EXPECT_EQ(TickedRows(*window_, "lstDestination(0)"), row.destZones);
+    EXPECT_EQ(TickedRows(*window_, "lstDestination(1)"), row.destGroups);
+  }
+
+  // チェックを外す unticks the matches on both sides and nothing else.
+  TickEntry("lstOrigin(0)", 0);
+  TickEntry("lstOrigin(0)", 2);
+  TickEntry("lstDestination(0)", 2);
+  finder->SetQuery(QStringLiteral("c"));
+  QTest::mouseClick(finder->findChild<QPushButton*>(QStringLiteral("cmdUntick")), Qt::LeftButton);
+  EXPECT_EQ(TickedRows(*window_, "lstOrigin(0)"), Rows{0});
+  EXPECT_TRUE(TickedRows(*window_, "lstDestination(0)").empty());
+}
+
+// However far down a tick is, the finder shows it, with the count per list.
+TEST_F(MainWindowTest, FinderListsWhatIsTicked) {
+  platform_.Answers.push_back(Data("window_od.csv"));
+  Click("cmdReadODFile");
+  Trigger("actFindZones");
+  TickEntry("lstOrigin(0)", 3);
+  TickEntry("lstOrigin(0)", 1);
+  TickEntry("lstDestination(0)", 2);
+  QTest::qWait(0);  // the finder catches up once for all the ticks
+  const auto* ticked = window_->Finder()->findChild<QTreeWidget*>(QStringLiteral("lstTicked"));
+  ASSERT_EQ(ticked->topLevelItemCount(), 4);
+  const struct {
+    const char* heading;
+    QStringList names;
+  } expected[] = {{"発地・地区名（2 件）", {"B", "D"}},
+                  {"発地・グループ名（0 件）", {}},
+                  {"着地・地区名（1 件）", {"C"}},
+                  {"着地・グループ名（0 件）", {}}};
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const QTreeWidgetItem* heading = ticked->topLevelItem(i);
+    EXPECT_EQ(Utf8(heading->text(0)), expected[i].heading);
+    QStringList names;
+    for (int c = 0; c < heading->childCount(); ++c) names << heading->child(c)->text(0);
+    EXPECT_EQ(names, expected[i].names);
+  }
+  // A refill leaves nothing ticked, and the finder says so.
+  platform_.Answers.push_back(Data("window_od.csv"));
+  Click("cmdReadODFile");
+  QTest::qWait(0);
+  EXPECT_EQ(Utf8(ticked->topLevelItem(0)->text(0)), "発地・地区名（0 件）");
+}
+
+TEST(FoldForSearch, MeetsWidthAndCase) {
+  const struct {
+    const char* text;
+    const char* folded;
+  } rows[] = {
+      {"ＡＢＣ", "abc"},          // full-width letters
+      {"ｶﾞｲﾄﾞ", "ガイド"},        // half-width kana with a voiced mark
+      {"１２３区", "123区"},      // full-width digits
+      {"第Ⅱ地区", "第ii地区"},    // a roman numeral sign
+      {"中央区", "中央区"},        // unchanged
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.text);
+    EXPECT_EQ(Utf8(FoldForSearch(QString::fromUtf8(row.text))), row.folded);
+  }
 }
 
 TEST(ReportTableModel, PassesTheModelTester) {

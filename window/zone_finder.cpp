@@ -1,0 +1,206 @@
+#include "zone_finder.h"
+
+#include <QAbstractItemModel>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <utility>
+
+namespace corvane {
+namespace {
+
+constexpr std::array<const char*, 2> kKindNames = {"地区", "グループ"};
+const QString kTick = QStringLiteral("✓");
+
+QListWidget* FindList(QWidget* form, const char* name) {
+  return form->findChild<QListWidget*>(QString::fromUtf8(name));
+}
+
+}  // namespace
+
+QString FoldForSearch(const QString& text) { return text.normalized(QString::NormalizationForm_KC).toCaseFolded(); }
+
+ZoneFinder::ZoneFinder(QWidget* form, QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("zoneFinder"));
+  setWindowTitle(QStringLiteral("地区を探す - Corvane"));
+  setModal(false);
+  origins_ = {FindList(form, "lstOrigin(0)"), FindList(form, "lstOrigin(1)")};
+  destinations_ = {FindList(form, "lstDestination(0)"), FindList(form, "lstDestination(1)")};
+  destinationFrame_ = form->findChild<QWidget*>(QStringLiteral("framShori(1)"));
+
+  query_ = new QLineEdit(this);
+  query_->setObjectName(QStringLiteral("txtQuery"));
+  query_->setPlaceholderText(QStringLiteral("地区名・グループ名の一部"));
+  query_->setClearButtonEnabled(true);
+  matchCount_ = new QLabel(this);
+  matchCount_->setObjectName(QStringLiteral("lblMatchCount"));
+
+  matches_ = new QTreeWidget(this);
+  matches_->setObjectName(QStringLiteral("lstMatches"));
+  matches_->setRootIsDecorated(false);
+  matches_->setUniformRowHeights(true);
+  matches_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  matches_->setHeaderLabels({QStringLiteral("名前"), QStringLiteral("種類"), QStringLiteral("発地"), QStringLiteral("着地")});
+  matches_->header()->setStretchLastSection(false);
+  matches_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+  for (int column = 1; column < 4; ++column) matches_->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+
+  tickOrigins_ = new QPushButton(QStringLiteral("発地にチェック"), this);
+  tickOrigins_->setObjectName(QStringLiteral("cmdTickOrigin"));
+  tickDestinations_ = new QPushButton(QStringLiteral("着地にチェック"), this);
+  tickDestinations_->setObjectName(QStringLiteral("cmdTickDestination"));
+  untick_ = new QPushButton(QStringLiteral("チェックを外す"), this);
+  untick_->setObjectName(QStringLiteral("cmdUntick"));
+  for (QPushButton* button : {tickOrigins_, tickDestinations_, untick_}) button->setAutoDefault(false);
+
+  ticked_ = new QTreeWidget(this);
+  ticked_->setObjectName(QStringLiteral("lstTicked"));
+  ticked_->setHeaderLabel(QStringLiteral("チェック済み"));
+  ticked_->setUniformRowHeights(true);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(tickOrigins_);
+  buttons->addWidget(tickDestinations_);
+  buttons->addWidget(untick_);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(query_);
+  layout->addWidget(matchCount_);
+  layout->addWidget(matches_, 3);
+  layout->addLayout(buttons);
+  layout->addWidget(ticked_, 2);
+  resize(420, 520);
+
+  connect(query_, &QLineEdit::textChanged, this, [this] { ScheduleRefresh(); });
+  connect(tickOrigins_, &QPushButton::clicked, this, &ZoneFinder::TickOrigins);
+  connect(tickDestinations_, &QPushButton::clicked, this, &ZoneFinder::TickDestinations);
+  connect(untick_, &QPushButton::clicked, this, &ZoneFinder::Untick);
+  for (QListWidget* list : {origins_[0], origins_[1], destinations_[0], destinations_[1]}) {
+    connect(list, &QListWidget::itemChanged, this, [this] { ScheduleRefresh(); });
+    // A refill replaces the entries: the folded texts go with them.
+    const auto entriesChanged = [this] {
+      foldedValid_ = false;
+      ScheduleRefresh();
+    };
+    connect(list->model(), &QAbstractItemModel::modelReset, this, entriesChanged);
+    connect(list->model(), &QAbstractItemModel::rowsInserted, this, entriesChanged);
+    connect(list->model(), &QAbstractItemModel::rowsRemoved, this, entriesChanged);
+  }
+  if (auto* methodOne = form->findChild<QRadioButton*>(QStringLiteral("optShori(1)"))) {
+    connect(methodOne, &QRadioButton::toggled, this, [this] { ScheduleRefresh(); });
+  }
+  Refresh();
+}
+
+void ZoneFinder::SetQuery(const QString& text) {
+  query_->setText(text);
+  Refresh();
+}
+
+void ZoneFinder::ScheduleRefresh() {
+  if (refreshPending_) return;
+  refreshPending_ = true;
+  QTimer::singleShot(0, this, [this] { Refresh(); });
+}
+
+void ZoneFinder::Refresh() {
+  refreshPending_ = false;
+  if (!foldedValid_) {
+    for (size_t k = 0; k < 2; ++k) {
+      folded_[k].clear();
+      folded_[k].reserve(static_cast<size_t>(origins_[k]->count()));
+      for (int i = 0; i < origins_[k]->count(); ++i) folded_[k].push_back(FoldForSearch(origins_[k]->item(i)->text()));
+    }
+    foldedValid_ = true;
+  }
+
+  // The matches, keeping the rows the user had chosen chosen.
+  std::vector<std::pair<size_t, int>> chosen;
+  for (size_t r = 0; r < shown_.size(); ++r) {
+    if (matches_->topLevelItem(static_cast<int>(r))->isSelected()) chosen.emplace_back(shown_[r].List, shown_[r].Row);
+  }
+  const QString query = FoldForSearch(query_->text());
+  shown_.clear();
+  matches_->setUpdatesEnabled(false);
+  matches_->clear();
+  if (!query.isEmpty()) {
+    QList<QTreeWidgetItem*> items;
+    for (size_t k = 0; k < 2; ++k) {
+      for (int i = 0; i < static_cast<int>(folded_[k].size()); ++i) {
+        if (!folded_[k][static_cast<size_t>(i)].contains(query)) continue;
+        const bool origin = origins_[k]->item(i)->checkState() == Qt::Checked;
+        const bool destination = i < destinations_[k]->count() && destinations_[k]->item(i)->checkState() == Qt::Checked;
+        auto* item = new QTreeWidgetItem({origins_[k]->item(i)->text(), QString::fromUtf8(kKindNames[k]),
+                                          origin ? kTick : QString(), destination ? kTick : QString()});
+        for (int column = 2; column < 4; ++column) item->setTextAlignment(column, Qt::AlignCenter);
+        items << item;
+        shown_.push_back({k, i});
+      }
+    }
+    matches_->addTopLevelItems(items);
+    for (size_t r = 0; r < shown_.size(); ++r) {
+      if (std::find(chosen.begin(), chosen.end(), std::make_pair(shown_[r].List, shown_[r].Row)) != chosen.end()) {
+        matches_->topLevelItem(static_cast<int>(r))->setSelected(true);
+      }
+    }
+  }
+  matches_->setUpdatesEnabled(true);
+  matchCount_->setText(query.isEmpty() ? QStringLiteral("名前の一部を入力してください。")
+                                       : QStringLiteral("%1 件見つかりました。").arg(shown_.size()));
+  const bool any = !shown_.empty();
+  tickOrigins_->setEnabled(any);
+  tickDestinations_->setEnabled(any && destinationFrame_ != nullptr && !destinationFrame_->isHidden());
+  untick_->setEnabled(any);
+
+  // What is ticked in each list, with its count.
+  const struct {
+    QListWidget* List;
+    const char* Caption;
+  } lists[] = {{origins_[0], "発地・地区名"}, {origins_[1], "発地・グループ名"},
+               {destinations_[0], "着地・地区名"}, {destinations_[1], "着地・グループ名"}};
+  ticked_->setUpdatesEnabled(false);
+  ticked_->clear();
+  for (const auto& entry : lists) {
+    auto* heading = new QTreeWidgetItem(ticked_);
+    QList<QTreeWidgetItem*> names;
+    for (int i = 0; i < entry.List->count(); ++i) {
+      if (entry.List->item(i)->checkState() == Qt::Checked) names << new QTreeWidgetItem({entry.List->item(i)->text()});
+    }
+    heading->setText(0, QStringLiteral("%1（%2 件）").arg(QString::fromUtf8(entry.Caption)).arg(names.size()));
+    heading->addChildren(names);
+    heading->setExpanded(true);
+  }
+  ticked_->setUpdatesEnabled(true);
+}
+
+std::vector<ZoneFinder::Match> ZoneFinder::ChosenMatches() const {
+  std::vector<Match> chosen;
+  for (size_t r = 0; r < shown_.size(); ++r) {
+    if (matches_->topLevelItem(static_cast<int>(r))->isSelected()) chosen.push_back(shown_[r]);
+  }
+  return chosen.empty() ? shown_ : chosen;
+}
+
+void ZoneFinder::SetTicks(const std::vector<Side>& sides, bool ticked) {
+  for (const Match& match : ChosenMatches()) {
+    for (Side side : sides) {
+      QListWidget* list = side == Side::Origin ? origins_[match.List] : destinations_[match.List];
+      if (match.Row < list->count()) list->item(match.Row)->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+    }
+  }
+  Refresh();
+}
+
+void ZoneFinder::TickOrigins() { SetTicks({Side::Origin}, true); }
+void ZoneFinder::TickDestinations() { SetTicks({Side::Destination}, true); }
+void ZoneFinder::Untick() { SetTicks({Side::Origin, Side::Destination}, false); }
+
+}  // namespace corvane
