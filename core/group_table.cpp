@@ -52,7 +52,7 @@ ReadResult ReadGroupDefSource(const ByteSource& source, GroupTable& table) {
       }
     }
     for (std::vector<bool>& flags : table.MemberFlags) flags.resize(table.GroupZoneNames.size());
-    if (source.ReadError() != 0) {
+    if (source.ReadError()) {
       EmptyTable(table);
       return ReadResult{ReadStatus::Unreadable, std::string()};
     }

@@ -6,11 +6,10 @@
 #include <new>
 #include <utility>
 
-#include <sys/mman.h>
-
 #include "cell_number.h"
 #include "messages.h"
 #include "parallel.h"
+#include "platform.h"
 #include "read_file.h"
 #include "split_fields.h"
 
@@ -276,8 +275,8 @@ bool ReadPlainLine(std::string_view line, int32_t cols, bool intraOn, int32_t* c
     // Fields past the columns: only the last one counts.
     const auto rest = static_cast<size_t>(end - p);
     if (std::memchr(p, '"', rest) != nullptr) return false;
-    const auto* lastComma = static_cast<const char*>(memrchr(p, ',', rest));
-    lastField = lastComma != nullptr ? lastComma + 1 : p;
+    const size_t lastComma = std::string_view(p, rest).rfind(',');
+    lastField = lastComma != std::string_view::npos ? p + lastComma + 1 : p;
   }
   const CellNumber value = ParseCellNumber(std::string_view(lastField, static_cast<size_t>(end - lastField)));
   intra = value.Value;
@@ -326,29 +325,13 @@ void ReadPiece(const ByteSource& source, const TextFormat& format, const DataSet
 }
 
 // Sizes `numbers` to `count` zeros. Fresh memory costs most at its first
-// touch, when the kernel clears each page; for a large array that is done
-// up front by all threads at once (huge pages where the kernel gives them),
-// so that the zeros written afterwards land on pages already there. Where
-// the kernel refuses either request nothing changes but the speed.
+// touch, when the system clears each page; for a large array that is done
+// up front by all threads at once, so that the zeros written afterwards
+// land on pages already there.
 void AssignZeros(std::vector<int32_t>& numbers, size_t count, int threads) {
   numbers.reserve(count);
-  constexpr uintptr_t kPage = 4096;
   const size_t bytes = count * sizeof(int32_t);
-  if (bytes >= (size_t{8} << 20)) {
-    const auto begin = (reinterpret_cast<uintptr_t>(numbers.data()) + kPage - 1) & ~(kPage - 1);
-    const auto end = (reinterpret_cast<uintptr_t>(numbers.data()) + bytes) & ~(kPage - 1);
-    if (end > begin) {
-      ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#ifdef MADV_POPULATE_WRITE
-      const uintptr_t slice = ((end - begin) / static_cast<uintptr_t>(threads * 4) + kPage - 1) & ~(kPage - 1);
-      const size_t slices = static_cast<size_t>((end - begin + slice - 1) / slice);
-      RunTasks(threads, slices, [&](size_t, size_t i) {
-        const uintptr_t from = begin + slice * i;
-        ::madvise(reinterpret_cast<void*>(from), std::min(slice, end - from), MADV_POPULATE_WRITE);
-      });
-#endif
-    }
-  }
+  if (bytes >= (size_t{8} << 20)) platform::PrefaultWritable(numbers.data(), bytes, threads);
   numbers.assign(count, 0);
 }
 
@@ -424,7 +407,7 @@ ReadResult ReadODSource(const ByteSource& source, ODStore& store, const ReadOpti
     }
 
     // Lines cut short by a read error would give a store that is no file's.
-    if (source.ReadError() != 0) {
+    if (source.ReadError()) {
       EmptyStore(store);
       return ReadResult{ReadStatus::Unreadable, std::string()};
     }

@@ -6,17 +6,21 @@
 
 #include "messages.h"
 #include "read_result.h"
+#include "system_error.h"
 #include "text_input.h"
 
 namespace corvane {
 
-// The reason the system gives for `error` (an errno value), in Japanese
-// for the common cases.
-std::string SystemErrorText(int error);
-
 // "ファイルを開けません。", then on the next line the path and the reason
-// the system gives for `error` (an errno value), each line ending in CR LF.
-std::string CannotOpenMessage(const std::string& path, int error);
+// the system gives for `error`, each line ending in CR LF.
+inline std::string CannotOpenMessage(const std::string& path, SystemError error) {
+  return messages::CannotOpen(path, SystemErrorText(error));
+}
+
+// The same for an errno value.
+inline std::string CannotOpenMessage(const std::string& path, int errnoValue) {
+  return CannotOpenMessage(path, SystemError::FromErrno(errnoValue));
+}
 
 // Opens `path` read-only and gives what `read` makes of its bytes. A file
 // that cannot be opened or read gives Unreadable, with a message naming the
@@ -25,7 +29,7 @@ std::string CannotOpenMessage(const std::string& path, int error);
 // reader looks at it more than once and the pieces may not fit together.
 template <typename Target, typename Read>
 ReadResult ReadFromFile(const std::string& path, Target& target, Read read) {
-  int error = 0;
+  SystemError error;
   auto source = FileByteSource::Open(path, error);
   if (source == nullptr) {
     target = Target();

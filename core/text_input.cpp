@@ -4,14 +4,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <cstring>
 #include <memory>
-
-#include <fcntl.h>
-#include <iconv.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace corvane {
 namespace {
@@ -87,51 +81,24 @@ size_t MemoryByteSource::ReadAt(uint64_t offset, char* buffer, size_t length) co
   return n;
 }
 
-std::unique_ptr<FileByteSource> FileByteSource::Open(const std::string& path, int& error) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    error = errno;
-    return nullptr;
-  }
-  struct stat info {};
-  if (::fstat(fd, &info) != 0) {
-    error = errno;
-    ::close(fd);
-    return nullptr;
-  }
-  if (S_ISDIR(info.st_mode)) {
-    error = EISDIR;
-    ::close(fd);
-    return nullptr;
-  }
-#ifdef POSIX_FADV_SEQUENTIAL
-  ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-#endif
-  error = 0;
-  return std::unique_ptr<FileByteSource>(
-      new FileByteSource(fd, static_cast<uint64_t>(info.st_size), info.st_mtim.tv_sec, info.st_mtim.tv_nsec));
+std::unique_ptr<FileByteSource> FileByteSource::Open(const std::string& path, SystemError& error) {
+  auto file = platform::ReadOnlyFile::Open(path, error);
+  if (file == nullptr) return nullptr;
+  return std::unique_ptr<FileByteSource>(new FileByteSource(std::move(file)));
 }
 
 bool FileByteSource::ChangedSinceOpen() const {
-  struct stat info {};
-  if (::fstat(fd_, &info) != 0) return true;
-  return static_cast<uint64_t>(info.st_size) != size_ || info.st_mtim.tv_sec != modifiedSeconds_ ||
-         info.st_mtim.tv_nsec != modifiedNanoseconds_;
+  platform::FileStamp now;
+  SystemError error;
+  return !file_->CurrentStamp(now, error) || now != file_->OpenedStamp();
 }
 
-FileByteSource::~FileByteSource() { ::close(fd_); }
-
 size_t FileByteSource::ReadAt(uint64_t offset, char* buffer, size_t length) const {
-  size_t done = 0;
-  while (done < length) {
-    const ssize_t n = ::pread(fd_, buffer + done, length - done, static_cast<off_t>(offset + done));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      if (readError_ == 0) readError_ = errno;
-      break;
-    }
-    if (n == 0) break;
-    done += static_cast<size_t>(n);
+  SystemError error;
+  const size_t done = file_->ReadAt(offset, buffer, length, error);
+  if (error) {
+    SystemError none;
+    readError_.compare_exchange_strong(none, error);
   }
   return done;
 }
@@ -297,15 +264,6 @@ std::string_view TextDecoder::Text(std::string_view bytes) {
   return bytes;
 }
 
-Windows31JDecoder::Windows31JDecoder() {
-  iconv_t cd = ::iconv_open("UTF-8", "CP932");
-  converter_ = cd == reinterpret_cast<iconv_t>(-1) ? nullptr : cd;
-}
-
-Windows31JDecoder::~Windows31JDecoder() {
-  if (converter_ != nullptr) ::iconv_close(static_cast<iconv_t>(converter_));
-}
-
 void Windows31JDecoder::Decode(std::string_view bytes, std::string& out) {
   out.clear();
   size_t i = 0;
@@ -319,34 +277,8 @@ void Windows31JDecoder::Decode(std::string_view bytes, std::string& out) {
     // character, so the run of non-ASCII text ends before the next one.
     size_t k = j + 1;
     while (k < n && static_cast<unsigned char>(bytes[k]) >= 0x40) ++k;
-    DecodeRun(bytes.substr(j, k - j), out);
+    runs_.AppendRun(bytes.substr(j, k - j), out);
     i = k;
-  }
-}
-
-void Windows31JDecoder::DecodeRun(std::string_view run, std::string& out) {
-  static constexpr char kReplacement[] = "\xEF\xBF\xBD";
-  if (converter_ == nullptr) {
-    for (size_t i = 0; i < run.size(); ++i) out.append(kReplacement, 3);
-    return;
-  }
-  auto cd = static_cast<iconv_t>(converter_);
-  char* in = const_cast<char*>(run.data());
-  size_t inLeft = run.size();
-  char buffer[1024];
-  while (inLeft > 0) {
-    char* outPtr = buffer;
-    size_t outLeft = sizeof buffer;
-    const size_t result = ::iconv(cd, &in, &inLeft, &outPtr, &outLeft);
-    out.append(buffer, static_cast<size_t>(outPtr - buffer));
-    if (result == static_cast<size_t>(-1)) {
-      if (errno == E2BIG) continue;
-      // EILSEQ or EINVAL: this byte starts no character; replace it alone.
-      out.append(kReplacement, 3);
-      ++in;
-      --inLeft;
-      ::iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    }
   }
 }
 

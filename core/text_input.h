@@ -12,17 +12,25 @@
 // file does not open one more, empty line.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform.h"
+#include "system_error.h"
+
 namespace corvane {
 
 // Random access to the bytes of one input, read-only. A file is opened once
-// and read with pread, so a file that shrinks while it is read gives a short
+// and read at offsets, so a file that shrinks while it is read gives a short
 // read rather than a fault; its size is the one it had when it was opened.
+//
+// Concurrency: a read shares one source among its threads, so ReadAt and
+// ReadError may be called from several threads at once, and every
+// implementation (the test fakes too) must allow that.
 class ByteSource {
  public:
   virtual ~ByteSource() = default;
@@ -30,8 +38,8 @@ class ByteSource {
   // Copies up to `length` bytes from `offset` and gives how many it copied;
   // fewer than asked only at the end of the input or on a read error.
   virtual size_t ReadAt(uint64_t offset, char* buffer, size_t length) const = 0;
-  // The first read error met, as an errno value; 0 while there is none.
-  virtual int ReadError() const { return 0; }
+  // The first read error met; no error while there is none.
+  virtual SystemError ReadError() const { return SystemError(); }
   // True when the input has been changed since it was opened, so that
   // reads made at different times may not fit together.
   virtual bool ChangedSinceOpen() const { return false; }
@@ -51,27 +59,21 @@ class MemoryByteSource final : public ByteSource {
 // A regular file opened read-only.
 class FileByteSource final : public ByteSource {
  public:
-  // Opens `path`; on failure gives null and sets `error` to the errno value.
-  static std::unique_ptr<FileByteSource> Open(const std::string& path, int& error);
-  ~FileByteSource() override;
-  FileByteSource(const FileByteSource&) = delete;
-  FileByteSource& operator=(const FileByteSource&) = delete;
+  // Opens `path` (UTF-8); on failure gives null and sets `error`.
+  static std::unique_ptr<FileByteSource> Open(const std::string& path, SystemError& error);
 
-  uint64_t Size() const override { return size_; }
+  uint64_t Size() const override { return file_->OpenedStamp().Size; }
   size_t ReadAt(uint64_t offset, char* buffer, size_t length) const override;
-  int ReadError() const override { return readError_; }
+  SystemError ReadError() const override { return readError_.load(); }
   // Compares the file's size and modification time with those it had when
   // it was opened.
   bool ChangedSinceOpen() const override;
 
  private:
-  FileByteSource(int fd, uint64_t size, int64_t modifiedSeconds, int64_t modifiedNanoseconds)
-      : fd_(fd), size_(size), modifiedSeconds_(modifiedSeconds), modifiedNanoseconds_(modifiedNanoseconds) {}
-  int fd_;
-  uint64_t size_;
-  int64_t modifiedSeconds_;
-  int64_t modifiedNanoseconds_;
-  mutable int readError_ = 0;
+  explicit FileByteSource(std::unique_ptr<platform::ReadOnlyFile> file) : file_(std::move(file)) {}
+  std::unique_ptr<platform::ReadOnlyFile> file_;
+  // Written by ReadAt on any thread: the first error stays.
+  mutable std::atomic<SystemError> readError_{SystemError()};
 };
 
 enum class TextEncoding {
@@ -94,23 +96,17 @@ struct TextFormat {
 TextFormat DetectTextFormat(const ByteSource& source);
 TextFormat DetectTextFormat(const ByteSource& source, int threads);
 
-// Turns Windows-31J bytes into UTF-8 through the system's iconv. ASCII is
-// copied as it stands; only the runs of other bytes go through the
+// Turns Windows-31J bytes into UTF-8 through the system's converter. ASCII
+// is copied as it stands; only the runs of other bytes go through the
 // converter. A byte that does not decode becomes U+FFFD and the conversion
 // goes on after it. Not thread-safe: use one decoder per thread.
 class Windows31JDecoder {
  public:
-  Windows31JDecoder();
-  ~Windows31JDecoder();
-  Windows31JDecoder(const Windows31JDecoder&) = delete;
-  Windows31JDecoder& operator=(const Windows31JDecoder&) = delete;
-
   // Replaces `out` with the UTF-8 form of `bytes`.
   void Decode(std::string_view bytes, std::string& out);
 
  private:
-  void DecodeRun(std::string_view run, std::string& out);
-  void* converter_;
+  platform::Windows31JRunDecoder runs_;
 };
 
 // The UTF-8 form of bytes in a file's encoding, for one line or a piece of

@@ -10,6 +10,7 @@
 // after the first FF FE FD marker instead, while still claiming the first
 // size. The reader reads a file more than once, so its passes disagree;
 // the store must keep its layout all the same.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -21,14 +22,17 @@
 
 namespace {
 
+// Reads come from several threads at once; each takes one version whole.
 class ChangingSource final : public corvane::ByteSource {
  public:
   ChangingSource(std::string_view before, std::string_view after, unsigned readsBefore)
       : before_(before), after_(after), readsLeft_(readsBefore) {}
   uint64_t Size() const override { return before_.size(); }
   size_t ReadAt(uint64_t offset, char* buffer, size_t length) const override {
-    const std::string_view bytes = readsLeft_ > 0 ? before_ : after_;
-    if (readsLeft_ > 0) --readsLeft_;
+    unsigned left = readsLeft_.load();
+    while (left > 0 && !readsLeft_.compare_exchange_weak(left, left - 1)) {
+    }
+    const std::string_view bytes = left > 0 ? before_ : after_;
     if (offset >= bytes.size()) return 0;
     const size_t n = static_cast<size_t>(std::min<uint64_t>(length, bytes.size() - offset));
     std::memcpy(buffer, bytes.data() + offset, n);
@@ -37,7 +41,7 @@ class ChangingSource final : public corvane::ByteSource {
 
  private:
   std::string_view before_, after_;
-  mutable unsigned readsLeft_;
+  mutable std::atomic<unsigned> readsLeft_;
 };
 
 }  // namespace

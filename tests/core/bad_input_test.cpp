@@ -338,7 +338,9 @@ TEST_F(BadInputTest, UnreadableFile) {
 }
 
 // A file that changes while it is read. Size() is what the file measured
-// when it was opened; ReadAt gives what it holds at each moment.
+// when it was opened; ReadAt gives what it holds at each moment. The reader
+// calls ReadAt from several threads at once, so the count of reads left is
+// atomic and each read takes one version whole.
 class ChangingSource final : public ByteSource {
  public:
   // The first `readsBefore` reads see `before`, the rest `after`.
@@ -346,8 +348,10 @@ class ChangingSource final : public ByteSource {
       : before_(std::move(before)), after_(std::move(after)), size_(size), readsLeft_(readsBefore) {}
   uint64_t Size() const override { return size_; }
   size_t ReadAt(uint64_t offset, char* buffer, size_t length) const override {
-    const std::string& bytes = readsLeft_ > 0 ? before_ : after_;
-    if (readsLeft_ > 0) --readsLeft_;
+    int left = readsLeft_.load();
+    while (left > 0 && !readsLeft_.compare_exchange_weak(left, left - 1)) {
+    }
+    const std::string& bytes = left > 0 ? before_ : after_;
     if (offset >= bytes.size()) return 0;
     const size_t n = std::min(length, bytes.size() - static_cast<size_t>(offset));
     std::memcpy(buffer, bytes.data() + offset, n);
@@ -357,7 +361,7 @@ class ChangingSource final : public ByteSource {
  private:
   std::string before_, after_;
   uint64_t size_;
-  mutable int readsLeft_;
+  mutable std::atomic<int> readsLeft_;
 };
 
 ODStore ReadFrom(const ByteSource& source, ReadResult& outcome) {
@@ -367,25 +371,26 @@ ODStore ReadFrom(const ByteSource& source, ReadResult& outcome) {
 }
 
 // A file whose reads fail from byte `failAt` on, as a disk error would:
-// reads give the bytes before it and record the error.
+// reads give the bytes before it and record the error (atomically, since
+// reads come from several threads).
 class FailingSource final : public ByteSource {
  public:
   FailingSource(std::string bytes, uint64_t failAt) : bytes_(std::move(bytes)), failAt_(failAt) {}
   uint64_t Size() const override { return bytes_.size(); }
   size_t ReadAt(uint64_t offset, char* buffer, size_t length) const override {
     const uint64_t end = std::min<uint64_t>(offset + length, bytes_.size());
-    if (end > failAt_) error_.store(EIO);
+    if (end > failAt_) error_.store(SystemError::FromErrno(EIO));
     const uint64_t stop = std::min(end, failAt_);
     if (offset >= stop) return 0;
     std::memcpy(buffer, bytes_.data() + offset, static_cast<size_t>(stop - offset));
     return static_cast<size_t>(stop - offset);
   }
-  int ReadError() const override { return error_.load(); }
+  SystemError ReadError() const override { return error_.load(); }
 
  private:
   std::string bytes_;
   uint64_t failAt_;
-  mutable std::atomic<int> error_{0};
+  mutable std::atomic<SystemError> error_{SystemError()};
 };
 
 TEST(BadInputSourceTest, ReadErrorLeavesBothStoresEmpty) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/messages.h"
+
 namespace corvane {
 namespace {
 
@@ -139,10 +141,10 @@ TEST(TextInputTest, InvalidBytesAfterAByteOrderMarkBecomeReplacementCharacters) 
 }
 
 TEST(TextInputTest, ReadsAFileFromDisk) {
-  int error = -1;
+  SystemError error = SystemError::FromErrno(EIO);
   auto source = FileByteSource::Open(CORVANE_TEST_DATA_DIR "/od_cp932_crlf.csv", error);
   ASSERT_NE(source, nullptr);
-  EXPECT_EQ(error, 0);
+  EXPECT_FALSE(error);
   const auto lines = ReadLines(*source);
   ASSERT_EQ(lines.size(), 5u);
   EXPECT_EQ(lines[0], "地域表,①,髙,表,ソ");
@@ -150,11 +152,12 @@ TEST(TextInputTest, ReadsAFileFromDisk) {
 }
 
 TEST(TextInputTest, OpenGivesTheSystemError) {
-  int error = 0;
+  // Compared by reason, which reads the same whatever code the system gave.
+  SystemError error;
   EXPECT_EQ(FileByteSource::Open(CORVANE_TEST_DATA_DIR "/no such file.csv", error), nullptr);
-  EXPECT_EQ(error, ENOENT);
+  EXPECT_EQ(SystemErrorText(error), messages::kReasonNotFound);
   EXPECT_EQ(FileByteSource::Open(CORVANE_TEST_DATA_DIR, error), nullptr);
-  EXPECT_EQ(error, EISDIR);
+  EXPECT_EQ(SystemErrorText(error), messages::kReasonIsFolder);
 }
 
 }  // namespace

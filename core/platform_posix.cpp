@@ -1,0 +1,141 @@
+// The platform layer on POSIX systems with glibc: pread, fstat, iconv,
+// strerror_r and madvise.
+#include "platform.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <iconv.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "parallel.h"
+
+namespace corvane::platform {
+namespace {
+
+FileStamp StampOf(const struct stat& info) {
+  return FileStamp{static_cast<uint64_t>(info.st_size), static_cast<int64_t>(info.st_mtim.tv_sec),
+                   static_cast<int64_t>(info.st_mtim.tv_nsec)};
+}
+
+}  // namespace
+
+std::unique_ptr<ReadOnlyFile> ReadOnlyFile::Open(const std::string& path, SystemError& error) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    error = SystemError::FromErrno(errno);
+    return nullptr;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    error = SystemError::FromErrno(errno);
+    ::close(fd);
+    return nullptr;
+  }
+  if (S_ISDIR(info.st_mode)) {
+    error = SystemError::FromErrno(EISDIR);
+    ::close(fd);
+    return nullptr;
+  }
+#ifdef POSIX_FADV_SEQUENTIAL
+  ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+#endif
+  error = SystemError();
+  return std::unique_ptr<ReadOnlyFile>(new ReadOnlyFile(fd, StampOf(info)));
+}
+
+ReadOnlyFile::~ReadOnlyFile() { ::close(static_cast<int>(handle_)); }
+
+size_t ReadOnlyFile::ReadAt(uint64_t offset, char* buffer, size_t length, SystemError& error) const {
+  const int fd = static_cast<int>(handle_);
+  size_t done = 0;
+  while (done < length) {
+    const ssize_t n = ::pread(fd, buffer + done, length - done, static_cast<off_t>(offset + done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error = SystemError::FromErrno(errno);
+      break;
+    }
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return done;
+}
+
+bool ReadOnlyFile::CurrentStamp(FileStamp& stamp, SystemError& error) const {
+  struct stat info {};
+  if (::fstat(static_cast<int>(handle_), &info) != 0) {
+    error = SystemError::FromErrno(errno);
+    return false;
+  }
+  stamp = StampOf(info);
+  return true;
+}
+
+std::string SystemWording(SystemError error) {
+  char buffer[256];
+  // The GNU strerror_r gives a pointer that may or may not be `buffer`.
+  return std::string(strerror_r(static_cast<int>(error.Code), buffer, sizeof buffer));
+}
+
+Windows31JRunDecoder::Windows31JRunDecoder() {
+  iconv_t cd = ::iconv_open("UTF-8", "CP932");
+  converter_ = cd == reinterpret_cast<iconv_t>(-1) ? nullptr : cd;
+}
+
+Windows31JRunDecoder::~Windows31JRunDecoder() {
+  if (converter_ != nullptr) ::iconv_close(static_cast<iconv_t>(converter_));
+}
+
+void Windows31JRunDecoder::AppendRun(std::string_view run, std::string& out) {
+  static constexpr char kReplacement[] = "\xEF\xBF\xBD";
+  if (converter_ == nullptr) {
+    for (size_t i = 0; i < run.size(); ++i) out.append(kReplacement, 3);
+    return;
+  }
+  auto cd = static_cast<iconv_t>(converter_);
+  char* in = const_cast<char*>(run.data());
+  size_t inLeft = run.size();
+  char buffer[1024];
+  while (inLeft > 0) {
+    char* outPtr = buffer;
+    size_t outLeft = sizeof buffer;
+    const size_t result = ::iconv(cd, &in, &inLeft, &outPtr, &outLeft);
+    out.append(buffer, static_cast<size_t>(outPtr - buffer));
+    if (result == static_cast<size_t>(-1)) {
+      if (errno == E2BIG) continue;
+      // EILSEQ or EINVAL: this byte starts no character; replace it alone.
+      out.append(kReplacement, 3);
+      ++in;
+      --inLeft;
+      ::iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    }
+  }
+}
+
+void PrefaultWritable(void* begin, size_t bytes, int threads) {
+  constexpr uintptr_t kPage = 4096;
+  const auto first = (reinterpret_cast<uintptr_t>(begin) + kPage - 1) & ~(kPage - 1);
+  const auto end = (reinterpret_cast<uintptr_t>(begin) + bytes) & ~(kPage - 1);
+  if (end <= first) return;
+  // Where the kernel refuses either request nothing changes but the speed.
+  ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+#ifdef MADV_POPULATE_WRITE
+  const int workers = std::max(threads, 1);
+  const uintptr_t slice =
+      std::max(kPage, ((end - first) / static_cast<uintptr_t>(workers * 4) + kPage - 1) & ~(kPage - 1));
+  const size_t slices = static_cast<size_t>((end - first + slice - 1) / slice);
+  RunTasks(workers, slices, [&](size_t, size_t i) {
+    const uintptr_t from = first + slice * i;
+    ::madvise(reinterpret_cast<void*>(from), std::min(slice, end - from), MADV_POPULATE_WRITE);
+  });
+#else
+  (void)threads;
+#endif
+}
+
+}  // namespace corvane::platform
