@@ -2,21 +2,24 @@
 // run in a child process (EXPECT_EXIT) so that the limit ends with it.
 #pragma once
 
+// Where no limit can be set, CORVANE_NO_ADDRESS_LIMIT says why, and the
+// tests that need one are skipped.
+#if defined(_WIN32)
+#define CORVANE_NO_ADDRESS_LIMIT "Windows sets no limit on a process's address space"
+#elif defined(__SANITIZE_ADDRESS__)
+#define CORVANE_NO_ADDRESS_LIMIT "AddressSanitizer reserves more address space than the limit allows"
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CORVANE_NO_ADDRESS_LIMIT "AddressSanitizer reserves more address space than the limit allows"
+#endif
+#endif
+
+#ifndef CORVANE_NO_ADDRESS_LIMIT
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <fstream>
-
-// AddressSanitizer reserves terabytes of address space up front, so no
-// limit can be set under it and these tests are skipped there.
-#if defined(__SANITIZE_ADDRESS__)
-#define CORVANE_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define CORVANE_UNDER_ASAN 1
-#endif
-#endif
 
 namespace corvane::memory_test {
 
@@ -35,3 +38,4 @@ inline uint64_t AddressSpaceInUse() {
 }
 
 }  // namespace corvane::memory_test
+#endif

@@ -289,7 +289,7 @@ TEST(ReportsTest, LargeSelectionsMatchTheDefinitions) {
   }
 }
 
-#ifndef CORVANE_UNDER_ASAN
+#ifndef CORVANE_NO_ADDRESS_LIMIT
 // Runs both reports on lists of a million long zone names with the address
 // space cut to 32 MB above what the lists take, then a small report under the
 // same limit, and ends the process: 0 when each large report gave the memory
@@ -324,8 +324,8 @@ TEST(ReportsTest, LargeSelectionsMatchTheDefinitions) {
 // A report whose selection needs more memory than there is gives its
 // warning instead of ending the program, and the next report works.
 TEST(ReportsMemoryTest, ReportThatRunsOutOfMemoryWarns) {
-#ifdef CORVANE_UNDER_ASAN
-  GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#ifdef CORVANE_NO_ADDRESS_LIMIT
+  GTEST_SKIP() << CORVANE_NO_ADDRESS_LIMIT;
 #else
   EXPECT_EXIT(ReportUnderTightLimit(), ::testing::ExitedWithCode(0), "");
 #endif

@@ -26,6 +26,7 @@
 #include "core/read_result.h"
 #include "core/text_input.h"
 #include "../memory_limit.h"
+#include "../unprivileged.h"
 
 namespace corvane {
 namespace {
@@ -303,38 +304,14 @@ TEST_F(BadInputTest, UnreadableFile) {
   const std::string expected = "ファイルを開けません。\r\n" + path + ": アクセスが拒否されました。\r\n";
   // Mode 000 stops everyone but root; as root (as in CI) the read runs in
   // a child that gives up root first.
-  const bool root = ::geteuid() == 0;
-  int pipeEnds[2];
-  ASSERT_EQ(::pipe(pipeEnds), 0);
-  const pid_t child = root ? ::fork() : 0;
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (root && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
+  const std::string got = unprivileged::Run([&] {
     ODStore store;
     GroupTable table;
     const ReadResult od = ReadODFile(path, store);
     const ReadResult groups = ReadGroupDefFile(path, table);
-    const std::string got = od.Message + "|" + groups.Message;
-    if (root) {
-      const ssize_t written = ::write(pipeEnds[1], got.data(), got.size());
-      ::_exit(written == static_cast<ssize_t>(got.size()) ? 0 : 4);
-    }
-    EXPECT_EQ(got, expected + "|" + expected);
-    EXPECT_FALSE(od.Ok());
-    EXPECT_FALSE(groups.Ok());
-  } else {
-    ::close(pipeEnds[1]);
-    std::string got;
-    char buffer[512];
-    for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) got.append(buffer, static_cast<size_t>(n));
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_EQ(WEXITSTATUS(status), 0) << "the child could not give up root";
-    EXPECT_EQ(got, expected + "|" + expected);
-  }
-  ::close(pipeEnds[0]);
-  if (!root) ::close(pipeEnds[1]);
+    return od.Message + "|" + groups.Message + (od.Ok() || groups.Ok() ? "|accepted" : "");
+  });
+  EXPECT_EQ(got, expected + "|" + expected);
 }
 
 // A file that changes while it is read. Size() is what the file measured
@@ -621,7 +598,7 @@ TEST_F(BadInputTest, TenThousandZones) {
             "A\t0\t9\t-9\t0\t0\r\n");
 }
 
-#ifndef CORVANE_UNDER_ASAN
+#ifndef CORVANE_NO_ADDRESS_LIMIT
 // Reads `bytes` with the address space cut to 1 GB, then a small file, and
 // ends the process: 0 when the first read failed with the memory message
 // and left the store empty, and the second read worked.
@@ -641,8 +618,8 @@ TEST_F(BadInputTest, TenThousandZones) {
 // A small file whose shape asks for more memory than there is: the read
 // fails with its message, and the program goes on.
 TEST(BadInputMemoryTest, ReadThatRunsOutOfMemoryFails) {
-#ifdef CORVANE_UNDER_ASAN
-  GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#ifdef CORVANE_NO_ADDRESS_LIMIT
+  GTEST_SKIP() << CORVANE_NO_ADDRESS_LIMIT;
 #else
   // 100,000 columns and 6,000 short data lines: 6e8 cells, 2.4 GB of flows,
   // from a file of under 1 MB.

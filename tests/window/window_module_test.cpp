@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../unprivileged.h"
 #include "document_opener.h"
 #include "fake_platform.h"
 #include "file_choice.h"
@@ -155,14 +156,20 @@ TEST_F(ChosenPathTest, OpenDocumentNamesTheProblem) {
 }
 
 TEST_F(ChosenPathTest, OpenDocumentOnAnUnreadableFile) {
-  if (geteuid() == 0) GTEST_SKIP() << "every file is readable to root";
   const QString path = Path("table.txt");
   ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::WriteOwner));
-  FakePlatform platform;
-  EXPECT_FALSE(OpenDocument(platform, nullptr, path));
-  ASSERT_EQ(platform.Messages.size(), 1u);
-  EXPECT_EQ(Utf8(platform.Messages[0].Text), "アクセスは拒否されました。");
-  EXPECT_TRUE(platform.Opened.empty());
+  // The folder must let the unprivileged user reach the file.
+  ASSERT_TRUE(QFile::setPermissions(base_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                               QFileDevice::ReadOther | QFileDevice::ExeOther));
+  const std::string got = unprivileged::Run([&] {
+    FakePlatform platform;
+    const bool opened = OpenDocument(platform, nullptr, path);
+    std::string seen = opened ? "opened" : "refused";
+    for (const auto& message : platform.Messages) seen += "|" + Utf8(message.Text);
+    for (const QString& handed : platform.Opened) seen += "|handed " + Utf8(handed);
+    return seen;
+  });
+  EXPECT_EQ(got, "refused|アクセスは拒否されました。");
 }
 
 TEST(SplitLongMessage, ShortTextWholeLongTextInDetails) {
