@@ -196,6 +196,8 @@ std::string TableText(const ODStore& store, size_t j, const TableShape& shape, c
       // A zone's own-zone flow goes where its diagonal cell would.
       for (size_t m = 0; m < memberCount; ++m) {
         const size_t p = members[m];
+        // Only a store that failed the checks has rows beyond its columns.
+        if (p >= colCount) continue;
         const int64_t own = intra[p];
         cells[s.ColumnOf[p]] += own;
         for (size_t e = s.ExtraStart[p]; e < s.ExtraStart[p + 1]; ++e) cells[s.ExtraColumns[e]] += own;

@@ -5,6 +5,7 @@
 // rest, repeated as often as needed, tick data sets and list entries bit by
 // bit. The selection and every value are compared with the rules written
 // out plainly; the text of every report must end in CR LF.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "aggregation/list_contents.h"
+#include "aggregation/od_table.h"
 #include "aggregation/reports.h"
 #include "aggregation/selection.h"
 #include "core/group_table.h"
@@ -258,5 +260,52 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckDataLines(inOutReport.Text, options.NameColumn ? 1 : 2, store, options, inOutValues, checked);
   }
   if (!inOutReport.Ok) FUZZ_CHECK(inOutReport.Text.empty());
+
+  // The OD table: one table per selected data set, one empty line between
+  // them. With 「その他」 every zone stands in some row and some column, so
+  // without overlaps each grand total is the whole matrix, own-zone flows
+  // included when they are on.
+  corvane::ODTableOptions tableOptions;
+  tableOptions.NameColumn = options.NameColumn;
+  tableOptions.OwnZoneFlows = (o1 >> 5) & 1;
+  tableOptions.Others = (o1 >> 6) & 1;
+  tableOptions.SelectedDataSets = options.SelectedDataSets;
+  const corvane::ReportResult table = corvane::SumODTable(store, groups, lists, tableOptions);
+  auto anyTicked = [](const corvane::ListSnapshot& list) {
+    for (bool t : list.Ticked) {
+      if (t) return true;
+    }
+    return false;
+  };
+  if (!(anyTicked(lists.OriginZones) || anyTicked(lists.OriginGroups)) ||
+      !(anyTicked(lists.DestZones) || anyTicked(lists.DestGroups))) {
+    FUZZ_CHECK(!table.Ok && table.Warning == "発地・着地を指定してください。" && table.Text.empty());
+    return 0;
+  }
+  FUZZ_CHECK(table.Ok);
+  const std::vector<std::string> tables = SplitText(table.Text, "\r\n\r\n");
+  FUZZ_CHECK(tables.size() == std::max<size_t>(odValues.size(), 1));
+  if (odValues.empty()) {
+    FUZZ_CHECK(table.Text.empty());
+    return 0;
+  }
+  FUZZ_CHECK(corvane::fuzz::EndsInCrLf(table.Text));
+  const bool overlap = !table.Notice.empty();
+  if (!checked || !tableOptions.Others || overlap) return 0;
+  size_t k = 0;
+  for (int32_t j = 0; j < store.DataSetCount(); ++j) {
+    if (!options.SelectedDataSets[static_cast<size_t>(j)]) continue;
+    const corvane::DataSetInfo& d = store.DataSets[static_cast<size_t>(j)];
+    int64_t whole = 0;
+    for (int32_t r = 0; r < d.RowCount; ++r) {
+      for (int32_t c = 0; c < d.ColCount; ++c) whole += store.Cell(d, r, c);
+      if (tableOptions.OwnZoneFlows) whole += store.IntraFlows[static_cast<size_t>(d.RowNameStart + r)];
+    }
+    const std::string& text = tables[k++];
+    const size_t lastLine = text.rfind("\r\n", text.size() - 3);
+    FUZZ_CHECK(text.compare(lastLine == std::string::npos ? 0 : lastLine + 2, 4, "計\t") == 0);
+    const size_t lastTab = text.rfind('\t');
+    FUZZ_CHECK(text.substr(lastTab + 1) == std::to_string(whole) + (k == tables.size() ? "\r\n" : ""));
+  }
   return 0;
 }
