@@ -23,6 +23,12 @@ inline constexpr std::array<const char*, 3> kODValueCaptions = {"発地→着地
 inline constexpr std::array<const char*, 5> kInOutValueCaptions = {
     "流入数", "流出数", "純移動数（流入－流出）", "自地区内移動数", "選択地域内移動数"};
 
+// The OD table's own rows and columns, and its notice when rows or
+// columns share zones.
+inline constexpr char kOthers[] = "その他";
+inline constexpr char kTotal[] = "計";
+inline constexpr char kOverlapNotice[] = "重なりのある行（列）があります。計は重なりを重ねて数えています。";
+
 // The origin-destination report's headings: "o→d", "d→o", "純移動：o→d".
 inline constexpr char kArrow[] = "→";
 inline constexpr char kNetPrefix[] = "純移動：";

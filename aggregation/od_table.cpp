@@ -9,6 +9,7 @@
 // Own-zone flows take the same route, as if on the diagonal.
 #include "od_table.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string_view>
@@ -149,8 +150,8 @@ void MapRows(const TableShape& shape, const std::vector<int32_t>& positions, siz
 }
 
 // The whole table of data set j, its heading line to its 計 line.
-std::string TableText(const ODStore& store, size_t j, const TableShape& shape, const ODTableOptions& options,
-                      Scratch& s) {
+std::string TableText(const ODStore& store, size_t j, const TableShape& shape, const ReportOptions& options,
+                      const ODTableSwitches& switches, Scratch& s) {
   const DataSetInfo& info = store.DataSets[j];
   // A data set whose blocks lie outside the store counts as one without
   // zones: its table shows zeros.
@@ -162,16 +163,16 @@ std::string TableText(const ODStore& store, size_t j, const TableShape& shape, c
   const std::vector<int32_t> positions =
       FindZoneIndexes(store, static_cast<int32_t>(j), shape.Names, static_cast<int32_t>(shape.Names.size()));
   MapColumns(shape, positions, bound, colCount, s);
-  MapRows(shape, positions, bound, rowCount, options.Others, s);
+  MapRows(shape, positions, bound, rowCount, switches.Others, s);
 
   std::string text;
   AppendCell(text, options.NameColumn ? std::string_view(info.Name) : std::string_view());
   for (const SelectionEntry& column : shape.Columns) AppendCell(text, column.Text);
-  if (options.Others) AppendCell(text, kODTableOthersLabel);
-  AppendCell(text, kODTableTotalLabel);
+  if (switches.Others) AppendCell(text, aggregation_texts::kOthers);
+  AppendCell(text, aggregation_texts::kTotal);
   EndLine(text);
 
-  const size_t shown = shape.Columns.size() + (options.Others ? 1 : 0);
+  const size_t shown = shape.Columns.size() + (switches.Others ? 1 : 0);
   s.ColumnTotals.assign(shown, 0);
   const int32_t* flows = store.Flows.data() + (fits ? info.FlowStart : 0);
   const int32_t* intra = store.IntraFlows.data() + (fits ? info.RowNameStart : 0);
@@ -192,7 +193,7 @@ std::string TableText(const ODStore& store, size_t j, const TableShape& shape, c
       }
       Scatter(sum, colCount, s, cells);
     }
-    if (options.OwnZoneFlows) {
+    if (switches.OwnZoneFlows) {
       // A zone's own-zone flow goes where its diagonal cell would.
       for (size_t m = 0; m < memberCount; ++m) {
         const size_t p = members[m];
@@ -203,7 +204,7 @@ std::string TableText(const ODStore& store, size_t j, const TableShape& shape, c
         for (size_t e = s.ExtraStart[p]; e < s.ExtraStart[p + 1]; ++e) cells[s.ExtraColumns[e]] += own;
       }
     }
-    AppendCell(text, k < shape.Rows.size() ? shape.Rows[k].Text : std::string_view(kODTableOthersLabel));
+    AppendCell(text, k < shape.Rows.size() ? shape.Rows[k].Text : std::string_view(aggregation_texts::kOthers));
     // The numbers go to a buffer with room for the longest line, then to
     // the text at once: one length check per line, not per cell.
     s.Line.resize((shown + 1) * kMaxNumberCell);
@@ -219,7 +220,7 @@ std::string TableText(const ODStore& store, size_t j, const TableShape& shape, c
     EndLine(text);
   }
 
-  AppendCell(text, kODTableTotalLabel);
+  AppendCell(text, aggregation_texts::kTotal);
   int64_t grandTotal = 0;
   for (int64_t total : s.ColumnTotals) {
     AppendCell(text, total);
@@ -230,24 +231,22 @@ std::string TableText(const ODStore& store, size_t j, const TableShape& shape, c
   return text;
 }
 
-}  // namespace
-
-ReportResult SumODTable(const ODStore& store, const GroupTable& groups, const SelectionLists& lists,
-                        const ODTableOptions& options) {
+ReportResult BuildODTable(const ODStore& store, const GroupTable& groups, const SelectionLists& lists,
+                          const ReportOptions& options, const ODTableSwitches& switches) {
   ReportResult result;
   const TableShape shape = ShapeOf(lists, groups);
   if (shape.Rows.empty() || shape.Columns.empty()) {
-    result.Warning = kSidesWarning;
+    result.Warning = aggregation_texts::kNoOriginOrDestination;
     return result;
   }
-  if (EntriesOverlap(shape.Rows) || EntriesOverlap(shape.Columns)) result.Notice = kODTableOverlapNotice;
+  if (EntriesOverlap(shape.Rows) || EntriesOverlap(shape.Columns)) result.Notice = aggregation_texts::kOverlapNotice;
 
   const std::vector<size_t> selected = SelectedDataSets(store, options.SelectedDataSets);
   std::vector<std::string> tables(selected.size());
-  const int threads = options.Threads > 0 ? options.Threads : DefaultThreadCount();
+  const int threads = std::clamp(options.Threads, 1, kMaxThreads);
   std::vector<Scratch> scratch(std::min(static_cast<size_t>(threads), std::max<size_t>(selected.size(), 1)));
   RunTasks(threads, selected.size(), [&](size_t worker, size_t i) {
-    tables[i] = TableText(store, selected[i], shape, options, scratch[worker]);
+    tables[i] = TableText(store, selected[i], shape, options, switches, scratch[worker]);
   });
 
   size_t size = 0;
@@ -260,6 +259,13 @@ ReportResult SumODTable(const ODStore& store, const GroupTable& groups, const Se
   }
   result.Ok = true;
   return result;
+}
+
+}  // namespace
+
+ReportResult SumODTable(const ODStore& store, const GroupTable& groups, const SelectionLists& lists,
+                        const ReportOptions& options, const ODTableSwitches& switches) {
+  return CatchMemoryExhaustion([&] { return BuildODTable(store, groups, lists, options, switches); });
 }
 
 }  // namespace corvane

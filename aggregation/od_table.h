@@ -2,8 +2,6 @@
 // destination entries as columns, one table per selected data set.
 #pragma once
 
-#include <vector>
-
 #include "aggregation/reports.h"
 #include "aggregation/selection.h"
 #include "core/group_table.h"
@@ -11,16 +9,12 @@
 
 namespace corvane {
 
-inline constexpr char kODTableOthersLabel[] = "その他";
-inline constexpr char kODTableTotalLabel[] = "計";
-inline constexpr char kODTableOverlapNotice[] = "重なりのある行（列）があります。計は重なりを重ねて数えています。";
-
-struct ODTableOptions {
-  bool NameColumn = true;    // the data set's name in each table's corner
+// The table's own switches; the name column, the data sets and the thread
+// count come from ReportOptions as for every report (the value boxes play
+// no part).
+struct ODTableSwitches {
   bool OwnZoneFlows = true;  // a zone in both a row and a column adds its own-zone flow to that cell
   bool Others = false;       // a last row and column 「その他」 for the zones in no row (column)
-  std::vector<bool> SelectedDataSets;  // entry j selected reports data set j
-  int Threads = 0;           // 0: DefaultThreadCount()
 };
 
 // Rows are the ticked origin entries, zones in list order then groups in
@@ -34,10 +28,11 @@ struct ODTableOptions {
 // Text: per selected data set in store order, a heading line (the name or
 // an empty cell, then the column labels), one line per row, the 計 line;
 // one empty line between tables. When a zone stands in two rows or in two
-// columns (by name), Notice is kODTableOverlapNotice, since the totals then
-// count it twice. Warns, with no text, when no origin or no destination
-// entry is ticked.
+// columns (by name, whether or not a data set has it), Notice is
+// kOverlapNotice, since the totals then count it twice. Warns, with no text,
+// when no origin or no destination entry is ticked, and when it runs out of
+// memory.
 ReportResult SumODTable(const ODStore& store, const GroupTable& groups, const SelectionLists& lists,
-                        const ODTableOptions& options);
+                        const ReportOptions& options, const ODTableSwitches& switches);
 
 }  // namespace corvane

@@ -21,6 +21,7 @@ ReportResult MakeReport(const ODStore& store, const GroupTable& groups, const Re
   if (beforeReport) beforeReport();
   switch (request.Method) {
     case ReportMethod::InOut: return SumInOutFlows(store, groups, request.Lists, request.Options);
+    case ReportMethod::ODTable: return SumODTable(store, groups, request.Lists, request.Options, request.Table);
     case ReportMethod::OD: break;
   }
   return SumODFlows(store, groups, request.Lists, request.Options);

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "aggregation/od_table.h"
 #include "aggregation/reports.h"
 #include "aggregation/selection.h"
 #include "core/group_table.h"
@@ -14,9 +15,10 @@
 namespace corvane {
 
 // The report methods, numbered as the window's options optShori: 0 流出入,
-// 1 発着地間移動数. A further report gets its own enumerator here, and its
-// own options as a member of ReportRequest.
-enum class ReportMethod { InOut = 0, OD = 1 };
+// 1 発着地間移動数; then the OD table, which has a command of its own. A
+// further report gets its own enumerator here, and its own options as a
+// member of ReportRequest.
+enum class ReportMethod { InOut = 0, OD = 1, ODTable = 2 };
 
 struct ReportRequest {
   ReportMethod Method = ReportMethod::OD;
@@ -26,6 +28,7 @@ struct ReportRequest {
   bool ODFileLoaded = false;
   SelectionLists Lists;   // the four origin and destination lists
   ReportOptions Options;  // name column, value boxes, selected data sets, threads
+  ODTableSwitches Table;  // the OD table's own switches
 };
 
 // The start command's work: gives the warning of the first check that

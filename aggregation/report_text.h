@@ -5,20 +5,19 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "aggregation/aggregation_texts.h"
+#include "aggregation/reports.h"
 #include "core/od_store.h"
 
 namespace corvane {
 
 inline constexpr char kTab = '\t';
 inline constexpr std::string_view kCrLf = "\r\n";
-
-// The warning of a report that needs both sides when one is empty.
-inline constexpr const char* kSidesWarning = aggregation_texts::kNoOriginOrDestination;
 
 // Removes the TAB after the line's last cell and ends the line. Only for
 // lines that have at least one cell, so the character removed is a TAB.
@@ -67,6 +66,20 @@ inline bool BlocksFit(const ODStore& store, const DataSetInfo& info) {
   const uint64_t cells = static_cast<uint64_t>(info.RowCount) * static_cast<uint64_t>(info.ColCount);
   return static_cast<uint64_t>(info.FlowStart) + cells <= store.Flows.size() &&
          static_cast<uint64_t>(info.RowNameStart) + static_cast<uint64_t>(info.RowCount) <= store.IntraFlows.size();
+}
+
+// Runs `build` and gives its result; running out of memory on the way, on
+// any thread, gives the memory warning instead. By then every allocation of
+// the report has been released, so making the warning needs little.
+template <typename Build>
+ReportResult CatchMemoryExhaustion(Build build) {
+  try {
+    return build();
+  } catch (const std::bad_alloc&) {
+    ReportResult result;
+    result.Warning = aggregation_texts::kOutOfMemory;
+    return result;
+  }
 }
 
 }  // namespace corvane

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <new>
 #include <string_view>
 
 namespace corvane {
@@ -126,20 +125,6 @@ void AppendDataLines(const ODStore& store, const ReportOptions& options, const s
       if (ticked[k]) AppendCell(text, values[i][k]);
     }
     EndLine(text);
-  }
-}
-
-// Runs `build` and gives its result; running out of memory on the way, on
-// any thread, gives the memory warning instead. By then every allocation of
-// the report has been released, so making the warning needs little.
-template <typename Build>
-ReportResult CatchMemoryExhaustion(Build build) {
-  try {
-    return build();
-  } catch (const std::bad_alloc&) {
-    ReportResult result;
-    result.Warning = aggregation_texts::kOutOfMemory;
-    return result;
   }
 }
 

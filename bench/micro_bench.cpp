@@ -146,12 +146,16 @@ BENCHMARK(BM_SumInOutFlows)->Unit(benchmark::kMillisecond);
 
 // The OD table on 3,000 zones × 10 data sets, all ten data sets selected,
 // on Arg threads (0: one per core).
+int Threads(const benchmark::State& state) {
+  return state.range(0) > 0 ? static_cast<int>(state.range(0)) : DefaultThreadCount();
+}
+
 struct ODTableSetUp {
   const ODStore& Store = SetUp().Store;
   GroupTable Groups = ReadGroups(3000, 100);
   SelectionLists GroupLists;  // all 100 groups on both sides
   SelectionLists ZoneLists;   // all 3,000 zones on both sides
-  ODTableOptions Options;
+  ReportOptions Options;
   ODTableSetUp() {
     const ListContents contents = BuildListContents(Store, Groups);
     const ListSnapshot noZone{contents.ZoneNames, std::vector<bool>(contents.ZoneNames.size(), false)};
@@ -207,26 +211,26 @@ int64_t GrandTotals(const std::string& text) {
 
 void BM_SumODTableGroups(benchmark::State& state) {
   const ODTableSetUp& s = TableSetUp();
-  ODTableOptions options = s.Options;
-  options.Threads = static_cast<int>(state.range(0));
-  options.Others = true;
-  const ReportResult r = SumODTable(s.Store, s.Groups, s.GroupLists, options);
-  Require(r.Ok && r.Notice == kODTableOverlapNotice, "group table");
+  ReportOptions options = s.Options;
+  options.Threads = Threads(state);
+  const ODTableSwitches switches{true, true};
+  const ReportResult r = SumODTable(s.Store, s.Groups, s.GroupLists, options, switches);
+  Require(r.Ok && r.Notice == aggregation_texts::kOverlapNotice, "group table");
   // Group 0 also holds every tenth zone, so the tables overlap; every zone
   // is in a group, so 「その他」 stays empty.
   Require(GrandTotals(r.Text) == ExpectedGrandTotals(s.Store, s.Groups), "group table totals");
-  for (auto _ : state) benchmark::DoNotOptimize(SumODTable(s.Store, s.Groups, s.GroupLists, options));
+  for (auto _ : state) benchmark::DoNotOptimize(SumODTable(s.Store, s.Groups, s.GroupLists, options, switches));
 }
 BENCHMARK(BM_SumODTableGroups)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SumODTableZones(benchmark::State& state) {
   const ODTableSetUp& s = TableSetUp();
-  ODTableOptions options = s.Options;
-  options.Threads = static_cast<int>(state.range(0));
-  const ReportResult r = SumODTable(s.Store, s.Groups, s.ZoneLists, options);
+  ReportOptions options = s.Options;
+  options.Threads = Threads(state);
+  const ReportResult r = SumODTable(s.Store, s.Groups, s.ZoneLists, options, ODTableSwitches());
   Require(r.Ok && r.Notice.empty() && GrandTotals(r.Text) == ExpectedGrandTotals(s.Store, GroupTable()),
           "zone table");
-  for (auto _ : state) benchmark::DoNotOptimize(SumODTable(s.Store, s.Groups, s.ZoneLists, options));
+  for (auto _ : state) benchmark::DoNotOptimize(SumODTable(s.Store, s.Groups, s.ZoneLists, options, ODTableSwitches()));
 }
 BENCHMARK(BM_SumODTableZones)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -265,12 +265,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // them. With 「その他」 every zone stands in some row and some column, so
   // without overlaps each grand total is the whole matrix, own-zone flows
   // included when they are on.
-  corvane::ODTableOptions tableOptions;
-  tableOptions.NameColumn = options.NameColumn;
-  tableOptions.OwnZoneFlows = (o1 >> 5) & 1;
-  tableOptions.Others = (o1 >> 6) & 1;
-  tableOptions.SelectedDataSets = options.SelectedDataSets;
-  const corvane::ReportResult table = corvane::SumODTable(store, groups, lists, tableOptions);
+  const corvane::ODTableSwitches switches{static_cast<bool>((o1 >> 5) & 1), static_cast<bool>((o1 >> 6) & 1)};
+  const corvane::ReportResult table = corvane::SumODTable(store, groups, lists, options, switches);
   auto anyTicked = [](const corvane::ListSnapshot& list) {
     for (bool t : list.Ticked) {
       if (t) return true;
@@ -291,7 +287,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   FUZZ_CHECK(corvane::fuzz::EndsInCrLf(table.Text));
   const bool overlap = !table.Notice.empty();
-  if (!checked || !tableOptions.Others || overlap) return 0;
+  if (!checked || !switches.Others || overlap) return 0;
   size_t k = 0;
   for (int32_t j = 0; j < store.DataSetCount(); ++j) {
     if (!options.SelectedDataSets[static_cast<size_t>(j)]) continue;
@@ -299,7 +295,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int64_t whole = 0;
     for (int32_t r = 0; r < d.RowCount; ++r) {
       for (int32_t c = 0; c < d.ColCount; ++c) whole += store.Cell(d, r, c);
-      if (tableOptions.OwnZoneFlows) whole += store.IntraFlows[static_cast<size_t>(d.RowNameStart + r)];
+      if (switches.OwnZoneFlows) whole += store.IntraFlows[static_cast<size_t>(d.RowNameStart + r)];
     }
     const std::string& text = tables[k++];
     const size_t lastLine = text.rfind("\r\n", text.size() - 3);

@@ -64,7 +64,8 @@ struct Entry {
 // zones found by name, every pair of a row zone and a column zone that the
 // data set has adding its flow, every zone in both adding its own-zone flow.
 std::string DefinedTables(const ODStore& store, const std::vector<Entry>& rowEntries,
-                          const std::vector<Entry>& columnEntries, const ODTableOptions& options) {
+                          const std::vector<Entry>& columnEntries, const ReportOptions& options,
+                          const ODTableSwitches& switches) {
   std::string text;
   for (size_t j = 0; j < store.DataSets.size(); ++j) {
     if (j >= options.SelectedDataSets.size() || !options.SelectedDataSets[j]) continue;
@@ -74,7 +75,7 @@ std::string DefinedTables(const ODStore& store, const std::vector<Entry>& rowEnt
       return static_cast<int32_t>(std::find(zones.begin(), zones.end(), zone) - zones.begin());
     };
     std::vector<Entry> rows = rowEntries, columns = columnEntries;
-    if (options.Others) {
+    if (switches.Others) {
       for (std::vector<Entry>* side : {&rows, &columns}) {
         Entry others{"その他", {}};
         for (const std::string& zone : zones) {
@@ -92,7 +93,7 @@ std::string DefinedTables(const ODStore& store, const std::vector<Entry>& rowEnt
           const int32_t pr = position(r), pc = position(c);
           if (pr == d.RowCount || pc == d.RowCount) continue;
           sum += store.Cell(d, pr, pc);
-          if (r == c && options.OwnZoneFlows) sum += store.IntraFlows[static_cast<size_t>(d.RowNameStart + pr)];
+          if (r == c && switches.OwnZoneFlows) sum += store.IntraFlows[static_cast<size_t>(d.RowNameStart + pr)];
         }
       }
       return sum;
@@ -179,22 +180,21 @@ TEST(ODTableTest, MatchesTheDefinition) {
     SCOPED_TRACE(c.name);
     SelectionLists lists{Ticked(contents.ZoneNames, c.originZones), Ticked(contents.GroupNames, c.originGroups),
                          Ticked(contents.ZoneNames, c.destZones), Ticked(contents.GroupNames, c.destGroups)};
-    ODTableOptions options;
+    ReportOptions options;
     options.NameColumn = c.nameColumn;
-    options.OwnZoneFlows = c.ownZone;
-    options.Others = c.others;
     options.SelectedDataSets = c.dataSets;
+    const ODTableSwitches switches{c.ownZone, c.others};
     const std::vector<Entry> rows = EntriesOf(lists.OriginZones, lists.OriginGroups);
     const std::vector<Entry> columns = EntriesOf(lists.DestZones, lists.DestGroups);
-    const std::string expected = DefinedTables(store, rows, columns, options);
+    const std::string expected = DefinedTables(store, rows, columns, options, switches);
     const bool overlap = Overlap(rows) || Overlap(columns);
     for (int threads : {1, 3}) {
       SCOPED_TRACE(threads);
       options.Threads = threads;
-      const ReportResult r = SumODTable(store, groups, lists, options);
+      const ReportResult r = SumODTable(store, groups, lists, options, switches);
       EXPECT_TRUE(r.Ok) << r.Warning;
       EXPECT_EQ(r.Text, expected);
-      EXPECT_EQ(r.Notice, overlap ? kODTableOverlapNotice : "");
+      EXPECT_EQ(r.Notice, overlap ? "重なりのある行（列）があります。計は重なりを重ねて数えています。" : "");
     }
   }
 }
@@ -208,9 +208,9 @@ TEST(ODTableTest, ExampleByteForByte) {
   const GroupTable groups = GroupsOf(kExampleGroups);
   const Names zones = {"A", "B", "C"};
   const SelectionLists lists{Ticked(zones, {"A"}), Ticked({"G"}, {"G"}), Ticked(zones, {"A"}), Ticked({"G"}, {"G"})};
-  ODTableOptions options;
+  ReportOptions options;
   options.SelectedDataSets = {true};
-  const ReportResult r = SumODTable(store, groups, lists, options);
+  const ReportResult r = SumODTable(store, groups, lists, options, ODTableSwitches());
   EXPECT_EQ(r.Text,
             "H1\tA\tG\t計\r\n"
             "A\t4\t7\t11\r\n"
@@ -222,12 +222,10 @@ TEST(ODTableTest, ExampleByteForByte) {
 TEST(ODTableTest, TablesSeparatedByAnEmptyLine) {
   const ODStore store = StoreOf("H1,A,B\r\nA,0,5\r\nB,3,0\r\n\r\nH2,A,B\r\nA,0,1\r\nB,2,0\r\n");
   const SelectionLists lists{Ticked({"A", "B"}, {"A"}), {}, Ticked({"A", "B"}, {"A"}), {}};
-  ODTableOptions options;
+  ReportOptions options;
   options.NameColumn = false;
-  options.Others = true;
-  options.OwnZoneFlows = false;
   options.SelectedDataSets = {true, true};
-  EXPECT_EQ(SumODTable(store, GroupTable(), lists, options).Text,
+  EXPECT_EQ(SumODTable(store, GroupTable(), lists, options, ODTableSwitches{false, true}).Text,
             "\tA\tその他\t計\r\n"
             "A\t0\t5\t5\r\n"
             "その他\t3\t0\t3\r\n"
@@ -251,11 +249,11 @@ TEST(ODTableTest, WarnsWhenASideHasNoTick) {
       {"no origin", {Ticked(zones, {}), Ticked({"G"}, {}), Ticked(zones, {"A"}), Ticked({"G"}, {"G"})}},
       {"no destination", {Ticked(zones, {"A"}), Ticked({"G"}, {"G"}), Ticked(zones, {}), Ticked({"G"}, {})}},
   };
-  ODTableOptions options;
+  ReportOptions options;
   options.SelectedDataSets = {true};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const ReportResult r = SumODTable(store, groups, c.lists, options);
+    const ReportResult r = SumODTable(store, groups, c.lists, options, ODTableSwitches());
     EXPECT_FALSE(r.Ok);
     EXPECT_EQ(r.Warning, "発地・着地を指定してください。");
     EXPECT_EQ(r.Text, "");

@@ -26,6 +26,7 @@ TEST(ReportRequestTest, ChecksInOrderThenTheChosenReport) {
     bool reportStarts;  // the checks passed and the report ran
     bool ok;
     std::string textOrWarning;
+    ODTableSwitches table{};
   } cases[] = {
       // no OD file comes first, even with nothing selected and nothing ticked
       {"no OD file", ReportMethod::OD, false, {false, false}, {}, {}, false, false, "OD行列ファイルを選択してください。"},
@@ -44,12 +45,22 @@ TEST(ReportRequestTest, ChecksInOrderThenTheChosenReport) {
        "\tA→B:C\r\nH1\t7\r\nH2\t1\r\n"},
       // the destinations do not count in this method
       {"inflow-outflow report", ReportMethod::InOut, true, {false, true}, {"A"}, {"B"}, true, true, "A\r\nH2\r\n"},
+      {"OD table, no data set", ReportMethod::ODTable, true, {false, false}, {"A"}, {"B"}, false, false,
+       "処理データセットを選択してください。"},
+      {"OD table warning", ReportMethod::ODTable, true, {true, true}, {}, {"A"}, true, false,
+       "発地・着地を指定してください。"},
+      {"OD table", ReportMethod::ODTable, true, {true, true}, {"A"}, {"B"}, true, true,
+       "H1\tB\t計\r\nA\t5\t5\r\n計\t5\t5\r\n\r\nH2\tB\t計\r\nA\t1\t1\r\n計\t1\t1\r\n"},
+      // the table's own switches come with the request
+      {"OD table with others", ReportMethod::ODTable, true, {false, true}, {"A"}, {"B"}, true, true,
+       "H2\tB\tその他\t計\r\nA\t1\t0\t1\r\nその他\t0\t0\t0\r\n計\t1\t0\t1\r\n", {true, true}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ReportRequest request;
     request.Method = c.method;
     request.ODFileLoaded = c.odFileLoaded;
+    request.Table = c.table;
     request.Options.SelectedDataSets = c.dataSets;
     request.Lists.OriginZones = Ticked(zones, c.origins);
     request.Lists.DestZones = Ticked(zones, c.dests);
