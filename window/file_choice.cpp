@@ -1,16 +1,20 @@
 #include "file_choice.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 
 #include "platform.h"
+#include "window_widgets.h"
 
 namespace corvane {
 
 QString HiddenValue(const QLabel* label) { return label->property(kHiddenValueProperty).toString(); }
 
 void SetFileLabel(QLabel* label, const QString& caption, const QString& hiddenValue) {
-  label->setText(caption);
+  // A long name is cut in the middle, keeping its extension; the tooltip
+  // gives the full path.
+  SetElidedText(label, caption, QDir::toNativeSeparators(hiddenValue));
   label->setProperty(kHiddenValueProperty, hiddenValue);
 }
 

@@ -8,14 +8,12 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QStyleOptionButton>
 #include <QStyleOptionFocusRect>
 #include <QStylePainter>
-#include <QStyledItemDelegate>
 
 #include <algorithm>
 #include <map>
@@ -34,6 +32,7 @@
 #include "file_choice.h"
 #include "layout.h"
 #include "platform.h"
+#include "window_widgets.h"
 
 namespace corvane {
 namespace {
@@ -86,25 +85,6 @@ class WrapCheckBox final : public QCheckBox {
   bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
 };
 
-// In a check-box list a click anywhere on an entry toggles its tick, not
-// only a click on the small box; the press still moves the current entry.
-class TickAnywhereDelegate final : public QStyledItemDelegate {
- public:
-  using QStyledItemDelegate::QStyledItemDelegate;
-
- protected:
-  bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
-                   const QModelIndex& index) override {
-    const bool checkable = (index.flags() & Qt::ItemIsUserCheckable) && (index.flags() & Qt::ItemIsEnabled);
-    if (checkable && event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && option.rect.contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
-      const bool ticked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
-      return model->setData(index, ticked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
-    }
-    return QStyledItemDelegate::editorEvent(event, model, option, index);
-  }
-};
-
 ListSnapshot Snapshot(const QListWidget* list) {
   ListSnapshot snapshot;
   const int count = list->count();
@@ -136,6 +116,7 @@ void RefillCheckList(QListWidget* list, const QStringList& texts) {
     list->addItem(item);
   }
   list->setUpdatesEnabled(true);
+  list->scrollToTop();
 }
 
 std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
@@ -174,7 +155,7 @@ void FrmOD::BuildControls() {
     const QString caption = QString::fromUtf8(control.Caption);
     QWidget* widget = nullptr;
     switch (control.Kind) {
-      case ControlKind::Frame: widget = new QGroupBox(caption, container); break;
+      case ControlKind::Frame: widget = new CaptionFrame(caption, container); break;
       case ControlKind::Label: {
         auto* label = new QLabel(caption, container);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -201,13 +182,17 @@ void FrmOD::BuildControls() {
       case ControlKind::List: {
         auto* list = new QListWidget(container);
         list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        list->setItemDelegate(new ListEntryDelegate(list, false));
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         widget = list;
         break;
       }
       case ControlKind::CheckList: {
         auto* list = new QListWidget(container);
-        list->setSelectionMode(QAbstractItemView::SingleSelection);
-        list->setItemDelegate(new TickAnywhereDelegate(list));
+        // Only the tick shows an entry's state: no selection highlight.
+        list->setSelectionMode(QAbstractItemView::NoSelection);
+        list->setItemDelegate(new ListEntryDelegate(list, true));
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         widget = list;
         break;
       }
@@ -270,6 +255,7 @@ void FrmOD::ConnectHandlers() {
   auto* methods = new QButtonGroup(this);
   methods->addButton(optShori_[0], 0);
   methods->addButton(optShori_[1], 1);
+  KeepTabStopOnSelected(methods);
   connect(methods, &QButtonGroup::idToggled, this, [this](int i, bool checked) {
     if (checked) MethodSwitch(i);
   });
@@ -317,6 +303,7 @@ void FrmOD::FillLists() {
   lstDataSet_->clear();
   lstDataSet_->addItems(ToQStrings(contents.DataSetNames));
   lstDataSet_->setUpdatesEnabled(true);
+  lstDataSet_->scrollToTop();
   const QStringList zones = ToQStrings(contents.ZoneNames);
   RefillCheckList(lstOrigin_[0], zones);
   RefillCheckList(lstDestination_[0], zones);

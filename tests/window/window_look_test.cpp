@@ -1,0 +1,141 @@
+// What a look at the real window found, held in place: long texts cut with
+// a tooltip, check-box lists without a selection highlight, Tab entering
+// the method pair at the selected option, refills starting at the top.
+#include <memory>
+#include <string>
+
+#include <QFile>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolTip>
+
+#include <gtest/gtest.h>
+
+#include "fake_platform.h"
+#include "file_choice.h"
+#include "frm_od.h"
+
+namespace corvane {
+namespace {
+
+using testing::EnsureApplication;
+using testing::FakePlatform;
+
+std::string Utf8(const QString& text) { return text.toUtf8().toStdString(); }
+
+class WindowLookTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EnsureApplication();
+    ApplyDefaultFont();
+    ASSERT_TRUE(dir_.isValid());
+    window_ = std::make_unique<FrmOD>(platform_);
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+  }
+  // An OD matrix file of `zones` zones named by `name`, in a file named `fileName`.
+  QString WriteODFile(const QString& fileName, int zones, const QString& name) {
+    QString header = QStringLiteral("D");
+    QString body;
+    for (int i = 0; i < zones; ++i) header += u',' + name.arg(i);
+    for (int i = 0; i < zones; ++i) {
+      body += name.arg(i);
+      for (int j = 0; j < zones; ++j) body += QStringLiteral(",1");
+      body += QStringLiteral("\r\n");
+    }
+    const QString path = dir_.filePath(fileName);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write((header + QStringLiteral("\r\n") + body).toUtf8());
+    return path;
+  }
+  template <typename T>
+  T* Find(const char* name) const {
+    T* widget = window_->findChild<T*>(QString::fromUtf8(name));
+    EXPECT_NE(widget, nullptr) << name;
+    return widget;
+  }
+  void ReadOD(const QString& path) {
+    platform_.Answers.push_back(path);
+    QTest::mouseClick(Find<QAbstractButton>("cmdReadODFile"), Qt::LeftButton);
+  }
+
+  QTemporaryDir dir_;
+  FakePlatform platform_;
+  std::unique_ptr<FrmOD> window_;
+};
+
+TEST_F(WindowLookTest, LongNamesAreCutWithTheWholeTextAsTooltip) {
+  const QString longName = QStringLiteral("平成三十年度パーソントリップ調査_現況OD表_全目的_全手段_最終版.csv");
+  const QString path = WriteODFile(longName, 2, QStringLiteral("とても長い地区名の地区その%1（旧市街地区画整理事業区域内）"));
+  ReadOD(path);
+  const QLabel* label = Find<QLabel>("lblODFileName");
+  EXPECT_TRUE(label->text().contains(QStringLiteral("…"))) << Utf8(label->text());
+  EXPECT_TRUE(label->text().endsWith(QStringLiteral(".csv"))) << Utf8(label->text());  // cut in the middle
+  EXPECT_EQ(label->toolTip(), path);
+  EXPECT_EQ(HiddenValue(label), path);
+
+  QListWidget* list = Find<QListWidget>("lstOrigin(0)");
+  EXPECT_EQ(list->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  const QRect entry = list->visualItemRect(list->item(1));
+  EXPECT_LE(entry.right(), list->viewport()->width());
+  QHelpEvent help(QEvent::ToolTip, entry.center(), list->viewport()->mapToGlobal(entry.center()));
+  QCoreApplication::sendEvent(list->viewport(), &help);
+  EXPECT_EQ(Utf8(QToolTip::text()), "とても長い地区名の地区その1（旧市街地区画整理事業区域内）");
+  QToolTip::hideText();
+}
+
+TEST_F(WindowLookTest, AClickTicksWithoutSelecting) {
+  ReadOD(WriteODFile(QStringLiteral("od.csv"), 3, QStringLiteral("Z%1")));
+  for (const char* name : {"lstOrigin(0)", "lstOrigin(1)", "lstDestination(0)", "lstDestination(1)"}) {
+    EXPECT_EQ(Find<QListWidget>(name)->selectionMode(), QAbstractItemView::NoSelection) << name;
+  }
+  QListWidget* list = Find<QListWidget>("lstOrigin(0)");
+  const QRect entry = list->visualItemRect(list->item(2));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, entry.center());
+  EXPECT_EQ(list->item(2)->checkState(), Qt::Checked);
+  EXPECT_TRUE(list->selectedItems().isEmpty());
+}
+
+TEST_F(WindowLookTest, TabEntersTheMethodPairAtTheSelectedOption) {
+  const struct {
+    const char* name;
+    const char* select;    // the option the user selects first
+    const char* expected;  // where Tab enters the pair
+  } rows[] = {
+      {"method 1 (at start)", "optShori(1)", "optShori(1)"},
+      {"method 0", "optShori(0)", "optShori(0)"},
+  };
+  window_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    Find<QRadioButton>(row.select)->setChecked(true);
+    Find<QWidget>("lstOrigin(0)")->setFocus();
+    for (int step = 0; step < 4 && !QApplication::focusWidget()->objectName().startsWith(QStringLiteral("optShori"));
+         ++step) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    EXPECT_EQ(Utf8(QApplication::focusWidget()->objectName()), row.expected);
+  }
+}
+
+TEST_F(WindowLookTest, EveryRefillStartsAtTheTop) {
+  const QString path = WriteODFile(QStringLiteral("od.csv"), 60, QStringLiteral("Z%1"));
+  ReadOD(path);
+  const char* lists[] = {"lstOrigin(0)", "lstDestination(0)"};
+  for (const char* name : lists) {
+    Find<QListWidget>(name)->scrollToBottom();
+    ASSERT_GT(Find<QListWidget>(name)->verticalScrollBar()->value(), 0) << name;
+  }
+  ReadOD(path);
+  for (const char* name : lists) EXPECT_EQ(Find<QListWidget>(name)->verticalScrollBar()->value(), 0) << name;
+}
+
+}  // namespace
+}  // namespace corvane
