@@ -22,6 +22,7 @@ constexpr int kExitOutput = 3;
 int RunDump(const std::vector<std::string>& args);
 int RunGroups(const std::vector<std::string>& args);
 int RunReport(const std::vector<std::string>& args);
+int RunMatrix(const std::vector<std::string>& args);
 
 // Prints "corvane-report: <message>" and a pointer to --help on stderr and
 // gives kExitUsage.

@@ -1,5 +1,8 @@
-// corvane-report report --od OD_FILE [options]: the window's report, from
-// the same lists and the same report request, written as UTF-8.
+// corvane-report report|matrix --od OD_FILE [options]: the window's
+// reports, from the same lists and the same report request, written as
+// UTF-8. `report` runs the start command's two methods, `matrix` the OD
+// table; they share every option but their own few.
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <iostream>
@@ -19,7 +22,11 @@
 namespace corvane::cli {
 namespace {
 
+// The command whose options are being read.
+enum class Command { Report, Matrix };
+
 struct ReportArgs {
+  Command Of = Command::Report;
   bool HelpWanted = false;
   std::optional<std::string> OdPath;
   std::optional<std::string> GroupPath;
@@ -31,7 +38,24 @@ struct ReportArgs {
   std::vector<std::string> DataSetIndexes;
   std::vector<std::string> DataSetNames;
   std::vector<std::string> OriginZones, OriginGroups, DestZones, DestGroups;
+  bool AllOriginGroups = false, AllDestGroups = false;
+  ODTableSwitches Table;
   OutputChoice Output;
+};
+
+// The options without a value; `Only` names the one command that has it.
+struct Switch {
+  const char* Option;
+  std::optional<Command> Only;
+  void (*Set)(ReportArgs&);
+};
+
+const Switch kSwitches[] = {
+    {"--no-name-column", std::nullopt, [](ReportArgs& a) { a.NameColumn = false; }},
+    {"--no-own-zone", Command::Matrix, [](ReportArgs& a) { a.Table.OwnZoneFlows = false; }},
+    {"--others", Command::Matrix, [](ReportArgs& a) { a.Table.Others = true; }},
+    {"--all-origin-groups", Command::Matrix, [](ReportArgs& a) { a.AllOriginGroups = true; }},
+    {"--all-dest-groups", Command::Matrix, [](ReportArgs& a) { a.AllDestGroups = true; }},
 };
 
 // A number of decimal digits only, within `limit`.
@@ -56,15 +80,18 @@ std::string ParseArgs(const std::vector<std::string>& args, ReportArgs& parsed) 
       if (!error.empty()) return error;
       continue;
     }
-    if (option == "--no-name-column") {
-      parsed.NameColumn = false;
+    const auto isSwitch = [&](const Switch& s) { return option == s.Option; };
+    if (const auto* s = std::find_if(std::begin(kSwitches), std::end(kSwitches), isSwitch); s != std::end(kSwitches)) {
+      if (s->Only && *s->Only != parsed.Of) return texts::UnknownOption(option);
+      s->Set(parsed);
       continue;
     }
-    const bool takesValue = option == "--od" || option == "--groups" || option == "--output" || option == "--values" ||
-                            option == "--method" || option == "--dataset-index" || option == "--dataset" ||
-                            option == "--origin-zone" || option == "--origin-group" || option == "--dest-zone" ||
-                            option == "--dest-group";
-    if (!takesValue) return texts::UnknownOption(option);
+    // The value boxes and the method choice belong to `report` alone.
+    const bool reportOnly = option == "--values" || option == "--method";
+    const bool takesValue = option == "--od" || option == "--groups" || option == "--output" || reportOnly ||
+                            option == "--dataset-index" || option == "--dataset" || option == "--origin-zone" ||
+                            option == "--origin-group" || option == "--dest-zone" || option == "--dest-group";
+    if (!takesValue || (reportOnly && parsed.Of != Command::Report)) return texts::UnknownOption(option);
     if (i + 1 >= args.size()) return texts::MissingValue(option);
     const std::string& value = args[++i];
     auto once = [&](std::optional<std::string>& slot) -> std::string {
@@ -139,15 +166,17 @@ size_t TickByText(const std::vector<std::string>& texts, ListSnapshot& list, con
 
 ListSnapshot Unticked(const std::vector<std::string>& texts) { return {texts, std::vector<bool>(texts.size(), false)}; }
 
-}  // namespace
-
-int RunReport(const std::vector<std::string>& args) {
+// Both commands: the options, the reads, the lists ticked as the window
+// would have them, the report request, the output.
+int RunReportCommand(const std::vector<std::string>& args, Command command) {
   ReportArgs parsed;
+  parsed.Of = command;
   if (const std::string error = ParseArgs(args, parsed); !error.empty()) return UsageError(error);
   if (parsed.HelpWanted) return WriteOutput(texts::Help());
 
   ReportRequest request;
-  request.Method = parsed.Method;
+  request.Method = command == Command::Matrix ? ReportMethod::ODTable : parsed.Method;
+  request.Table = parsed.Table;
   ReportOptions& options = request.Options;
   options.NameColumn = parsed.NameColumn;
   options.Threads = DefaultThreadCount();
@@ -215,13 +244,22 @@ int RunReport(const std::vector<std::string>& args) {
       if (TickByText(t.texts, t.list, name) == 0) return UsageError(texts::NotInTheList(t.what, name));
     }
   }
+  if (parsed.AllOriginGroups) lists.OriginGroups.Ticked.assign(contents.GroupNames.size(), true);
+  if (parsed.AllDestGroups) lists.DestGroups.Ticked.assign(contents.GroupNames.size(), true);
 
   const ReportResult report = MakeReport(store, groups, request);
   if (!report.Ok) {
     std::cerr << report.Warning << "\n";
     return kExitRejected;
   }
+  if (!report.Notice.empty()) std::cerr << report.Notice << "\n";
   return WriteTable(parsed.OutputPath, report.Text, parsed.Output);
 }
+
+}  // namespace
+
+int RunReport(const std::vector<std::string>& args) { return RunReportCommand(args, Command::Report); }
+
+int RunMatrix(const std::vector<std::string>& args) { return RunReportCommand(args, Command::Matrix); }
 
 }  // namespace corvane::cli

@@ -14,6 +14,7 @@ corvane-report — tabulates OD matrix files from the command line.
   corvane-report dump OD_FILE
   corvane-report groups GROUP_FILE
   corvane-report report --od OD_FILE [options]
+  corvane-report matrix --od OD_FILE [options]
 
 dump OD_FILE
   OD行列ファイルを画面と同じ規則で読み込み、データセットごとの名前、地域名、
@@ -59,6 +60,24 @@ report --od OD_FILE [options]
                            引用符・改行を含むセルは引用符で囲む）
                            TAB-separated (default) or comma-separated, quoting
                            cells with a comma, a quote or a line end
+
+matrix --od OD_FILE [options]
+  OD表（行列）を書きます。発地の地区・グループが行、着地の地区・グループが列で、
+  データセットごとにひとつの表（見出し行、各行、計の行。表の間は空行）。
+  行や列に重なりがあれば、そのことを標準エラーに書きます（終了コード 0）。
+  Writes the OD table: ticked origin zones and groups as rows, destination
+  zones and groups as columns, one table per data set (heading line, rows,
+  a 計 line; an empty line between tables). When rows or columns share
+  zones, a notice says so on standard error (exit status 0).
+  report と同じ --groups, --dataset-index, --dataset, --origin-zone,
+  --origin-group, --dest-zone, --dest-group, --no-name-column, --output,
+  --encoding, --format に加えて / the same options as report except
+  --method and --values, and:
+  --all-origin-groups      発地のグループすべてにチェック / tick every origin group
+  --all-dest-groups        着地のグループすべてにチェック / tick every destination group
+  --no-own-zone            自地区内移動数を含めない / leave out own-zone flows
+  --others                 「その他」の行と列を加える（行・列にない地区）
+                           add a row and a column 「その他」 for the other zones
 
 終了コード / Exit status:
   0  正常終了 / done
