@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "core/read_file.h"
+#include "core/system_error.h"
 
 namespace corvane::cli::texts {
 

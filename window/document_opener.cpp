@@ -4,19 +4,20 @@
 #include <QFileInfo>
 
 #include "platform.h"
+#include "window_texts.h"
 
 namespace corvane {
 
 QString LaunchFailureMessage(int code) {
   switch (code) {
-    case 0: return QStringLiteral("メモリまたはリソースが足りません。");
-    case kLaunchFileNotFound: return QStringLiteral("ファイルが見つかりません。");
-    case kLaunchPathNotFound: return QStringLiteral("パスが見つかりません。");
-    case kLaunchAccessDenied: return QStringLiteral("アクセスは拒否されました。");
-    case 11: return QStringLiteral("不正な形式の実行ファイルです。");
-    case 27: return QStringLiteral("関連付けが不完全です。");
-    case kLaunchNoAssociation: return QStringLiteral("関連付けが指定されていません。");
-    default: return QStringLiteral("ファイルを開けません。");
+    case 0: return QString::fromUtf8(window_texts::kLaunchOutOfResources);
+    case kLaunchFileNotFound: return QString::fromUtf8(window_texts::kLaunchFileNotFound);
+    case kLaunchPathNotFound: return QString::fromUtf8(window_texts::kLaunchPathNotFound);
+    case kLaunchAccessDenied: return QString::fromUtf8(window_texts::kLaunchAccessDenied);
+    case 11: return QString::fromUtf8(window_texts::kLaunchBadFormat);
+    case 27: return QString::fromUtf8(window_texts::kLaunchAssociationIncomplete);
+    case kLaunchNoAssociation: return QString::fromUtf8(window_texts::kLaunchNoAssociation);
+    default: return QString::fromUtf8(window_texts::kLaunchFailed);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <QLabel>
 
 #include "platform.h"
+#include "window_texts.h"
 #include "window_widgets.h"
 
 namespace corvane {
@@ -19,7 +20,7 @@ void SetFileLabel(QLabel* label, const QString& caption, const QString& hiddenVa
 }
 
 QString MakeFilterText(const QString& extension) {
-  return extension + QStringLiteral("ファイル\t*.") + extension + u'\t';
+  return extension + QString::fromUtf8(window_texts::kFilterSuffix) + QStringLiteral("\t*.") + extension + u'\t';
 }
 
 QStringList PairFilterPieces(const QString& filterText) {
@@ -51,8 +52,8 @@ bool ChooseFile(Platform& platform, QWidget* owner, QLabel* fileLabel, const QSt
                 const QString& startingLocation) {
   QString fullPath;
   QString fileName;
-  if (!ShowOpenDialog(platform, owner, startingLocation, QString::fromUtf8(kDialogTitle), MakeFilterText(extension),
-                      fullPath, fileName)) {
+  if (!ShowOpenDialog(platform, owner, startingLocation, QString::fromUtf8(window_texts::kOpenDialogTitle),
+                      MakeFilterText(extension), fullPath, fileName)) {
     return false;
   }
   SetFileLabel(fileLabel, fileName, MendChosenPath(fullPath, extension));

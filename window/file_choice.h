@@ -12,8 +12,6 @@ namespace corvane {
 
 class Platform;
 
-inline constexpr char kDialogTitle[] = "ファイル読み込み";
-
 // A file label shows the chosen file's name as its caption and keeps the
 // full path, or "" when none, as this property.
 inline constexpr char kHiddenValueProperty[] = "hiddenValue";

@@ -32,6 +32,7 @@
 #include "file_choice.h"
 #include "layout.h"
 #include "platform.h"
+#include "window_texts.h"
 #include "window_widgets.h"
 
 namespace corvane {
@@ -132,7 +133,7 @@ void ApplyDefaultFont() {
 
 FrmOD::FrmOD(Platform& platform, QWidget* parent) : QWidget(parent), platform_(platform) {
   setObjectName(QStringLiteral("frmOD"));
-  setWindowTitle(QStringLiteral("Corvane"));
+  setWindowTitle(QString::fromUtf8(window_texts::kProgramName));
   QIcon icon;
   icon.addFile(QStringLiteral(":/corvane/corvane-16.png"), QSize(16, 16));
   icon.addFile(QStringLiteral(":/corvane/corvane-32.png"), QSize(32, 32));
@@ -429,8 +430,8 @@ void FrmOD::StartCommand() {
   }
   if (!result.Ok) platform_.ShowMessage(this, MessageStyle::Warning, QString::fromStdString(result.Warning));
   busy.reset();
-  if (result.Ok && platform_.ShowMessageWithAction(this, MessageStyle::Plain, QStringLiteral("クリップボードに出力しました。"),
-                                                   QStringLiteral("結果を表示"))) {
+  if (result.Ok && platform_.ShowMessageWithAction(this, MessageStyle::Plain, QString::fromUtf8(window_texts::kReportOnClipboard),
+                                                   QString::fromUtf8(window_texts::kShowResult))) {
     emit ResultViewRequested();
   }
 }
@@ -442,7 +443,7 @@ void FrmOD::ShowFileCommand(int index) {
 }
 
 void FrmOD::HelpCommand() {
-  (void)OpenDocument(platform_, this, platform_.ProgramDirectory() + u'/' + QString::fromUtf8(kHelpDocumentName));
+  (void)OpenDocument(platform_, this, platform_.ProgramDirectory() + u'/' + QString::fromUtf8(window_texts::kHelpDocumentName));
 }
 
 void FrmOD::DeliverReport(const QString& text) {

@@ -31,8 +31,6 @@ namespace corvane {
 
 class Platform;
 
-inline constexpr char kHelpDocumentName[] = "Corvaneの解説.txt";
-
 // The program's default font: the window system's usual Japanese UI face,
 // with faces of the same metrics where it is missing.
 void ApplyDefaultFont();

@@ -16,17 +16,14 @@
 #include "platform.h"
 #include "report_saving.h"
 #include "result_view.h"
+#include "window_texts.h"
 #include "zone_finder.h"
 
 namespace corvane {
 namespace {
 
 QString AboutText() {
-  return QStringLiteral("Corvane バージョン " CORVANE_VERSION "\n"
-                        "OD行列ファイルを集計し、結果をクリップボードに出力します。\n\n"
-                        "Qt %1 を使用しています。Qt は GNU LGPL バージョン 3 のもとで提供されています"
-                        "（https://www.qt.io/licensing/）。")
-      .arg(QString::fromLatin1(qVersion()));
+  return QString::fromUtf8(window_texts::kAbout).arg(QStringLiteral(CORVANE_VERSION), QString::fromLatin1(qVersion()));
 }
 
 // The local files among dragged data, in their order.

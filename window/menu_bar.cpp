@@ -12,6 +12,7 @@
 
 #include "frm_od.h"
 #include "main_window.h"
+#include "window_texts.h"
 
 namespace corvane {
 namespace {
@@ -41,7 +42,7 @@ QMenu* AddMenu(QMenuBar* bar, const char* name, const char* caption) {
 // report command adds its row here.
 std::vector<MenuItem> ReportItems(FrmOD& form) {
   return {
-      {"actStart", "集計開始", QKeySequence(Qt::Key_F5), [&form] { form.StartCommand(); }},
+      {"actStart", window_texts::kMenuStart, QKeySequence(Qt::Key_F5), [&form] { form.StartCommand(); }},
   };
 }
 
@@ -53,8 +54,8 @@ void FillRecentFiles(QMenu* menu, FrmOD& form) {
     FileKind Kind;
     const char* Heading;
     const char* Prefix;  // of the actions' object names
-  } kinds[] = {{FileKind::ODMatrix, "OD行列ファイル", "actRecentOD"},
-               {FileKind::GroupDef, "グループ定義ファイル", "actRecentGroupDef"}};
+  } kinds[] = {{FileKind::ODMatrix, window_texts::kRecentODFiles, "actRecentOD"},
+               {FileKind::GroupDef, window_texts::kRecentGroupDefFiles, "actRecentGroupDef"}};
   const QFontMetrics metrics(menu->font());
   for (const auto& kind : kinds) {
     const QStringList files = form.History().RecentFiles(kind.Kind);
@@ -86,32 +87,32 @@ void BuildMenuBar(MainWindow& window) {
   FrmOD& form = window.Form();
   QMenuBar* bar = window.menuBar();
 
-  QMenu* file = AddMenu(bar, "mnuFile", "ファイル(&F)");
-  AddItem(file, {"actReadODFile", "OD行列ファイルを開く…", QKeySequence(Qt::CTRL | Qt::Key_O),
+  QMenu* file = AddMenu(bar, "mnuFile", window_texts::kMenuFile);
+  AddItem(file, {"actReadODFile", window_texts::kMenuReadODFile, QKeySequence(Qt::CTRL | Qt::Key_O),
                  [&form] { form.ReadODFileCommand(); }});
-  AddItem(file, {"actReadGroupDefFile", "グループ定義ファイルを開く…", QKeySequence(Qt::CTRL | Qt::Key_G),
+  AddItem(file, {"actReadGroupDefFile", window_texts::kMenuReadGroupDefFile, QKeySequence(Qt::CTRL | Qt::Key_G),
                  [&form] { form.ReadGroupDefFileCommand(); }});
-  QMenu* recent = file->addMenu(QStringLiteral("最近使ったファイル"));
+  QMenu* recent = file->addMenu(QString::fromUtf8(window_texts::kMenuRecentFiles));
   recent->setObjectName(QStringLiteral("mnuRecentFiles"));
   QObject::connect(file, &QMenu::aboutToShow, recent, [recent, &form] { FillRecentFiles(recent, form); });
   FillRecentFiles(recent, form);
   file->addSeparator();
-  QAction* save = AddItem(file, {"actSaveResult", "結果を保存…", QKeySequence(Qt::CTRL | Qt::Key_S),
+  QAction* save = AddItem(file, {"actSaveResult", window_texts::kMenuSaveResult, QKeySequence(Qt::CTRL | Qt::Key_S),
                                  [&window] { window.SaveResultCommand(); }});
   file->addSeparator();
-  AddItem(file, {"actEnd", "終了", QKeySequence(Qt::CTRL | Qt::Key_Q), [&form] { form.EndCommand(); }});
+  AddItem(file, {"actEnd", window_texts::kMenuEnd, QKeySequence(Qt::CTRL | Qt::Key_Q), [&form] { form.EndCommand(); }});
 
-  QMenu* report = AddMenu(bar, "mnuReport", "集計(&A)");
+  QMenu* report = AddMenu(bar, "mnuReport", window_texts::kMenuReport);
   for (const MenuItem& item : ReportItems(form)) AddItem(report, item);
 
-  QMenu* view = AddMenu(bar, "mnuView", "表示(&V)");
-  AddItem(view, {"actFindZones", "地区を探す…", QKeySequence(Qt::CTRL | Qt::Key_F), [&window] { window.FindZonesCommand(); }});
-  QAction* last = AddItem(view, {"actLastResult", "前回の集計結果", QKeySequence(Qt::CTRL | Qt::Key_R),
+  QMenu* view = AddMenu(bar, "mnuView", window_texts::kMenuView);
+  AddItem(view, {"actFindZones", window_texts::kMenuFindZones, QKeySequence(Qt::CTRL | Qt::Key_F), [&window] { window.FindZonesCommand(); }});
+  QAction* last = AddItem(view, {"actLastResult", window_texts::kMenuLastResult, QKeySequence(Qt::CTRL | Qt::Key_R),
                                  [&window] { window.LastResultCommand(); }});
 
-  QMenu* help = AddMenu(bar, "mnuHelp", "ヘルプ(&H)");
-  AddItem(help, {"actHelp", "解説", QKeySequence(Qt::Key_F1), [&form] { form.HelpCommand(); }});
-  AddItem(help, {"actAbout", "Corvane について", QKeySequence(), [&window] { window.AboutCommand(); }});
+  QMenu* help = AddMenu(bar, "mnuHelp", window_texts::kMenuHelp);
+  AddItem(help, {"actHelp", window_texts::kMenuHelpDocument, QKeySequence(Qt::Key_F1), [&form] { form.HelpCommand(); }});
+  AddItem(help, {"actAbout", window_texts::kMenuAbout, QKeySequence(), [&window] { window.AboutCommand(); }});
 
   // Saving and showing a result need one: both wait for the first report.
   for (QAction* action : {save, last}) action->setEnabled(false);

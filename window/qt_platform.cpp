@@ -1,4 +1,5 @@
 #include "qt_platform.h"
+#include "window_texts.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -32,7 +33,7 @@ MessageParts SplitLongMessage(const QString& text) {
   if (cut >= text.size()) return {text, QString()};
   QString shown = text.left(cut);
   if (!shown.endsWith(u'\n')) shown += QStringLiteral("\r\n");
-  shown += QStringLiteral("……（以下省略。全文は詳細表示のボタンでご覧ください。）");
+  shown += QString::fromUtf8(window_texts::kMessageCut);
   return {shown, text};
 }
 
@@ -63,7 +64,7 @@ bool ShowBox(QWidget* owner, MessageStyle style, const QString& text, const QStr
   if (style == MessageStyle::Warning) icon = QMessageBox::Warning;
   if (style == MessageStyle::Error) icon = QMessageBox::Critical;
   const MessageParts parts = SplitLongMessage(text);
-  QMessageBox box(icon, QStringLiteral("Corvane"), parts.Shown, QMessageBox::Ok, owner);
+  QMessageBox box(icon, QString::fromUtf8(window_texts::kProgramName), parts.Shown, QMessageBox::Ok, owner);
   // Zone and data-set names come from the files; never read them as markup.
   box.setTextFormat(Qt::PlainText);
   if (!parts.Details.isEmpty()) box.setDetailedText(parts.Details);

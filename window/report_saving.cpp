@@ -9,12 +9,13 @@
 #include <array>
 
 #include "platform.h"
+#include "window_texts.h"
 
 namespace corvane {
 namespace {
 
 constexpr std::array<SaveFormat, 1> kSaveFormats = {{
-    {"タブ区切りテキスト UTF-8 BOM付き(*.txt)", "txt"},
+    {window_texts::kSaveFormatTabUtf8Bom, "txt"},
 }};
 
 }  // namespace
@@ -29,10 +30,10 @@ QByteArray EncodeReport(const QString& text, size_t format) {
 bool SaveReportText(Platform& platform, QWidget* owner, const QString& text, const QString& startFolder) {
   QStringList filters;
   for (const SaveFormat& format : SaveFormats()) filters << QString::fromUtf8(format.Filter);
-  const QString startName = QDir(startFolder).filePath(QString::fromUtf8(kSaveDefaultName) + u'.' +
+  const QString startName = QDir(startFolder).filePath(QString::fromUtf8(window_texts::kSaveDefaultName) + u'.' +
                                                        QString::fromUtf8(SaveFormats().front().Suffix));
   const std::optional<SaveChoice> choice =
-      platform.ChooseSaveFile(owner, startName, QString::fromUtf8(kSaveDialogTitle), filters);
+      platform.ChooseSaveFile(owner, startName, QString::fromUtf8(window_texts::kSaveDialogTitle), filters);
   if (!choice) return false;
   const size_t format = std::min(static_cast<size_t>(std::max(choice->FilterIndex, 0)), SaveFormats().size() - 1);
   QString path = choice->FullPath;
@@ -42,7 +43,7 @@ bool SaveReportText(Platform& platform, QWidget* owner, const QString& text, con
   const QByteArray bytes = EncodeReport(text, format);
   if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
     platform.ShowMessage(owner, MessageStyle::Warning,
-                         QStringLiteral("ファイルに書き込めません。\r\n") + path + QStringLiteral("\r\n") +
+                         QString::fromUtf8(window_texts::kCannotSave) + QStringLiteral("\r\n") + path + QStringLiteral("\r\n") +
                              file.errorString());
     return false;
   }

@@ -13,8 +13,6 @@ namespace corvane {
 
 class Platform;
 
-inline constexpr char kSaveDialogTitle[] = "結果を保存";
-inline constexpr char kSaveDefaultName[] = "集計結果";
 
 // One way of writing a report, as the save dialog offers it.
 struct SaveFormat {

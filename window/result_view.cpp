@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "platform.h"
+#include "window_texts.h"
 
 namespace corvane {
 namespace {
@@ -63,7 +64,7 @@ QVariant ReportTableModel::data(const QModelIndex& index, int role) const {
 ResultView::ResultView(Platform& platform, std::function<void(const QString&)> save, QWidget* parent)
     : QDialog(parent), platform_(platform), save_(std::move(save)) {
   setObjectName(QStringLiteral("resultView"));
-  setWindowTitle(QStringLiteral("前回の集計結果 - Corvane"));
+  setWindowTitle(QString::fromUtf8(window_texts::kResultViewTitle));
   model_ = new ReportTableModel(this);
   table_ = new QTableView(this);
   table_->setObjectName(QStringLiteral("tblResult"));
@@ -74,11 +75,11 @@ ResultView::ResultView(Platform& platform, std::function<void(const QString&)> s
   table_->setSelectionMode(QAbstractItemView::ContiguousSelection);
 
   auto* buttons = new QDialogButtonBox(this);
-  QPushButton* copy = buttons->addButton(QStringLiteral("コピー"), QDialogButtonBox::ActionRole);
+  QPushButton* copy = buttons->addButton(QString::fromUtf8(window_texts::kCopy), QDialogButtonBox::ActionRole);
   copy->setObjectName(QStringLiteral("cmdCopy"));
-  QPushButton* saveButton = buttons->addButton(QStringLiteral("保存…"), QDialogButtonBox::ActionRole);
+  QPushButton* saveButton = buttons->addButton(QString::fromUtf8(window_texts::kSave), QDialogButtonBox::ActionRole);
   saveButton->setObjectName(QStringLiteral("cmdSave"));
-  QPushButton* close = buttons->addButton(QStringLiteral("閉じる"), QDialogButtonBox::RejectRole);
+  QPushButton* close = buttons->addButton(QString::fromUtf8(window_texts::kClose), QDialogButtonBox::RejectRole);
   close->setObjectName(QStringLiteral("cmdClose"));
   connect(copy, &QPushButton::clicked, this, [this] { platform_.SetClipboardText(text_); });
   connect(saveButton, &QPushButton::clicked, this, [this] { save_(text_); });

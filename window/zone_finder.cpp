@@ -1,3 +1,4 @@
+#include "window_texts.h"
 #include "zone_finder.h"
 
 #include <QAbstractItemModel>
@@ -18,7 +19,7 @@
 namespace corvane {
 namespace {
 
-constexpr std::array<const char*, 2> kKindNames = {"地区", "グループ"};
+constexpr std::array<const char*, 2> kKindNames = {window_texts::kFinderZone, window_texts::kFinderGroup};
 const QString kTick = QStringLiteral("✓");
 
 QListWidget* FindList(QWidget* form, const char* name) {
@@ -31,7 +32,7 @@ QString FoldForSearch(const QString& text) { return text.normalized(QString::Nor
 
 ZoneFinder::ZoneFinder(QWidget* form, QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("zoneFinder"));
-  setWindowTitle(QStringLiteral("地区を探す - Corvane"));
+  setWindowTitle(QString::fromUtf8(window_texts::kFinderTitle));
   setModal(false);
   origins_ = {FindList(form, "lstOrigin(0)"), FindList(form, "lstOrigin(1)")};
   destinations_ = {FindList(form, "lstDestination(0)"), FindList(form, "lstDestination(1)")};
@@ -39,7 +40,7 @@ ZoneFinder::ZoneFinder(QWidget* form, QWidget* parent) : QDialog(parent) {
 
   query_ = new QLineEdit(this);
   query_->setObjectName(QStringLiteral("txtQuery"));
-  query_->setPlaceholderText(QStringLiteral("地区名・グループ名の一部"));
+  query_->setPlaceholderText(QString::fromUtf8(window_texts::kFinderPlaceholder));
   query_->setClearButtonEnabled(true);
   matchCount_ = new QLabel(this);
   matchCount_->setObjectName(QStringLiteral("lblMatchCount"));
@@ -49,22 +50,22 @@ ZoneFinder::ZoneFinder(QWidget* form, QWidget* parent) : QDialog(parent) {
   matches_->setRootIsDecorated(false);
   matches_->setUniformRowHeights(true);
   matches_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  matches_->setHeaderLabels({QStringLiteral("名前"), QStringLiteral("種類"), QStringLiteral("発地"), QStringLiteral("着地")});
+  matches_->setHeaderLabels({QString::fromUtf8(window_texts::kFinderName), QString::fromUtf8(window_texts::kFinderKind), QString::fromUtf8(window_texts::kFinderOrigin), QString::fromUtf8(window_texts::kFinderDestination)});
   matches_->header()->setStretchLastSection(false);
   matches_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
   for (int column = 1; column < 4; ++column) matches_->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
 
-  tickOrigins_ = new QPushButton(QStringLiteral("発地にチェック"), this);
+  tickOrigins_ = new QPushButton(QString::fromUtf8(window_texts::kFinderTickOrigins), this);
   tickOrigins_->setObjectName(QStringLiteral("cmdTickOrigin"));
-  tickDestinations_ = new QPushButton(QStringLiteral("着地にチェック"), this);
+  tickDestinations_ = new QPushButton(QString::fromUtf8(window_texts::kFinderTickDestinations), this);
   tickDestinations_->setObjectName(QStringLiteral("cmdTickDestination"));
-  untick_ = new QPushButton(QStringLiteral("チェックを外す"), this);
+  untick_ = new QPushButton(QString::fromUtf8(window_texts::kFinderUntick), this);
   untick_->setObjectName(QStringLiteral("cmdUntick"));
   for (QPushButton* button : {tickOrigins_, tickDestinations_, untick_}) button->setAutoDefault(false);
 
   ticked_ = new QTreeWidget(this);
   ticked_->setObjectName(QStringLiteral("lstTicked"));
-  ticked_->setHeaderLabel(QStringLiteral("チェック済み"));
+  ticked_->setHeaderLabel(QString::fromUtf8(window_texts::kFinderTicked));
   ticked_->setUniformRowHeights(true);
 
   auto* buttons = new QHBoxLayout;
@@ -153,8 +154,8 @@ void ZoneFinder::Refresh() {
     }
   }
   matches_->setUpdatesEnabled(true);
-  matchCount_->setText(query.isEmpty() ? QStringLiteral("名前の一部を入力してください。")
-                                       : QStringLiteral("%1 件見つかりました。").arg(shown_.size()));
+  matchCount_->setText(query.isEmpty() ? QString::fromUtf8(window_texts::kFinderTypeSomething)
+                                       : QString::fromUtf8(window_texts::kFinderFound).arg(shown_.size()));
   const bool any = !shown_.empty();
   tickOrigins_->setEnabled(any);
   tickDestinations_->setEnabled(any && destinationFrame_ != nullptr && !destinationFrame_->isHidden());
@@ -164,8 +165,8 @@ void ZoneFinder::Refresh() {
   const struct {
     QListWidget* List;
     const char* Caption;
-  } lists[] = {{origins_[0], "発地・地区名"}, {origins_[1], "発地・グループ名"},
-               {destinations_[0], "着地・地区名"}, {destinations_[1], "着地・グループ名"}};
+  } lists[] = {{origins_[0], window_texts::kFinderOriginZones}, {origins_[1], window_texts::kFinderOriginGroups},
+               {destinations_[0], window_texts::kFinderDestinationZones}, {destinations_[1], window_texts::kFinderDestinationGroups}};
   ticked_->setUpdatesEnabled(false);
   ticked_->clear();
   for (const auto& entry : lists) {
@@ -174,7 +175,7 @@ void ZoneFinder::Refresh() {
     for (int i = 0; i < entry.List->count(); ++i) {
       if (entry.List->item(i)->checkState() == Qt::Checked) names << new QTreeWidgetItem({entry.List->item(i)->text()});
     }
-    heading->setText(0, QStringLiteral("%1（%2 件）").arg(QString::fromUtf8(entry.Caption)).arg(names.size()));
+    heading->setText(0, QString::fromUtf8(window_texts::kFinderListCount).arg(QString::fromUtf8(entry.Caption)).arg(names.size()));
     heading->addChildren(names);
     heading->setExpanded(true);
   }

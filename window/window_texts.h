@@ -1,0 +1,92 @@
+// Every text the window shows that is not a control's caption (those stand
+// in the control table, window/layout.h): messages, menu items, dialog
+// titles and the captions of the smaller windows. The texts of reading and
+// of the reports come from the layers below and are shown as they stand.
+// "%1", "%2" are filled in where the text is used.
+#pragma once
+
+namespace corvane::window_texts {
+
+// The main window.
+inline constexpr char kProgramName[] = "Corvane";
+inline constexpr char kReportOnClipboard[] = "クリップボードに出力しました。";
+inline constexpr char kShowResult[] = "結果を表示";
+inline constexpr char kHelpDocumentName[] = "Corvaneの解説.txt";
+inline constexpr char kAbout[] =
+    "Corvane バージョン %1\n"
+    "OD行列ファイルを集計し、結果をクリップボードに出力します。\n\n"
+    "Qt %2 を使用しています。Qt は GNU LGPL バージョン 3 のもとで提供されています"
+    "（https://www.qt.io/licensing/）。";
+
+// Choosing an input file: the dialog's title, and its filter for one
+// extension, which follows the extension: "csv" + "ファイル" = "csvファイル".
+inline constexpr char kOpenDialogTitle[] = "ファイル読み込み";
+inline constexpr char kFilterSuffix[] = "ファイル";
+
+// Opening a document: the message of each failure code.
+inline constexpr char kLaunchOutOfResources[] = "メモリまたはリソースが足りません。";
+inline constexpr char kLaunchFileNotFound[] = "ファイルが見つかりません。";
+inline constexpr char kLaunchPathNotFound[] = "パスが見つかりません。";
+inline constexpr char kLaunchAccessDenied[] = "アクセスは拒否されました。";
+inline constexpr char kLaunchBadFormat[] = "不正な形式の実行ファイルです。";
+inline constexpr char kLaunchAssociationIncomplete[] = "関連付けが不完全です。";
+inline constexpr char kLaunchNoAssociation[] = "関連付けが指定されていません。";
+inline constexpr char kLaunchFailed[] = "ファイルを開けません。";
+
+// A message too long for its box ends in this line; the whole text is in
+// the box's details.
+inline constexpr char kMessageCut[] = "……（以下省略。全文は詳細表示のボタンでご覧ください。）";
+
+// The menus.
+inline constexpr char kMenuFile[] = "ファイル(&F)";
+inline constexpr char kMenuReadODFile[] = "OD行列ファイルを開く…";
+inline constexpr char kMenuReadGroupDefFile[] = "グループ定義ファイルを開く…";
+inline constexpr char kMenuRecentFiles[] = "最近使ったファイル";
+inline constexpr char kRecentODFiles[] = "OD行列ファイル";
+inline constexpr char kRecentGroupDefFiles[] = "グループ定義ファイル";
+inline constexpr char kMenuSaveResult[] = "結果を保存…";
+inline constexpr char kMenuEnd[] = "終了";
+inline constexpr char kMenuReport[] = "集計(&A)";
+inline constexpr char kMenuStart[] = "集計開始";
+inline constexpr char kMenuView[] = "表示(&V)";
+inline constexpr char kMenuFindZones[] = "地区を探す…";
+inline constexpr char kMenuLastResult[] = "前回の集計結果";
+inline constexpr char kMenuHelp[] = "ヘルプ(&H)";
+inline constexpr char kMenuHelpDocument[] = "解説";
+inline constexpr char kMenuAbout[] = "Corvane について";
+
+// Saving a result.
+inline constexpr char kSaveDialogTitle[] = "結果を保存";
+inline constexpr char kSaveDefaultName[] = "集計結果";
+inline constexpr char kSaveFormatTabUtf8Bom[] = "タブ区切りテキスト UTF-8 BOM付き(*.txt)";
+// Then, on the next lines, the path and the system's reason.
+inline constexpr char kCannotSave[] = "ファイルに書き込めません。";
+
+// The result view.
+inline constexpr char kResultViewTitle[] = "前回の集計結果 - Corvane";
+inline constexpr char kCopy[] = "コピー";
+inline constexpr char kSave[] = "保存…";
+inline constexpr char kClose[] = "閉じる";
+
+// The zone finder.
+inline constexpr char kFinderTitle[] = "地区を探す - Corvane";
+inline constexpr char kFinderPlaceholder[] = "地区名・グループ名の一部";
+inline constexpr char kFinderName[] = "名前";
+inline constexpr char kFinderKind[] = "種類";
+inline constexpr char kFinderOrigin[] = "発地";
+inline constexpr char kFinderDestination[] = "着地";
+inline constexpr char kFinderZone[] = "地区";
+inline constexpr char kFinderGroup[] = "グループ";
+inline constexpr char kFinderTickOrigins[] = "発地にチェック";
+inline constexpr char kFinderTickDestinations[] = "着地にチェック";
+inline constexpr char kFinderUntick[] = "チェックを外す";
+inline constexpr char kFinderTicked[] = "チェック済み";
+inline constexpr char kFinderTypeSomething[] = "名前の一部を入力してください。";
+inline constexpr char kFinderFound[] = "%1 件見つかりました。";
+inline constexpr char kFinderOriginZones[] = "発地・地区名";
+inline constexpr char kFinderOriginGroups[] = "発地・グループ名";
+inline constexpr char kFinderDestinationZones[] = "着地・地区名";
+inline constexpr char kFinderDestinationGroups[] = "着地・グループ名";
+inline constexpr char kFinderListCount[] = "%1（%2 件）";
+
+}  // namespace corvane::window_texts
