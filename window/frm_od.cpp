@@ -120,6 +120,9 @@ void RefillCheckList(QListWidget* list, const QStringList& texts) {
   list->scrollToTop();
 }
 
+// The name of entry `index` of an indexed control group: "cmdClear(2)".
+std::string IndexedName(const char* name, size_t index) { return std::string(name) + '(' + std::to_string(index) + ')'; }
+
 std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 }  // namespace
@@ -148,11 +151,15 @@ FrmOD::FrmOD(Platform& platform, QWidget* parent) : QWidget(parent), platform_(p
   SelectMethodOne();
 }
 
+template <typename T>
+T* FrmOD::Control(const std::string& name) const {
+  return qobject_cast<T*>(controls_.at(name));
+}
+
 void FrmOD::BuildControls() {
-  std::map<std::string, QWidget*> byName;
   std::vector<std::pair<int, QWidget*>> focusOrder;
   for (const ControlLayout& control : kControls) {
-    QWidget* container = control.Inside ? byName.at(control.Inside) : this;
+    QWidget* container = control.Inside ? controls_.at(control.Inside) : this;
     const QString caption = QString::fromUtf8(control.Caption);
     QWidget* widget = nullptr;
     switch (control.Kind) {
@@ -201,7 +208,7 @@ void FrmOD::BuildControls() {
     widget->setObjectName(QString::fromUtf8(control.Name));
     widget->setGeometry(PixelRect(control));
     if (control.Font != FontKind::Default) widget->setFont(LargeFont(control.Font == FontKind::LargeBold));
-    byName[control.Name] = widget;
+    controls_[control.Name] = widget;
     // Frames and labels take no focus; the keyboard walks the others in
     // their given order.
     if (widget->focusPolicy() & Qt::TabFocus) focusOrder.emplace_back(control.Tab, widget);
@@ -209,12 +216,12 @@ void FrmOD::BuildControls() {
   // A frame's font is for its caption only: what it holds keeps the default
   // font unless the control names its own.
   for (const ControlLayout& control : kControls) {
-    if (control.Inside && control.Font == FontKind::Default) byName.at(control.Name)->setFont(QApplication::font());
+    if (control.Inside && control.Font == FontKind::Default) controls_.at(control.Name)->setFont(QApplication::font());
   }
   std::sort(focusOrder.begin(), focusOrder.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (size_t i = 1; i < focusOrder.size(); ++i) QWidget::setTabOrder(focusOrder[i - 1].second, focusOrder[i].second);
 
-  const auto find = [&byName]<typename T>(const char* name, T*& out) { out = qobject_cast<T*>(byName.at(name)); };
+  const auto find = [this]<typename T>(const std::string& name, T*& out) { out = Control<T>(name); };
   find("lblODFileName", lblODFileName_);
   find("lblGroupDefFileName", lblGroupDefFileName_);
   find("cmdShowFile(0)", cmdShowFile_[0]);
@@ -230,8 +237,8 @@ void FrmOD::BuildControls() {
   find("lstDestination(0)", lstDestination_[0]);
   find("lstDestination(1)", lstDestination_[1]);
   find("chkDataSetNameOut", chkDataSetNameOut_);
-  for (int i = 0; i < 3; ++i) find(("chkOD_Val(" + std::to_string(i) + ")").c_str(), chkOD_Val_[static_cast<size_t>(i)]);
-  for (int i = 0; i < 5; ++i) find(("chkShukei(" + std::to_string(i) + ")").c_str(), chkShukei_[static_cast<size_t>(i)]);
+  for (size_t i = 0; i < chkOD_Val_.size(); ++i) find(IndexedName("chkOD_Val", i), chkOD_Val_[i]);
+  for (size_t i = 0; i < chkShukei_.size(); ++i) find(IndexedName("chkShukei", i), chkShukei_[i]);
 
   chkDataSetNameOut_->setChecked(true);
   chkOD_Val_[0]->setChecked(true);
@@ -239,12 +246,10 @@ void FrmOD::BuildControls() {
 
 void FrmOD::ConnectHandlers() {
   // An indexed group shares one handler, which receives the index.
-  const auto group = [this](const char* name, int count, auto handler) {
+  const auto group = [this](const char* name, size_t count, auto handler) {
     auto* buttons = new QButtonGroup(this);
     buttons->setExclusive(false);
-    for (int i = 0; i < count; ++i) {
-      buttons->addButton(findChild<QAbstractButton*>(QString::fromUtf8(name) + u'(' + QString::number(i) + u')'), i);
-    }
+    for (size_t i = 0; i < count; ++i) buttons->addButton(Control<QAbstractButton>(IndexedName(name, i)), static_cast<int>(i));
     connect(buttons, &QButtonGroup::idClicked, this, handler);
   };
   group("cmd_lstDataSetAll", 2, [this](int i) { DataSetAll(i); });
@@ -261,7 +266,7 @@ void FrmOD::ConnectHandlers() {
     if (checked) MethodSwitch(i);
   });
 
-  const auto button = [this](const char* name) { return findChild<QPushButton*>(QString::fromUtf8(name)); };
+  const auto button = [this](const char* name) { return Control<QPushButton>(name); };
   connect(button("cmdReadODFile"), &QPushButton::clicked, this, &FrmOD::ReadODFileCommand);
   connect(button("cmdReadGroupDefFile"), &QPushButton::clicked, this, &FrmOD::ReadGroupDefFileCommand);
   connect(button("cmdStart"), &QPushButton::clicked, this, &FrmOD::StartCommand);

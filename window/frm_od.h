@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <functional>
 #include <string>
 
@@ -100,6 +101,11 @@ class FrmOD final : public QWidget {
   GroupTable groups_;
   FileHistory history_;
   bool centred_ = false;
+
+  // Every control by its name, as BuildControls makes them from the table.
+  std::map<std::string, QWidget*> controls_;
+  template <typename T>
+  T* Control(const std::string& name) const;
 
   QLabel* lblODFileName_ = nullptr;
   QLabel* lblGroupDefFileName_ = nullptr;
