@@ -9,8 +9,9 @@ namespace corvane {
 // An error value of one of the two kinds the program meets: an errno value
 // (from the C library on every system) or a Windows error code (from
 // GetLastError). The default value is "no error". Trivially copyable and
-// eight bytes, so that it fits a lock-free std::atomic.
-struct SystemError {
+// eight bytes aligned to eight, so that std::atomic holds it lock-free (with
+// no call into libatomic) on every compiler.
+struct alignas(8) SystemError {
   enum class Kind : uint32_t { None, Errno, Windows };
   Kind Source = Kind::None;
   uint32_t Code = 0;

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Corvane and runs every test, headless:
 #   1. the whole suite on the dev build;
-#   2. the whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer;
-#   3. every fuzz target for a bounded time (CORVANE_FUZZ_SECONDS, 60 each).
+#   2. the tests of reads shared among threads under ThreadSanitizer (two
+#      test programs only, so this step stays short);
+#   3. the whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer;
+#   4. every fuzz target for a bounded time (CORVANE_FUZZ_SECONDS, 60 each).
 # CORVANE_QUICK=1 stops after step 1.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,6 +15,11 @@ jobs="$(nproc)"
 echo "== dev suite"
 ctest --preset dev -j "$jobs"
 [ "${CORVANE_QUICK:-0}" = 1 ] && exit 0
+
+echo "== shared reads under ThreadSanitizer"
+cmake --preset tsan
+cmake --build --preset tsan -j "$jobs"
+ctest --preset tsan -j "$jobs"
 
 echo "== sanitizer suite (AddressSanitizer, UndefinedBehaviorSanitizer)"
 cmake --preset asan

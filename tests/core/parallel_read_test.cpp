@@ -57,6 +57,23 @@ std::string FileBytes(const std::string& name) {
   return bytes.str();
 }
 
+TEST(ParallelReadTest, FileSharedAmongThreadsReadsAlike) {
+  // The file itself, not its bytes in memory: every thread reads the one
+  // open file at its own offsets.
+  const std::string path = std::string(CORVANE_TEST_DATA_DIR) + "/od_cp932_crlf.csv";
+  const Read once = ReadWith(FileBytes("od_cp932_crlf.csv"), 1, 0);
+  ASSERT_TRUE(once.Outcome.Ok()) << once.Outcome.Message;
+  for (uint64_t chunk : {uint64_t{1}, uint64_t{7}, uint64_t{64}}) {
+    SCOPED_TRACE("chunks of " + std::to_string(chunk) + " bytes");
+    Read read;
+    ReadOptions options;
+    options.Threads = 8;
+    options.ChunkBytes = chunk;
+    read.Outcome = ReadODFile(path, read.Store, options);
+    ExpectSameRead(once, read);
+  }
+}
+
 TEST(ParallelReadTest, FixturesReadAlikeInEverySplit) {
   for (const char* name : {"od_cp932_crlf.csv", "od_cp932_invalid_byte.csv", "od_cp932_lf_in_cell.csv", "od_misaligned.csv",
                            "od_utf8_bom.csv", "od_utf8_lf.csv", "window_od.csv", "window_od_bad.csv"}) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/messages.h"
@@ -149,6 +151,30 @@ TEST(TextInputTest, ReadsAFileFromDisk) {
   ASSERT_EQ(lines.size(), 5u);
   EXPECT_EQ(lines[0], "地域表,①,髙,表,ソ");
   EXPECT_EQ(lines[4], "\"ソ\",13,14,15,16");
+}
+
+TEST(ByteSourceTest, ReadErrorsOnSeveralThreadsAtOnce) {
+  // ReadAt runs on several threads at once during a read, and every read at
+  // an offset past the largest the system takes fails. The error recorded
+  // is one of theirs and stays through later reads that work.
+  SystemError error;
+  auto source = FileByteSource::Open(CORVANE_TEST_DATA_DIR "/od_utf8_lf.csv", error);
+  ASSERT_NE(source, nullptr);
+  std::atomic<size_t> copied{0};
+  std::vector<std::thread> threads;
+  for (uint64_t t = 0; t < 8; ++t) {
+    threads.emplace_back([&, t] {
+      char buffer[16];
+      for (uint64_t i = 0; i < 200; ++i) copied += source->ReadAt((uint64_t{1} << 63) + t * 1000 + i, buffer, sizeof buffer);
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(copied.load(), size_t{0});
+  const SystemError first = source->ReadError();
+  if (!first) GTEST_SKIP() << "this system reads there as past the end of the file";
+  char buffer[4];
+  EXPECT_EQ(source->ReadAt(0, buffer, sizeof buffer), sizeof buffer);
+  EXPECT_EQ(source->ReadError(), first);
 }
 
 TEST(TextInputTest, OpenGivesTheSystemError) {
