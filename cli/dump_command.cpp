@@ -6,14 +6,26 @@
 
 #include "commands.h"
 #include "core/od_reader.h"
+#include "input_options.h"
 #include "texts.h"
 
 namespace corvane::cli {
 
 int RunDump(const std::vector<std::string>& args) {
-  if (args.size() != 1) return UsageError(texts::kDumpTakesOneFile);
+  ODInputChoice choice;
+  std::vector<std::string> files;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (std::string error; TakeInputOption(args, i, choice, error)) {
+      if (!error.empty()) return UsageError(error);
+    } else if (args[i].rfind("--", 0) == 0) {
+      return UsageError(texts::UnknownOption(args[i]));
+    } else {
+      files.push_back(args[i]);
+    }
+  }
+  if (files.size() != 1) return UsageError(texts::kDumpTakesOneFile);
   ODStore store;
-  const ReadResult outcome = ReadODFile(args[0], store);
+  const ReadResult outcome = ReadODInput(files[0], store, choice);
   if (outcome.Status == ReadStatus::Unreadable) {
     std::cerr << outcome.Message;
     return kExitUsage;

@@ -60,5 +60,6 @@ int main(int argc, char** argv) {
   if (command == "groups") return RunGroups(args);
   if (command == "report") return RunReport(args);
   if (command == "matrix") return RunMatrix(args);
+  if (command == "convert") return RunConvert(args);
   return UsageError(texts::UnknownCommand(command));
 }

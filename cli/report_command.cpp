@@ -16,6 +16,7 @@
 #include "core/od_reader.h"
 #include "core/parallel.h"
 #include "core/read_file.h"
+#include "input_options.h"
 #include "output_options.h"
 #include "texts.h"
 
@@ -41,6 +42,7 @@ struct ReportArgs {
   bool AllOriginGroups = false, AllDestGroups = false;
   ODTableSwitches Table;
   OutputChoice Output;
+  ODInputChoice Input;
 };
 
 // The options without a value; `Only` names the one command that has it.
@@ -76,7 +78,8 @@ std::string ParseArgs(const std::vector<std::string>& args, ReportArgs& parsed) 
       parsed.HelpWanted = true;
       return {};
     }
-    if (std::string error; TakeOutputOption(args, i, parsed.Output, error)) {
+    if (std::string error;
+        TakeOutputOption(args, i, parsed.Output, error) || TakeInputOption(args, i, parsed.Input, error)) {
       if (!error.empty()) return error;
       continue;
     }
@@ -187,11 +190,7 @@ int RunReportCommand(const std::vector<std::string>& args, Command command) {
   }
 
   ODStore store;
-  const ReadResult odRead = ReadODFile(*parsed.OdPath, store);
-  if (!odRead.Ok()) {
-    std::cerr << odRead.Message;
-    return odRead.Status == ReadStatus::Unreadable ? kExitUsage : kExitRejected;
-  }
+  if (const int status = ReadODForCommand(*parsed.OdPath, store, parsed.Input); status != kExitOk) return status;
   request.ODFileLoaded = true;
   GroupTable groups;
   if (parsed.GroupPath) {

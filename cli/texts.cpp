@@ -121,6 +121,16 @@ std::string UnknownFormat(std::string_view value) {
   return "--format は tsv か csv です: " + std::string(value) + " (--format is tsv or csv.)";
 }
 
+std::string UnknownODFormat(std::string_view value) {
+  return "--od-format は auto、matrix、long、omx のどれかです: " + std::string(value) +
+         " (--od-format is auto, matrix, long or omx.)";
+}
+
+std::string UnknownLongLayout(std::string_view value) {
+  return "--long-layout は auto、columns、stacked のどれかです: " + std::string(value) +
+         " (--long-layout is auto, columns or stacked.)";
+}
+
 std::string NotAValueBox(std::string_view item, size_t boxes) {
   const std::string last = std::to_string(boxes - 1);
   return "--values の「" + std::string(item) + "」は 0 から " + last + " までの番号ではありません。 (--values items are box numbers 0 to " +

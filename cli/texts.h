@@ -19,6 +19,13 @@ inline constexpr char kProgramPrefix[] = "corvane-report: ";
 inline constexpr char kNoCommand[] = "コマンドがありません。 (No command given.)";
 std::string UnknownCommand(std::string_view command);
 inline constexpr char kDumpTakesOneFile[] = "dump には OD行列ファイルをひとつ指定してください。 (dump takes one OD_FILE.)";
+inline constexpr char kConvertTakesTwoFiles[] =
+    "convert には読み込むファイルと書き出すファイルを指定してください。 (convert takes IN and OUT.)";
+inline constexpr char kConvertTo[] = "--to は csv か omx をひとつ指定してください。 (--to is csv or omx, given once.)";
+inline constexpr char kOmxHasNoEncoding[] =
+    "OMX ファイルには --encoding を指定できません。 (--encoding is for CSV output.)";
+inline constexpr char kConvertHasNoFormat[] =
+    "convert に --format はありません。OD行列ファイルはカンマ区切りです。 (convert writes CSV; no --format.)";
 inline constexpr char kGroupsTakesOneFile[] =
     "groups にはグループ定義ファイルをひとつ指定してください。 (groups takes one GROUP_FILE.)";
 
@@ -29,6 +36,8 @@ std::string GivenTwice(std::string_view option);
 std::string UnknownMethod(std::string_view value);
 std::string UnknownEncoding(std::string_view value);
 std::string UnknownFormat(std::string_view value);
+std::string UnknownODFormat(std::string_view value);
+std::string UnknownLongLayout(std::string_view value);
 inline constexpr char kODFileRequired[] = "--od で OD行列ファイルを指定してください。 (--od OD_FILE is required.)";
 std::string NotAValueBox(std::string_view item, size_t boxes);
 std::string NoDataSetAt(std::string_view index, size_t dataSets);

@@ -158,6 +158,8 @@ CellNumber ParseGeneral(std::string_view text, bool groupCommas) {
 
 }  // namespace
 
+CellNumber RoundToCell(double value) { return FromRounded(value); }
+
 CellNumber ParseCellNumber(std::string_view text) {
   // Plain unsigned integers of up to nine digits are by far the most common
   // cell; they need neither the general reading nor rounding.

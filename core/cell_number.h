@@ -47,4 +47,9 @@ struct CellNumber {
 // other comma ends the number ("1,23" gives 1). Does not allocate.
 CellNumber ParseCellNumber(std::string_view text);
 
+// Rounds `value` as a cell's number is rounded: to the nearest 32-bit
+// integer, halves to the even neighbour; out of range (NaN included) when
+// the result does not fit.
+CellNumber RoundToCell(double value);
+
 }  // namespace corvane

@@ -54,34 +54,6 @@ bool IsSeparator(std::string_view bytes, Scratch& scratch) {
   return FirstField(scratch.Text(bytes)).empty();
 }
 
-// The first line start at or after `offset`: the start of the text, or the
-// offset just after a line end, exactly as LineReader cuts lines.
-uint64_t LineStartAtOrAfter(const ByteSource& source, const TextFormat& format, uint64_t offset) {
-  const uint64_t size = source.Size();
-  if (offset <= format.TextStart) return format.TextStart;
-  if (offset >= size) return size;
-  const bool crMode = format.LineEnding == LineEnd::CrOrCrLf;
-  char before[2] = {0, 0};
-  if (offset >= 2) source.ReadAt(offset - 2, before, 2);
-  if (crMode && before[0] == '\r' && before[1] == '\n') return offset;
-  const char terminator = crMode ? '\r' : '\n';
-  std::vector<char> block(4 << 10);
-  for (uint64_t at = offset - 1; at < size;) {
-    const size_t n = source.ReadAt(at, block.data(), block.size());
-    if (n == 0) break;
-    if (const void* hit = std::memchr(block.data(), terminator, n)) {
-      uint64_t start = at + static_cast<uint64_t>(static_cast<const char*>(hit) - block.data()) + 1;
-      if (crMode && start < size) {
-        char next = 0;
-        if (source.ReadAt(start, &next, 1) == 1 && next == '\n') ++start;
-      }
-      return std::min(start, size);
-    }
-    at += n;
-  }
-  return size;
-}
-
 // A run of consecutive non-separator lines within one chunk.
 struct LineRun {
   uint64_t Begin = 0;       // offset of its first line
@@ -324,20 +296,23 @@ void ReadPiece(const ByteSource& source, const TextFormat& format, const DataSet
   }
 }
 
-// Sizes `numbers` to `count` zeros. Fresh memory costs most at its first
-// touch, when the system clears each page; for a large array that is done
-// up front by all threads at once, so that the zeros written afterwards
-// land on pages already there.
-void AssignZeros(std::vector<int32_t>& numbers, size_t count, int threads) {
-  numbers.reserve(count);
-  const size_t bytes = count * sizeof(int32_t);
-  if (bytes >= (size_t{8} << 20)) platform::PrefaultWritable(numbers.data(), bytes, threads);
-  numbers.assign(count, 0);
-}
-
 void EmptyStore(ODStore& store) { store = ODStore(); }
 
 }  // namespace
+
+ChunkSplit SplitIntoChunks(const ReadOptions& options, int threads, uint64_t start, uint64_t end) {
+  ChunkSplit split;
+  split.Start = std::min(start, end);
+  split.End = end;
+  const uint64_t textBytes = end - split.Start;
+  uint64_t chunkBytes = options.ChunkBytes;
+  if (chunkBytes == 0) {
+    chunkBytes = threads == 1 ? textBytes : std::max(kMinChunk, textBytes / (static_cast<uint64_t>(threads) * 8));
+  }
+  split.Bytes = std::max<uint64_t>(chunkBytes, 1);
+  split.Count = static_cast<size_t>(std::max<uint64_t>(1, (textBytes + split.Bytes - 1) / split.Bytes));
+  return split;
+}
 
 int ReadThreadCount(const ReadOptions& options) {
   return options.Threads > 0 ? std::min(options.Threads, kMaxThreads) : DefaultThreadCount();
@@ -349,23 +324,14 @@ ReadResult ReadODSource(const ByteSource& source, ODStore& store, const ReadOpti
     const int threads = ReadThreadCount(options);
     const TextFormat format = DetectTextFormat(source, threads);
 
-    // Pass A. One thread takes the text whole; more cut it into several
-    // chunks each, so that uneven chunks even out.
-    const uint64_t textBytes = source.Size() - std::min(source.Size(), format.TextStart);
-    uint64_t chunkBytes = options.ChunkBytes;
-    if (chunkBytes == 0) {
-      chunkBytes = threads == 1 ? textBytes : std::max(kMinChunk, textBytes / (static_cast<uint64_t>(threads) * 8));
-    }
-    chunkBytes = std::max<uint64_t>(chunkBytes, 1);
-    const size_t chunkCount = static_cast<size_t>(std::max<uint64_t>(1, (textBytes + chunkBytes - 1) / chunkBytes));
-    std::vector<ChunkPlan> chunks(chunkCount);
+    // Pass A.
+    const ChunkSplit split = SplitIntoChunks(options, threads, format.TextStart, source.Size());
+    std::vector<ChunkPlan> chunks(split.Count);
     std::vector<Scratch> scratch;
     scratch.reserve(static_cast<size_t>(threads));
     for (int t = 0; t < threads; ++t) scratch.emplace_back(format.Encoding);
-    RunTasks(threads, chunkCount, [&](size_t worker, size_t i) {
-      const uint64_t begin = format.TextStart + chunkBytes * i;
-      const uint64_t limit = i + 1 == chunkCount ? source.Size() : begin + chunkBytes;
-      chunks[i] = PlanChunk(source, format, begin, limit, scratch[worker]);
+    RunTasks(threads, split.Count, [&](size_t worker, size_t i) {
+      chunks[i] = PlanChunk(source, format, split.Begin(i), split.Limit(i), scratch[worker]);
     });
     FilePlan file = JoinChunks(source, format, chunks, scratch[0]);
     if (file.TooLarge) return ReadResult{ReadStatus::Rejected, std::string(messages::kTooLarge)};

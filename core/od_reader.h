@@ -28,6 +28,20 @@ struct ReadOptions {
   uint64_t ChunkBytes = 0;
 };
 
+// The byte ranges a read cuts the text [start, end) into, one piece of work
+// each; the lines of a chunk are those that start in its range. One thread
+// takes the text whole; more cut it into several chunks each, so that
+// uneven chunks even out.
+struct ChunkSplit {
+  uint64_t Start = 0;
+  uint64_t End = 0;
+  uint64_t Bytes = 1;  // per chunk
+  size_t Count = 1;
+  uint64_t Begin(size_t i) const { return Start + Bytes * i; }
+  uint64_t Limit(size_t i) const { return i + 1 == Count ? End : Begin(i) + Bytes; }
+};
+ChunkSplit SplitIntoChunks(const ReadOptions& options, int threads, uint64_t start, uint64_t end);
+
 // The thread count a read with these options uses.
 int ReadThreadCount(const ReadOptions& options);
 

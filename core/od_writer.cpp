@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "messages.h"
+
 namespace corvane {
 namespace {
 
@@ -43,24 +45,24 @@ void AppendNumber(int32_t value, std::string& text) {
 }  // namespace
 
 bool WriteODMatrixText(const ODStore& store, std::string& text, std::string& message) {
-  auto refuse = [&](const std::string& what, const std::string& name) {
-    message = what + "「" + name + "」は OD行列ファイルに書けません（空の名前、CR を含む名前、読み戻せない引用符を含む名前）。\r\n";
+  auto refuse = [&](std::string_view what, const std::string& name) {
+    message = messages::NameNotWritable(what, name);
     return false;
   };
   for (size_t d = 0; d < store.DataSets.size(); ++d) {
     const DataSetInfo& info = store.DataSets[d];
     if (d > 0) text += "\r\n";
-    if (!AppendNameCell(info.Name, text)) return refuse("データセット名", info.Name);
+    if (!AppendNameCell(info.Name, text)) return refuse(messages::kDataSetName, info.Name);
     const int32_t n = info.ColCount;
     for (int32_t c = 0; c < n; ++c) {
       text += ',';
       const std::string& zone = store.ColNames[static_cast<size_t>(info.ColNameStart + c)];
-      if (!AppendNameCell(zone, text)) return refuse("地域名", zone);
+      if (!AppendNameCell(zone, text)) return refuse(messages::kZoneName, zone);
     }
     text += "\r\n";
     for (int32_t r = 0; r < info.RowCount; ++r) {
       const size_t row = static_cast<size_t>(info.RowNameStart + r);
-      if (!AppendNameCell(store.RowNames[row], text)) return refuse("地域名", store.RowNames[row]);
+      if (!AppendNameCell(store.RowNames[row], text)) return refuse(messages::kZoneName, store.RowNames[row]);
       for (int32_t c = 0; c < n; ++c) {
         text += ',';
         AppendNumber(r == c ? store.IntraFlows[row] : store.Cell(info, r, c), text);

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform.h"
+
 namespace corvane {
 
 int DefaultThreadCount() {
@@ -15,6 +17,13 @@ int DefaultThreadCount() {
   }
   const unsigned cores = std::thread::hardware_concurrency();
   return cores == 0 ? 1 : std::min(static_cast<int>(cores), kMaxThreads);
+}
+
+void AssignZeros(std::vector<int32_t>& numbers, size_t count, int threads) {
+  numbers.reserve(count);
+  const size_t bytes = count * sizeof(int32_t);
+  if (bytes >= (size_t{8} << 20)) platform::PrefaultWritable(numbers.data(), bytes, threads);
+  numbers.assign(count, 0);
 }
 
 }  // namespace corvane

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <mutex>
 #include <system_error>
@@ -60,5 +61,11 @@ void RunTasks(int threads, size_t count, Task task) {
   for (std::thread& thread : pool) thread.join();
   if (failure) std::rethrow_exception(failure);
 }
+
+// Sizes `numbers` to `count` zeros. Fresh memory costs most at its first
+// touch, when the system clears each page; for a large array that is done
+// up front by all threads at once, so that the zeros written afterwards
+// land on pages already there.
+void AssignZeros(std::vector<int32_t>& numbers, size_t count, int threads);
 
 }  // namespace corvane

@@ -10,22 +10,22 @@ size_t PreviousCharStart(std::string_view text, size_t pos) {
   return p;
 }
 
-// Walks `text` as if a comma had been appended to it and calls
-// onField(view) for every field that a comma outside quotes completes.
+// Walks `text` as if a separator had been appended to it and calls
+// onField(view) for every field that a separator outside quotes completes.
 // onField returns false to stop the walk early.
 template <typename OnField>
-void WalkFields(std::string_view text, OnField onField) {
+void WalkFields(std::string_view text, char separator, OnField onField) {
   bool inQuotes = false;
   bool quoteSeen = false;
   size_t start = 0;  // byte offset of the field start (or of its opening quote)
   const size_t length = text.size();
   for (size_t i = 0; i <= length; ++i) {
-    const char c = i < length ? text[i] : ',';  // the appended comma
+    const char c = i < length ? text[i] : separator;  // the appended separator
     if (c == '"') {
       inQuotes = !inQuotes;
       quoteSeen = true;
       if (inQuotes) start = i;
-    } else if (c == ',' && !inQuotes) {
+    } else if (c == separator && !inQuotes) {
       std::string_view field;
       if (!quoteSeen) {
         field = TrimSpaces(text.substr(start, i - start));
@@ -52,10 +52,10 @@ std::string_view TrimSpaces(std::string_view s) {
   return s;
 }
 
-int32_t SplitFieldViews(std::string_view text, std::vector<std::string_view>& fields) {
+int32_t SplitFieldViews(std::string_view text, std::vector<std::string_view>& fields, char separator) {
   fields.clear();
   if (!text.empty()) {
-    WalkFields(text, [&](std::string_view field) {
+    WalkFields(text, separator, [&](std::string_view field) {
       fields.push_back(field);
       return true;
     });
@@ -79,7 +79,7 @@ int32_t SplitFields(std::string_view text, std::vector<std::string>& fields) {
 std::string_view FirstField(std::string_view text) {
   std::string_view first;
   if (!text.empty()) {
-    WalkFields(text, [&](std::string_view field) {
+    WalkFields(text, ',', [&](std::string_view field) {
       first = field;
       return false;
     });

@@ -26,8 +26,9 @@ int32_t SplitFields(std::string_view text, std::vector<std::string>& fields);
 
 // The same cut without copying: every field is a piece of `text`, so the
 // views are valid only as long as `text` is. Does not allocate once `fields`
-// has room. Entry 0 always exists (empty when the count is 0).
-int32_t SplitFieldViews(std::string_view text, std::vector<std::string_view>& fields);
+// has room. Entry 0 always exists (empty when the count is 0). A TAB-
+// separated text is cut by the same rules with TAB as the `separator`.
+int32_t SplitFieldViews(std::string_view text, std::vector<std::string_view>& fields, char separator = ',');
 
 // The first field alone, as SplitFieldViews would give it as entry 0: the
 // empty view when the line has no complete field. Stops at the first comma

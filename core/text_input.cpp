@@ -360,4 +360,30 @@ bool LineReader::NextRaw(std::string_view& line) {
   return true;
 }
 
+uint64_t LineStartAtOrAfter(const ByteSource& source, const TextFormat& format, uint64_t offset) {
+  const uint64_t size = source.Size();
+  if (offset <= format.TextStart) return format.TextStart;
+  if (offset >= size) return size;
+  const bool crMode = format.LineEnding == LineEnd::CrOrCrLf;
+  char before[2] = {0, 0};
+  if (offset >= 2) source.ReadAt(offset - 2, before, 2);
+  if (crMode && before[0] == '\r' && before[1] == '\n') return offset;
+  const char terminator = crMode ? '\r' : '\n';
+  std::vector<char> block(4 << 10);
+  for (uint64_t at = offset - 1; at < size;) {
+    const size_t n = source.ReadAt(at, block.data(), block.size());
+    if (n == 0) break;
+    if (const void* hit = std::memchr(block.data(), terminator, n)) {
+      uint64_t start = at + static_cast<uint64_t>(static_cast<const char*>(hit) - block.data()) + 1;
+      if (crMode && start < size) {
+        char next = 0;
+        if (source.ReadAt(start, &next, 1) == 1 && next == '\n') ++start;
+      }
+      return std::min(start, size);
+    }
+    at += n;
+  }
+  return size;
+}
+
 }  // namespace corvane

@@ -176,4 +176,9 @@ class LineReader {
   TextDecoder decoder_;
 };
 
+// The first line start at or after `offset`: the start of the text, or the
+// offset just after a line end, exactly as LineReader cuts lines. Lets
+// several threads each take the lines that start in their own byte range.
+uint64_t LineStartAtOrAfter(const ByteSource& source, const TextFormat& format, uint64_t offset);
+
 }  // namespace corvane

@@ -1,30 +1,13 @@
 #include "text_output.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 
-#include "read_file.h"
-#include "windows31j_encoder.h"
+#include "messages.h"
+#include "system_error.h"
+#include "platform.h"
 
 namespace corvane {
 namespace {
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
-
-bool EndsWithIgnoringCase(std::string_view text, std::string_view tail) {
-  return text.size() >= tail.size() && EqualsIgnoringCase(text.substr(text.size() - tail.size()), tail);
-}
 
 // "U+20BB7" for the UTF-8 character `character`.
 std::string CodePointText(std::string_view character) {
@@ -50,12 +33,27 @@ std::string CodePointText(std::string_view character) {
 
 }  // namespace
 
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+bool EndsWithIgnoringAsciiCase(std::string_view text, std::string_view tail) {
+  return text.size() >= tail.size() && EqualsIgnoringAsciiCase(text.substr(text.size() - tail.size()), tail);
+}
+
 bool ParseOutputEncoding(std::string_view name, OutputEncoding& encoding) {
-  if (EqualsIgnoringCase(name, "utf-8")) {
+  if (EqualsIgnoringAsciiCase(name, "utf-8")) {
     encoding = OutputEncoding::Utf8;
-  } else if (EqualsIgnoringCase(name, "utf-8-bom")) {
+  } else if (EqualsIgnoringAsciiCase(name, "utf-8-bom")) {
     encoding = OutputEncoding::Utf8Bom;
-  } else if (EqualsIgnoringCase(name, "cp932")) {
+  } else if (EqualsIgnoringAsciiCase(name, "cp932")) {
     encoding = OutputEncoding::Windows31J;
   } else {
     return false;
@@ -64,9 +62,9 @@ bool ParseOutputEncoding(std::string_view name, OutputEncoding& encoding) {
 }
 
 bool ParseTableFormat(std::string_view name, TableFormat& format) {
-  if (EqualsIgnoringCase(name, "tsv")) {
+  if (EqualsIgnoringAsciiCase(name, "tsv")) {
     format = TableFormat::Tsv;
-  } else if (EqualsIgnoringCase(name, "csv")) {
+  } else if (EqualsIgnoringAsciiCase(name, "csv")) {
     format = TableFormat::Csv;
   } else {
     return false;
@@ -75,7 +73,7 @@ bool ParseTableFormat(std::string_view name, TableFormat& format) {
 }
 
 OutputEncoding DefaultOutputEncoding(std::string_view path) {
-  return EndsWithIgnoringCase(path, ".csv") || EndsWithIgnoringCase(path, ".txt") ? OutputEncoding::Utf8Bom
+  return EndsWithIgnoringAsciiCase(path, ".csv") || EndsWithIgnoringAsciiCase(path, ".txt") ? OutputEncoding::Utf8Bom
                                                                                    : OutputEncoding::Utf8;
 }
 
@@ -126,9 +124,8 @@ bool EncodeOutputText(std::string_view text, OutputEncoding encoding, std::strin
       return true;
     case OutputEncoding::Windows31J: {
       std::string unmappable;
-      if (EncodeWindows31J(text, bytes, unmappable)) return true;
-      message = "「" + unmappable + "」(" + CodePointText(unmappable) +
-                ") は Shift_JIS (CP932) で表せない文字のため、ファイルを書き込めません。\r\n";
+      if (platform::EncodeWindows31J(text, bytes, unmappable)) return true;
+      message = messages::NotInCp932(unmappable, CodePointText(unmappable));
       return false;
     }
   }
@@ -142,32 +139,14 @@ bool WriteOutputFile(const std::string& path, std::string_view text, OutputEncod
 }
 
 bool WriteBytesFile(const std::string& path, std::string_view bytes, std::string& message) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    message = CannotWriteMessage(path, errno);
-    return false;
-  }
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int error = errno;
-      ::close(fd);
-      message = CannotWriteMessage(path, error);
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  if (::close(fd) != 0) {
-    message = CannotWriteMessage(path, errno);
-    return false;
-  }
-  return true;
+  SystemError error;
+  if (platform::WriteWholeFile(path, bytes, error)) return true;
+  message = CannotWriteMessage(path, error);
+  return false;
 }
 
-std::string CannotWriteMessage(const std::string& path, int error) {
-  return "ファイルに書き込めません。\r\n" + path + ": " + SystemErrorText(error) + "\r\n";
+std::string CannotWriteMessage(const std::string& path, SystemError error) {
+  return messages::CannotWrite(path, SystemErrorText(error));
 }
 
 }  // namespace corvane

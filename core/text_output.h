@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "system_error.h"
+
 namespace corvane {
 
 enum class OutputEncoding {
@@ -20,6 +22,11 @@ enum class TableFormat {
   Tsv,  // TAB between cells, as on the clipboard
   Csv,  // commas; a cell with a comma, a quote or a line end is quoted
 };
+
+// Comparisons of names and file-name endings where only the ASCII letters
+// have a case.
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b);
+bool EndsWithIgnoringAsciiCase(std::string_view text, std::string_view tail);
 
 // "utf-8", "utf-8-bom" and "cp932" (any case); false for anything else.
 [[nodiscard]] bool ParseOutputEncoding(std::string_view name, OutputEncoding& encoding);
@@ -54,6 +61,6 @@ std::string TableText(std::string_view tabText, TableFormat format);
 [[nodiscard]] bool WriteBytesFile(const std::string& path, std::string_view bytes, std::string& message);
 
 // "ファイルに書き込めません。", then the path and the system's reason.
-std::string CannotWriteMessage(const std::string& path, int error);
+std::string CannotWriteMessage(const std::string& path, SystemError error);
 
 }  // namespace corvane

@@ -9,6 +9,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
   nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
+  libhdf5-dev python3-h5py python3-numpy
   xvfb xauth fonts-ipafont-gothic fonts-noto-cjk
   clang-14 libclang-rt-14-dev llvm-14
 )

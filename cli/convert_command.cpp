@@ -1,0 +1,59 @@
+// corvane-report convert IN OUT: an OD file of any shape, read and written
+// again as an OD matrix file or an OMX file.
+#include <iostream>
+#include <optional>
+
+#include "commands.h"
+#include "core/od_writer.h"
+#include "core/omx_file.h"
+#include "input_options.h"
+#include "output_options.h"
+#include "texts.h"
+
+namespace corvane::cli {
+
+int RunConvert(const std::vector<std::string>& args) {
+  ODInputChoice input;
+  OutputChoice output;
+  std::optional<ODOutputFormat> to;
+  std::vector<std::string> files;
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string error;
+    if (TakeInputOption(args, i, input, error) || TakeOutputOption(args, i, output, error)) {
+      if (!error.empty()) return UsageError(error);
+    } else if (args[i] == "--to") {
+      ODOutputFormat format = ODOutputFormat::Matrix;
+      if (to || i + 1 >= args.size() || !ParseODOutputFormat(args[i + 1], format)) return UsageError(texts::kConvertTo);
+      to = format;
+      ++i;
+    } else if (args[i].rfind("--", 0) == 0) {
+      return UsageError(texts::UnknownOption(args[i]));
+    } else {
+      files.push_back(args[i]);
+    }
+  }
+  if (files.size() != 2) return UsageError(texts::kConvertTakesTwoFiles);
+  const std::string& out = files[1];
+  const ODOutputFormat format = to ? *to : DefaultODOutputFormat(out);
+  if (output.FormatGiven) return UsageError(texts::kConvertHasNoFormat);
+  if (format == ODOutputFormat::Omx && output.Encoding) return UsageError(texts::kOmxHasNoEncoding);
+
+  ODStore store;
+  if (const int status = ReadODForCommand(files[0], store, input); status != kExitOk) return status;
+  std::string message;
+  if (format == ODOutputFormat::Omx) {
+    if (WriteOmxFile(out, store, message)) return kExitOk;
+    std::cerr << message;
+    return OmxAvailable() ? kExitOutput : kExitUsage;
+  }
+  // Made and encoded whole before the file is touched, so that a name the
+  // file cannot hold leaves an existing file as it was.
+  std::string text, bytes;
+  if (!WriteODMatrixText(store, text, message) || !EncodeOutputText(text, ChosenEncoding(output, out), bytes, message)) {
+    std::cerr << message;
+    return kExitUsage;
+  }
+  return WriteOutput(bytes, out);
+}
+
+}  // namespace corvane::cli

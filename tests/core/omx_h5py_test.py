@@ -1,0 +1,199 @@
+"""OMX files checked against h5py, an HDF5 implementation none of us wrote.
+
+h5py writes OMX files the way the modelling packages do and corvane-report
+reads them; corvane-report writes OMX files and h5py reads them back. A
+long table, an OD matrix file and an OMX file of the same data give the
+same dump.
+
+Usage: python3 omx_h5py_test.py CORVANE_REPORT
+"""
+
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+import h5py
+import numpy as np
+
+TOOL = None
+
+
+def run(*args):
+    result = subprocess.run([TOOL, *args], capture_output=True)
+    return result.returncode, result.stdout.decode("utf-8"), result.stderr.decode("utf-8")
+
+
+def dump(path, *options):
+    code, out, err = run("dump", path, *options)
+    return code, (json.loads(out) if out else None), err
+
+
+def write_omx(path, matrices, lookup=None, shape=None, version=b"0.2", track_order=False):
+    """An OMX file as the openmatrix packages write it: root attributes,
+    /data with one 2-D data set per matrix, /lookup with the mappings."""
+    with h5py.File(path, "w", track_order=track_order) as f:
+        n = len(next(iter(matrices.values()))) if matrices else 0
+        if version is not None:
+            f.attrs["OMX_VERSION"] = version
+        if shape is not False:
+            f.attrs["SHAPE"] = np.array(shape if shape is not None else (n, n), dtype=np.int32)
+        data = f.create_group("data", track_order=track_order)
+        for name, values in matrices.items():
+            data.create_dataset(name, data=values)
+        group = f.create_group("lookup")
+        for name, values in (lookup or {}).items():
+            group.create_dataset(name, data=values)
+
+
+def expected_store(names, zones, flows):
+    """The dump of checked data sets: the diagonal moved to intra_flows."""
+    n = len(zones)
+    datasets = []
+    for d, (name, matrix) in enumerate(zip(names, flows)):
+        cells = [int(matrix[r][c]) if r != c else 0 for r in range(n) for c in range(n)]
+        datasets.append({
+            "name": name, "row_count": n, "col_count": n, "cell_count": n * n,
+            "flow_start": d * n * n, "row_name_start": d * n, "col_name_start": d * n,
+            "row_names": zones, "col_names": zones, "flows": cells,
+            "intra_flows": [int(matrix[r][r]) for r in range(n)],
+        })
+    return {"ok": True, "message": "", "datasets": datasets}
+
+
+class OmxTest(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory()
+
+    def tearDown(self):
+        self.dir.cleanup()
+
+    def path(self, name):
+        return os.path.join(self.dir.name, name)
+
+    def test_reads_what_h5py_writes(self):
+        base = [[1, 2, 3], [4, 5, 6], [7, 8, 9]]
+        rounded = [[2, -2, 4], [0, 3, 1000], [-1, 0, 8]]  # halves to even
+        cases = [
+            # name, matrices, lookup, zone names corvane must give, expected values per matrix
+            ("int32 with string lookup", {"am": np.array(base, dtype=np.int32)},
+             {"zone_names": np.array([b"001", b"002", b"010"])}, ["001", "002", "010"], [base]),
+            ("int8, int16, int64, uint8, uint16, uint32",
+             {t: np.array(base, dtype=t) for t in ("i1", "i2", "i8", "u1", "u2", "u4")},
+             None, ["1", "2", "3"], [base] * 6),
+            ("float32 and float64 rounded like cells",
+             {"f4": np.array([[2.5, -2.5, 3.5], [0.4, 2.6, 999.5], [-0.6, 0.0, 8.0]], dtype=np.float32),
+              "f8": np.array([[2.5, -2.5, 3.5], [0.4, 2.6, 999.5], [-0.6, 0.0, 8.0]], dtype=np.float64)},
+             None, ["1", "2", "3"], [rounded, rounded]),
+            ("NaN gives 0", {"m": np.array([[np.nan, 1, 2], [3, np.nan, 5], [6, 7, 8]], dtype=np.float64)},
+             None, ["1", "2", "3"], [[[0, 1, 2], [3, 0, 5], [6, 7, 8]]]),
+            ("integer lookup as decimal text", {"m": np.array(base, dtype=np.int32)},
+             {"taz": np.array([101, 7, 30000], dtype=np.int64)}, ["101", "7", "30000"], [base]),
+            ("variable-length UTF-8 lookup", {"m": np.array(base, dtype=np.int32)},
+             {"names": np.array(["中央区", "北区", "東区"], dtype=h5py.string_dtype())}, ["中央区", "北区", "東区"], [base]),
+            ("a lookup of another length is passed over", {"m": np.array(base, dtype=np.int32)},
+             {"a_short": np.array([1, 2], dtype=np.int32), "b_right": np.array([b"x", b"y", b"z"])},
+             ["x", "y", "z"], [base]),
+            ("matrices by name without creation order", {"pm": np.array(base, dtype=np.int32),
+                                                         "am": np.array(rounded, dtype=np.int32)},
+             None, ["1", "2", "3"], None),
+        ]
+        for name, matrices, lookup, zones, values in cases:
+            with self.subTest(name):
+                path = self.path("in.omx")
+                write_omx(path, matrices, lookup)
+                code, store, err = dump(path)
+                self.assertEqual(code, 0, err)
+                self.assertEqual(err, "")
+                names = sorted(matrices) if values is None else list(matrices)
+                if values is None:
+                    values = [matrices[n] for n in names]
+                self.assertEqual(store, expected_store(names, zones, values))
+
+    def test_creation_order_is_the_order_of_the_data_sets(self):
+        path = self.path("ordered.omx")
+        m = np.zeros((2, 2), dtype=np.int32)
+        write_omx(path, {"zeta": m, "alpha": m, "mid": m}, track_order=True)
+        code, store, err = dump(path)
+        self.assertEqual(code, 0, err)
+        self.assertEqual([d["name"] for d in store["datasets"]], ["zeta", "alpha", "mid"])
+
+    def test_refuses_what_is_not_omx(self):
+        square = np.ones((2, 2), dtype=np.int32)
+        cases = [
+            # name, how to make the file, message reason, exit status
+            ("no OMX_VERSION", lambda p: write_omx(p, {"m": square}, version=None),
+             "OMX_VERSION か SHAPE の属性がありません。", 1),
+            ("no SHAPE", lambda p: write_omx(p, {"m": square}, shape=False),
+             "OMX_VERSION か SHAPE の属性がありません。", 1),
+            ("not square", lambda p: write_omx(p, {"m": np.ones((2, 3), dtype=np.int32)}, shape=(2, 3)),
+             "行列が正方形ではありません（SHAPE が 2×3）。", 1),
+            ("a matrix of another shape", lambda p: write_omx(p, {"m": square, "n": np.ones((3, 3))}, shape=(2, 2)),
+             "「n」の形が SHAPE と違います。", 1),
+            ("a matrix of strings", lambda p: write_omx(p, {"m": np.array([[b"a", b"b"], [b"c", b"d"]])}),
+             "「m」は数値の行列ではないか、読み取れません。", 1),
+            ("not HDF5 at all", lambda p: open(p, "w").write("A,1\r\n1,2\r\n"), "HDF5 のファイルではありません。", 1),
+        ]
+        for name, make, reason, status in cases:
+            with self.subTest(name):
+                path = self.path("bad.omx")
+                if os.path.exists(path):
+                    os.remove(path)
+                make(path)
+                code, out, err = run("dump", path, "--od-format", "omx")
+                self.assertEqual(code, status)
+                self.assertEqual(err, "OMX ファイルとして読み込めません。\r\n" + path + ": " + reason + "\r\n")
+
+    def test_a_value_out_of_range_rejects_the_read(self):
+        path = self.path("range.omx")
+        write_omx(path, {"m": np.array([[0, 3e9], [1, 2]], dtype=np.float64)},
+                  {"zones": np.array([b"A", b"B"])})
+        code, store, err = dump(path)
+        self.assertEqual(code, 1)
+        self.assertEqual(err, "「m」の「A」の行に範囲外の数値があります。\r\n")
+
+    def test_h5py_reads_what_corvane_writes(self):
+        matrix = self.path("in.csv")
+        with open(matrix, "w", encoding="utf-8", newline="") as f:
+            f.write("平日,001,002,東\r\n001,1,2,3\r\n002,4,5,6\r\n東,7,8,-9\r\n\r\n休日,001,002,東\r\n"
+                    "001,0,0,0\r\n002,0,2147483647,0\r\n東,-2147483648,0,1\r\n")
+        out = self.path("out.omx")
+        code, _, err = run("convert", matrix, out)
+        self.assertEqual(code, 0, err)
+        with h5py.File(out, "r") as f:
+            self.assertEqual(f.attrs["OMX_VERSION"], b"0.2")
+            self.assertEqual(list(f.attrs["SHAPE"]), [3, 3])
+            self.assertEqual(list(f["data"]), ["平日", "休日"])  # creation order
+            weekday = f["data"]["平日"]
+            self.assertEqual(weekday.dtype, np.dtype("int32"))
+            self.assertEqual(weekday[()].tolist(), [[1, 2, 3], [4, 5, 6], [7, 8, -9]])
+            self.assertEqual(f["data"]["休日"][()].tolist(), [[0, 0, 0], [0, 2147483647, 0], [-2147483648, 0, 1]])
+            self.assertEqual([z.decode("utf-8") for z in f["lookup"]["zone_names"][()]], ["001", "002", "東"])
+        # And back: the same store as the matrix file.
+        self.assertEqual(dump(out)[1], dump(matrix)[1])
+
+    def test_all_three_shapes_give_the_same_dump(self):
+        matrix, long_table, stacked, omx = (self.path(n) for n in ("m.csv", "l.csv", "s.tsv", "m.omx"))
+        with open(matrix, "w", encoding="utf-8", newline="") as f:
+            f.write("am,01,02\r\n01,5,0\r\n02,3,1\r\n\r\npm,01,02\r\n01,0,2\r\n02,0,7\r\n")
+        with open(long_table, "w", encoding="cp932", newline="") as f:
+            f.write("発地,着地,am,pm\r\n01,01,5,0\r\n01,02,0,2\r\n02,01,3,0\r\n02,02,1,7\r\n")
+        with open(stacked, "w", encoding="utf-8", newline="") as f:
+            f.write("dataset\torigin\tdestination\tvalue\nam\t01\t01\t5\nam\t02\t01\t3\nam\t02\t02\t1\n"
+                    "pm\t01\t02\t2\npm\t02\t02\t7\n")
+        write_omx(omx, {"am": np.array([[5, 0], [3, 1]], dtype=np.int16),
+                        "pm": np.array([[0, 2], [0, 7]], dtype=np.float64)},
+                  {"zone": np.array([b"01", b"02"])}, track_order=True)
+        want = dump(matrix)
+        self.assertEqual(want[0], 0, want[2])
+        for name, path in (("long table", long_table), ("stacked", stacked), ("omx", omx)):
+            with self.subTest(name):
+                options = ["--od-format", "long"] if path != omx else []
+                self.assertEqual(dump(path, *options), want)
+
+
+if __name__ == "__main__":
+    TOOL = sys.argv.pop(1)
+    unittest.main(verbosity=2)
