@@ -11,16 +11,50 @@ const char* Help() {
 corvane-report — tabulates OD matrix files from the command line.
 
 使い方 / Usage:
-  corvane-report dump OD_FILE
+  corvane-report dump OD_FILE [--od-format F] [--long-layout L]
   corvane-report groups GROUP_FILE
   corvane-report report --od OD_FILE [options]
   corvane-report matrix --od OD_FILE [options]
+  corvane-report convert IN OUT [--od-format F] [--long-layout L]
+                 [--to csv|omx] [--encoding E]
+
+OD のファイルの形 / Shapes of OD files (dump, report, matrix, convert):
+  --od-format auto|matrix|long|omx
+                           auto（既定）: HDF5 の署名があれば omx、なければ matrix
+                           matrix: OD行列ファイル, long: 縦持ちの表（1 行に
+                           発地と着地の組をひとつ）, omx: OpenMatrix (OMX) ファイル
+                           auto (default): omx when the file has the HDF5
+                           signature, else matrix; long: a long table, one
+                           origin-destination pair per line
+  --long-layout auto|columns|stacked
+                           columns: 発地, 着地, 値1, 値2, …（値の列ごとにデータ
+                           セット）; stacked: データセット, 発地, 着地, 値
+                           auto（既定）: 見出しの最初のセルが データセット、
+                           dataset、data set なら stacked
+                           columns: one data set per value column; stacked:
+                           the data set's name in the first column; auto
+                           (default): stacked when the first heading is
+                           データセット, dataset or data set (any case)
 
 dump OD_FILE
   OD行列ファイルを画面と同じ規則で読み込み、データセットごとの名前、地域名、
   セルの値、自地区内移動数を JSON で標準出力に書きます。
   Reads an OD matrix file exactly as the window does and prints every data
   set (names, row and column zones, cells, own-zone flows) as JSON.
+
+convert IN OUT
+  IN を読み込み、OUT に OD行列ファイル（CSV、データセットごとに見出し行と各行、
+  間に空行、自地区内移動数は対角、CR LF 改行）か OMX ファイル（データセット
+  ごとに int32 の行列、地域名は /lookup/zone_names）として書きます。
+  Reads IN and writes it to OUT as an OD matrix file (CSV: one block per
+  data set, an empty line between blocks, own-zone flows on the diagonal,
+  CR LF) or as an OMX file (one int32 matrix per data set, zone names in
+  /lookup/zone_names). Reading OUT gives the same data back.
+  --to csv|omx             既定は OUT が .omx で終われば omx、ほかは csv
+                           default: omx when OUT ends in .omx, else csv
+  --encoding utf-8|utf-8-bom|cp932
+                           csv の文字コード（既定は report の --output と同じ）
+                           the CSV's encoding (default as for report --output)
 
 groups GROUP_FILE
   グループ定義ファイルを読み込み、グループ名、地域名、各グループに属する地域の
