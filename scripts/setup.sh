@@ -1,22 +1,53 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing Corvane needs on Debian, then
-# configures and builds the tree in build/. Safe to run again: it installs
-# only what is missing and rebuilds only what changed.
+# Installs what Corvane needs on Debian, then configures and builds the tree
+# in build/ (preset CORVANE_PRESET, default dev, with CORVANE_JOBS jobs,
+# default one per core). Safe to run again: it installs only what is missing
+# and rebuilds only what changed.
+#   scripts/setup.sh           what building and running need (scripts/run.sh)
+#   scripts/setup.sh --test    that and what only testing needs (scripts/test.sh)
+# A package belongs in exactly one of the two lists below.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(
+# Building and running: compiler and build tools, Qt with its Japanese
+# texts, JSON for corvane-report, HDF5 for OMX files (found through
+# pkg-config), Japanese fonts, and the desktop's opener that 「中身を見る」
+# and 「解説」 hand files to.
+run_packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
-  nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
-  libhdf5-dev python3-h5py python3-numpy
-  xvfb xauth fonts-ipafont-gothic fonts-noto-cjk
+  nlohmann-json3-dev libhdf5-dev
+  fonts-ipafont-gothic fonts-noto-cjk
+  xdg-utils
+)
+
+# Testing only: GoogleTest, Google Benchmark, a display server for checking
+# the window, Python for the scripts' own tests and h5py (an OMX
+# implementation of others' to test against), and clang with its sanitizer
+# and fuzzing runtimes.
+test_packages=(
+  libgtest-dev libbenchmark-dev
+  xvfb xauth
+  python3 python3-h5py python3-numpy
   clang-14 libclang-rt-14-dev llvm-14
 )
 
+with_tests=0
+for arg in "$@"; do
+  case "$arg" in
+    --test) with_tests=1 ;;
+    *) echo "setup.sh: unknown option: $arg (use --test)" >&2; exit 2 ;;
+  esac
+done
+
+packages=("${run_packages[@]}")
+[ "$with_tests" = 1 ] && packages+=("${test_packages[@]}")
+
+installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
+
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  installed "$p" || missing+=("$p")
 done
 if [ "${#missing[@]}" -gt 0 ]; then
   sudo_cmd=""
@@ -25,6 +56,11 @@ if [ "${#missing[@]}" -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
+# The tests are built when testing, and also where GoogleTest is already
+# installed, so that starting the window never drops them from a tree.
+tests=OFF
+if [ "$with_tests" = 1 ] || installed libgtest-dev; then tests=ON; fi
+
 preset="${CORVANE_PRESET:-dev}"
-cmake --preset "$preset"
-cmake --build --preset "$preset" -j "$(nproc)"
+cmake --preset "$preset" -DCORVANE_BUILD_TESTS="$tests"
+cmake --build --preset "$preset" -j "${CORVANE_JOBS:-$(nproc)}"

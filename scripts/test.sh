@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Corvane and runs every test, headless:
+# Installs what building and testing need, builds Corvane and runs every
+# test, headless:
 #   1. the whole suite on the dev build;
 #   2. the tests of reads shared among threads under ThreadSanitizer (two
 #      test programs only, so this step stays short);
@@ -8,7 +9,7 @@
 # CORVANE_QUICK=1 stops after step 1.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/setup.sh --test
 export QT_QPA_PLATFORM=offscreen
 jobs="$(nproc)"
 
