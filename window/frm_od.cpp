@@ -403,9 +403,10 @@ void FrmOD::ReadChosenFile(FileKind kind, QLabel* fileLabel, QPushButton* showBu
   SetFileLabel(fileLabel, QString(), QString());
 }
 
-ReportRequest FrmOD::SnapshotRequest() const {
+ReportRequest FrmOD::SnapshotRequest(ReportMethod method) const {
   ReportRequest request;
-  request.Method = optShori_[0]->isChecked() ? ReportMethod::InOut : ReportMethod::OD;
+  request.Method = method;
+  request.Table = tableSwitches_;
   request.ODFileLoaded = !HiddenValue(lblODFileName_).isEmpty();
   request.Lists = SelectionLists{Snapshot(lstOrigin_[0]), Snapshot(lstOrigin_[1]), Snapshot(lstDestination_[0]),
                                  Snapshot(lstDestination_[1])};
@@ -419,13 +420,17 @@ ReportRequest FrmOD::SnapshotRequest() const {
   return request;
 }
 
-void FrmOD::StartCommand() {
+void FrmOD::StartCommand() { ReportCommand(optShori_[0]->isChecked() ? ReportMethod::InOut : ReportMethod::OD); }
+
+void FrmOD::ODTableCommand() { ReportCommand(ReportMethod::ODTable); }
+
+void FrmOD::ReportCommand(ReportMethod method) {
   // The busy pointer goes up only once the start checks have passed; the
   // report's own warning is shown while it is still up.
   std::optional<BusyPointer> busy;
   ReportResult result;
   try {
-    result = MakeReport(store_, groups_, SnapshotRequest(), [&] { busy.emplace(platform_); });
+    result = MakeReport(store_, groups_, SnapshotRequest(method), [&] { busy.emplace(platform_); });
     if (result.Ok) DeliverReport(QString::fromStdString(result.Text));
   } catch (const std::bad_alloc&) {
     // The lists' snapshot or the clipboard's copy of a large report ran out
@@ -435,8 +440,10 @@ void FrmOD::StartCommand() {
   }
   if (!result.Ok) platform_.ShowMessage(this, MessageStyle::Warning, QString::fromStdString(result.Warning));
   busy.reset();
-  if (result.Ok && platform_.ShowMessageWithAction(this, MessageStyle::Plain, QString::fromUtf8(window_texts::kReportOnClipboard),
-                                                   QString::fromUtf8(window_texts::kShowResult))) {
+  if (!result.Ok) return;
+  QString success = QString::fromUtf8(window_texts::kReportOnClipboard);
+  if (!result.Notice.empty()) success += u'\n' + QString::fromStdString(result.Notice);
+  if (platform_.ShowMessageWithAction(this, MessageStyle::Plain, success, QString::fromUtf8(window_texts::kShowResult))) {
     emit ResultViewRequested();
   }
 }

@@ -63,6 +63,13 @@ class FrmOD final : public QWidget {
   void ReadODFileAt(const QString& path);
   void ReadGroupDefFileAt(const QString& path);
   void StartCommand();
+  // The OD table of the current ticks and data sets, with the start
+  // command's checks and success message.
+  void ODTableCommand();
+  // The OD table's switches, kept from report to report and across reads
+  // while the window lives.
+  const ODTableSwitches& TableSwitches() const { return tableSwitches_; }
+  void SetTableSwitches(const ODTableSwitches& switches) { tableSwitches_ = switches; }
   void ShowFileCommand(int index);
   void HelpCommand();
   void EndCommand();
@@ -93,14 +100,19 @@ class FrmOD final : public QWidget {
   // forgets the file.
   void ReadChosenFile(FileKind kind, QLabel* fileLabel, QPushButton* showButton,
                       const std::function<ReadResult(const std::string&)>& read);
-  // The start command's request, from the controls as they stand.
-  ReportRequest SnapshotRequest() const;
+  // The request of a report command, from the controls as they stand.
+  ReportRequest SnapshotRequest(ReportMethod method) const;
+  // The work of every report command: the request's checks and report, the
+  // text to the clipboard, the warning or the success message (with the
+  // report's notice, when it has one).
+  void ReportCommand(ReportMethod method);
 
   Platform& platform_;
   ODStore store_;
   GroupTable groups_;
   FileHistory history_;
   bool centred_ = false;
+  ODTableSwitches tableSwitches_;
 
   // Every control by its name, as BuildControls makes them from the table.
   std::map<std::string, QWidget*> controls_;

@@ -43,7 +43,33 @@ QMenu* AddMenu(QMenuBar* bar, const char* name, const char* caption) {
 std::vector<MenuItem> ReportItems(FrmOD& form) {
   return {
       {"actStart", window_texts::kMenuStart, QKeySequence(Qt::Key_F5), [&form] { form.StartCommand(); }},
+      {"actODTable", window_texts::kMenuODTable, QKeySequence(Qt::Key_F6), [&form] { form.ODTableCommand(); }},
   };
+}
+
+// The OD table's switches as checkable items: each shows the form's state
+// and sets it, which the form keeps while the window lives.
+void AddTableSwitches(QMenu* menu, FrmOD& form) {
+  const struct {
+    const char* Name;
+    const char* Caption;
+    bool ODTableSwitches::*Switch;
+  } switches[] = {
+      {"actODTableOwnZone", window_texts::kMenuODTableOwnZone, &ODTableSwitches::OwnZoneFlows},
+      {"actODTableOthers", window_texts::kMenuODTableOthers, &ODTableSwitches::Others},
+  };
+  for (const auto& s : switches) {
+    QAction* action = menu->addAction(QString::fromUtf8(s.Caption));
+    action->setObjectName(QString::fromUtf8(s.Name));
+    action->setCheckable(true);
+    action->setChecked(form.TableSwitches().*s.Switch);
+    const auto flag = s.Switch;
+    QObject::connect(action, &QAction::toggled, menu, [&form, flag](bool on) {
+      ODTableSwitches table = form.TableSwitches();
+      table.*flag = on;
+      form.SetTableSwitches(table);
+    });
+  }
 }
 
 // The recent files of both kinds, each read as the kind it was read as;
@@ -104,6 +130,8 @@ void BuildMenuBar(MainWindow& window) {
 
   QMenu* report = AddMenu(bar, "mnuReport", window_texts::kMenuReport);
   for (const MenuItem& item : ReportItems(form)) AddItem(report, item);
+  report->addSeparator();
+  AddTableSwitches(report, form);
 
   QMenu* view = AddMenu(bar, "mnuView", window_texts::kMenuView);
   AddItem(view, {"actFindZones", window_texts::kMenuFindZones, QKeySequence(Qt::CTRL | Qt::Key_F), [&window] { window.FindZonesCommand(); }});

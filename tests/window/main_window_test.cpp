@@ -134,6 +134,12 @@ TEST_F(MainWindowTest, EachMenuItemRunsItsCommand) {
          ASSERT_EQ(p.Messages.size(), 1u);
          EXPECT_EQ(Utf8(p.Messages[0].Text), "クリップボードに出力しました。");
        }},
+      {"actODTable", "OD表（行列）をコピー", "F6", nullptr,
+       [](FakePlatform& p, MainWindow&) {
+         ASSERT_EQ(p.Messages.size(), 1u);
+         EXPECT_EQ(Utf8(p.Messages[0].Text), "クリップボードに出力しました。");
+         EXPECT_TRUE(p.Clipboard.startsWith(QStringLiteral("H1\tB\t計\r\n"))) << Utf8(p.Clipboard);
+       }},
       {"actLastResult", "前回の集計結果", "Ctrl+R", nullptr,
        [](FakePlatform&, MainWindow& w) {
          ASSERT_NE(w.Results(), nullptr);
