@@ -32,6 +32,7 @@
 #include "file_choice.h"
 #include "layout.h"
 #include "platform.h"
+#include "read_progress.h"
 #include "window_texts.h"
 #include "window_widgets.h"
 
@@ -373,7 +374,11 @@ void FrmOD::ReadODFileChosen(bool chosen) {
   if (!chosen) return;
 
   ReadChosenFile(FileKind::ODMatrix, lblODFileName_, cmdShowFile_[0],
-                 [&](const std::string& path) { return ReadODFile(path, store_); });
+                 [&](const std::string& path, std::atomic<uint64_t>& bytesRead) {
+                   return ReadFileCounting(path, store_, bytesRead, [](const ByteSource& source, ODStore& store) {
+                     return ReadODSource(source, store);
+                   });
+                 });
 }
 
 void FrmOD::ReadGroupDefFileChosen(bool chosen) {
@@ -381,15 +386,30 @@ void FrmOD::ReadGroupDefFileChosen(bool chosen) {
   if (!chosen) return;
 
   ReadChosenFile(FileKind::GroupDef, lblGroupDefFileName_, cmdShowFile_[1],
-                 [&](const std::string& path) { return ReadGroupDefFile(path, groups_); });
+                 [&](const std::string& path, std::atomic<uint64_t>& bytesRead) {
+                   return ReadFileCounting(path, groups_, bytesRead, [](const ByteSource& source, GroupTable& table) {
+                     return ReadGroupDefSource(source, table);
+                   });
+                 });
 }
 
-void FrmOD::ReadChosenFile(FileKind kind, QLabel* fileLabel, QPushButton* showButton,
-                           const std::function<ReadResult(const std::string&)>& read) {
+void FrmOD::ReadChosenFile(FileKind kind, QLabel* fileLabel, QPushButton* showButton, const ReadCommand& read) {
   const QString path = HiddenValue(fileLabel);
   history_.NoteChosen(path);
   BusyPointer busy(platform_);
-  const ReadResult outcome = read(LocalPath(path));
+  // The read runs off this thread so that the window keeps repainting; it
+  // touches only its own store, which nothing else looks at meanwhile, and
+  // the commands wait for it.
+  ReadResult outcome;
+  std::atomic<uint64_t> bytesRead{0};
+  const QFileInfo file(path);
+  const QString fileName = file.fileName();
+  const auto fileSize = static_cast<uint64_t>(std::max<qint64>(file.size(), 0));
+  reading_ = true;
+  platform_.RunResponsively(
+      this, [&] { outcome = read(LocalPath(path), bytesRead); },
+      [&] { return ReadProgressText(fileName, fileSize, bytesRead.load(std::memory_order_relaxed)); });
+  reading_ = false;
   busy.Release();
   if (outcome.Ok()) {
     history_.NoteRead(kind, path);

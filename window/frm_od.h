@@ -8,6 +8,8 @@
 #pragma once
 
 #include <array>
+#include <atomic>
+#include <cstdint>
 #include <map>
 #include <functional>
 #include <string>
@@ -46,6 +48,8 @@ class FrmOD final : public QWidget {
   const ODStore& Store() const { return store_; }
   const GroupTable& Groups() const { return groups_; }
   const FileHistory& History() const { return history_; }
+  // True while a file is being read; commands wait until it has finished.
+  bool IsReading() const { return reading_; }
 
   // Refills all five lists from both stores, with nothing selected, and
   // returns the window to method 1.
@@ -98,8 +102,9 @@ class FrmOD final : public QWidget {
   // After a file has been chosen: reads it under the busy pointer, then
   // refills the lists and enables its show button, or shows why not and
   // forgets the file.
-  void ReadChosenFile(FileKind kind, QLabel* fileLabel, QPushButton* showButton,
-                      const std::function<ReadResult(const std::string&)>& read);
+  // A read of the file at a path, counting the bytes it has read.
+  using ReadCommand = std::function<ReadResult(const std::string& path, std::atomic<uint64_t>& bytesRead)>;
+  void ReadChosenFile(FileKind kind, QLabel* fileLabel, QPushButton* showButton, const ReadCommand& read);
   // The request of a report command, from the controls as they stand.
   ReportRequest SnapshotRequest(ReportMethod method) const;
   // The work of every report command: the request's checks and report, the
@@ -111,6 +116,7 @@ class FrmOD final : public QWidget {
   ODStore store_;
   GroupTable groups_;
   FileHistory history_;
+  bool reading_ = false;
   bool centred_ = false;
   ODTableSwitches tableSwitches_;
 

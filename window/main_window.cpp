@@ -1,5 +1,6 @@
 #include "main_window.h"
 
+#include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMenuBar>
@@ -65,18 +66,28 @@ void MainWindow::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
 }
 
+void MainWindow::closeEvent(QCloseEvent* event) {
+  // A read cannot be stopped halfway: the window stays until it has ended.
+  if (form_->IsReading()) {
+    event->ignore();
+    return;
+  }
+  QMainWindow::closeEvent(event);
+}
+
 void MainWindow::OpenStartupFiles(const QStringList& paths) {
   if (paths.size() >= 1) form_->ReadODFileAt(paths[0]);
   if (paths.size() >= 2) form_->ReadGroupDefFileAt(paths[1]);
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
-  if (!LocalFiles(event->mimeData()).isEmpty()) event->acceptProposedAction();
+  if (!form_->IsReading() && !LocalFiles(event->mimeData()).isEmpty()) event->acceptProposedAction();
 }
 
 void MainWindow::dropEvent(QDropEvent* event) {
   const QStringList files = LocalFiles(event->mimeData());
-  if (files.isEmpty()) return;
+  // One command at a time: a drop while a file is being read is refused.
+  if (files.isEmpty() || form_->IsReading()) return;
   event->acceptProposedAction();
   // The frame under the drop names the kind; anywhere else, as at start.
   std::optional<FileKind> kind;

@@ -45,6 +45,7 @@ class MainWindow final : public QMainWindow {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
   // Files dropped on the OD matrix file's frame are read as OD matrix files,
   // on the group file's frame as group files; elsewhere as at start.
   void dragEnterEvent(QDragEnterEvent* event) override;

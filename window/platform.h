@@ -3,6 +3,7 @@
 // box on the screen. The window owns no desktop call of its own.
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include <QString>
@@ -61,6 +62,14 @@ class Platform {
   // The busy pointer for the whole program, and the default one again.
   virtual void SetBusyCursor() = 0;
   virtual void RestoreCursor() = 0;
+
+  // Runs `work` to its end and returns when it has finished, while the
+  // window keeps repainting. `work` may run on another thread, so it must
+  // not touch widgets; the user's input waits meanwhile. When the work takes
+  // longer than half a second, a progress box owned by `owner` shows what
+  // `progress` (called on this thread) says.
+  virtual void RunResponsively(QWidget* owner, const std::function<void()>& work,
+                               const std::function<QString()>& progress) = 0;
 
   // The folder of the program's executable, without a trailing separator.
   virtual QString ProgramDirectory() const = 0;

@@ -13,6 +13,8 @@
 
 #include <algorithm>
 
+#include "responsive_run.h"
+
 namespace corvane {
 
 MessageParts SplitLongMessage(const QString& text) {
@@ -98,6 +100,11 @@ void QtPlatform::SetClipboardText(const QString& text) {
 void QtPlatform::SetBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
 
 void QtPlatform::RestoreCursor() { QApplication::restoreOverrideCursor(); }
+
+void QtPlatform::RunResponsively(QWidget* owner, const std::function<void()>& work,
+                                 const std::function<QString()>& progress) {
+  corvane::RunResponsively(owner, work, progress);
+}
 
 QString QtPlatform::ProgramDirectory() const { return QCoreApplication::applicationDirPath(); }
 

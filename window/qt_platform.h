@@ -33,6 +33,8 @@ class QtPlatform final : public Platform {
   void SetClipboardText(const QString& text) override;
   void SetBusyCursor() override;
   void RestoreCursor() override;
+  void RunResponsively(QWidget* owner, const std::function<void()>& work,
+                       const std::function<QString()>& progress) override;
   QString ProgramDirectory() const override;
   QString DocumentsDirectory() const override;
 };

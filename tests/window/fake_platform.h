@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <new>
 #include <optional>
 #include <vector>
@@ -66,6 +67,8 @@ class FakePlatform final : public Platform {
   std::vector<QString> Opened;
   bool DesktopAccepts = true;
   bool TakeAction = false;  // close a box with two buttons by its second
+  int Runs = 0;             // calls of RunResponsively
+  std::function<void(const std::function<QString()>& progress)> DuringWork;
   QString Clipboard;
   bool ClipboardOutOfMemory = false;  // SetClipboardText runs out of memory
   std::vector<QString> Events;  // "busy", "restore", "message", "clipboard"
@@ -122,6 +125,13 @@ class FakePlatform final : public Platform {
   void RestoreCursor() override {
     --BusyDepth;
     Events.push_back(QStringLiteral("restore"));
+  }
+  // The work runs at once on this thread, so every test sees the whole
+  // read; `DuringWork`, when set, runs first, as events that come meanwhile.
+  void RunResponsively(QWidget*, const std::function<void()>& work, const std::function<QString()>& progress) override {
+    ++Runs;
+    if (DuringWork) DuringWork(progress);
+    work();
   }
   QString ProgramDirectory() const override { return ProgramDir; }
   QString DocumentsDirectory() const override { return DocumentsDir; }

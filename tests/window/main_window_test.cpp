@@ -11,6 +11,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
@@ -392,6 +393,34 @@ TEST_F(MainWindowTest, RecentFilesAreReadAsTheKindTheyWereReadAs) {
   EXPECT_EQ(FileLabel(*window_, "lblODFileName"), odFiles[8]);
   EXPECT_EQ(window_->Form().Store().DataSetCount(), 2);
   EXPECT_TRUE(platform_.Messages.empty());
+}
+
+// A read runs through the platform's responsive run; what arrives meanwhile
+// (a close, a drop) is refused, so commands stay one at a time.
+TEST_F(MainWindowTest, CommandsWaitWhileAFileIsRead) {
+  bool during = false;
+  platform_.DuringWork = [&](const std::function<QString()>& progress) {
+    during = true;
+    EXPECT_TRUE(window_->Form().IsReading());
+    EXPECT_EQ(Utf8(progress()), "「window_od.csv」（" + std::to_string(QFileInfo(Data("window_od.csv")).size()) +
+                                    " バイト）を読み込んでいます…\n読み込んだバイト数: 0");
+    window_->close();
+    EXPECT_TRUE(window_->isVisible());
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(Data("window_groups.csv"))});
+    QDragEnterEvent enter(QPoint(20, 100), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window_.get(), &enter);
+    EXPECT_FALSE(enter.isAccepted());
+  };
+  platform_.Answers.push_back(Data("window_od.csv"));
+  Trigger("actReadODFile");
+  EXPECT_TRUE(during);
+  EXPECT_EQ(platform_.Runs, 1);
+  EXPECT_FALSE(window_->Form().IsReading());
+  EXPECT_EQ(window_->Form().Store().DataSetCount(), 2);
+  platform_.DuringWork = nullptr;
+  window_->close();
+  EXPECT_FALSE(window_->isVisible());
 }
 
 std::vector<int> TickedRows(const MainWindow& window, const char* list) {

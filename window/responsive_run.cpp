@@ -1,0 +1,89 @@
+#include "responsive_run.h"
+
+#include <QCloseEvent>
+#include <QDialog>
+#include <QEventLoop>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <atomic>
+#include <exception>
+#include <memory>
+#include <thread>
+
+namespace corvane {
+namespace {
+
+// The box of a long read: the text and a moving bar, and no button. The
+// work cannot be stopped halfway, so Esc and the title bar's close do nothing.
+class ProgressBox final : public QDialog {
+ public:
+  explicit ProgressBox(QWidget* owner) : QDialog(owner) {
+    setObjectName(QString::fromLatin1(kProgressBoxName));
+    setWindowTitle(QStringLiteral("Corvane"));
+    setWindowFlag(Qt::WindowCloseButtonHint, false);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setModal(true);
+    text_ = new QLabel(this);
+    text_->setObjectName(QStringLiteral("lblProgress"));
+    auto* bar = new QProgressBar(this);
+    bar->setRange(0, 0);  // how much is left is not known: a moving bar
+    bar->setTextVisible(false);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(text_);
+    layout->addWidget(bar);
+    setMinimumWidth(360);
+  }
+  void SetText(const QString& text) { text_->setText(text); }
+  void reject() override {}
+
+ protected:
+  void closeEvent(QCloseEvent* event) override { event->ignore(); }
+
+ private:
+  QLabel* text_ = nullptr;
+};
+
+}  // namespace
+
+void RunResponsively(QWidget* owner, const std::function<void()>& work, const std::function<QString()>& progress) {
+  QEventLoop loop;
+  std::atomic<bool> done{false};
+  std::exception_ptr failure;
+  std::thread worker([&] {
+    try {
+      work();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    done.store(true);
+    // Queued, so it reaches the loop on its own thread even before the loop
+    // has started; a loop that has ended meanwhile drops it with itself.
+    QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+  });
+
+  QTimer delay;
+  delay.setSingleShot(true);
+  QObject::connect(&delay, &QTimer::timeout, &loop, &QEventLoop::quit);
+  delay.start(kProgressDelay);
+  if (!done.load()) loop.exec(QEventLoop::ExcludeUserInputEvents);
+
+  std::unique_ptr<ProgressBox> box;
+  QTimer refresh;
+  if (!done.load()) {
+    box = std::make_unique<ProgressBox>(owner);
+    box->SetText(progress());
+    QObject::connect(&refresh, &QTimer::timeout, box.get(), [&] { box->SetText(progress()); });
+    refresh.start(100);
+    box->show();
+    // The modal box holds off the input now; a quit of the whole program
+    // ends this loop early, and the join below still waits for the work.
+    if (!done.load()) loop.exec();
+  }
+  worker.join();
+  if (failure) std::rethrow_exception(failure);
+}
+
+}  // namespace corvane
