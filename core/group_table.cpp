@@ -21,7 +21,9 @@ ReadResult ReadGroupDefSource(const ByteSource& source, GroupTable& table) {
     std::vector<std::string_view> fields;
     bool headerRead = false;
     std::string_view line;
-    while (reader.Next(line)) {
+    ReplacedTally replaced;
+    for (int64_t lineNumber = 1; reader.Next(line); ++lineNumber) {
+      replaced.Note(static_cast<int64_t>(reader.Replacements()) - replaced.Count, lineNumber);
       // Only a line of zero length is skipped; a line of spaces or commas
       // counts, as header or as a zone with an empty name.
       if (line.empty()) continue;
@@ -56,7 +58,9 @@ ReadResult ReadGroupDefSource(const ByteSource& source, GroupTable& table) {
       EmptyTable(table);
       return ReadResult{ReadStatus::Unreadable, std::string()};
     }
-    return ReadResult{ReadStatus::Accepted, std::string()};
+    ReadResult result{ReadStatus::Accepted, std::string()};
+    replaced.AppendNotice(NoticeFile::Groups, result.Notices);
+    return result;
   } catch (const std::bad_alloc&) {
     EmptyTable(table);
     return ReadResult{ReadStatus::Rejected, std::string(messages::kReadOutOfMemory)};

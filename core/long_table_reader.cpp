@@ -425,7 +425,7 @@ ReadResult ReadLongTableSource(const ByteSource& source, ODStore& store, LongLay
       messages::AppendMoreProblems(text, problems.size() - kMaxListedProblems);
     }
     if (!text.empty()) return ReadResult{ReadStatus::Rejected, text};
-    SplitIntraFlows(store, false);
+    SplitIntraFlows(store);
     return ReadResult{ReadStatus::Accepted, std::string()};
   } catch (const std::bad_alloc&) {
     store = ODStore();

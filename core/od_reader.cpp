@@ -8,8 +8,10 @@
 
 #include "cell_number.h"
 #include "messages.h"
+#include "notices.h"
 #include "parallel.h"
 #include "platform.h"
+#include "read_details.h"
 #include "read_file.h"
 #include "split_fields.h"
 
@@ -60,12 +62,14 @@ struct LineRun {
   uint64_t SecondLine = 0;  // offset just after its first line
   uint64_t End = 0;         // offset just after its last line
   int64_t Lines = 0;
+  int64_t FirstLine = 0;    // how many lines of the chunk stand before it
 };
 
 // The lines that start in one chunk of the text.
 struct ChunkPlan {
   uint64_t Start = 0;  // offset of its first line
   std::vector<LineRun> Runs;
+  int64_t Lines = 0;  // every line that starts in it, separators included
   bool AnyLine = false;
   bool EndsInRun = false;  // its last line is not a separator
 };
@@ -81,6 +85,7 @@ ChunkPlan PlanChunk(const ByteSource& source, const TextFormat& format, uint64_t
   std::string_view line;
   while (reader.Position() < limit && reader.NextRaw(line)) {
     chunk.AnyLine = true;
+    ++chunk.Lines;
     if (IsSeparator(line, scratch)) {
       run = nullptr;
       continue;
@@ -89,6 +94,7 @@ ChunkPlan PlanChunk(const ByteSource& source, const TextFormat& format, uint64_t
       run = &chunk.Runs.emplace_back();
       run->Begin = reader.LineOffset();
       run->SecondLine = reader.Position();
+      run->FirstLine = chunk.Lines - 1;
     }
     ++run->Lines;
     run->End = reader.Position();
@@ -101,7 +107,9 @@ ChunkPlan PlanChunk(const ByteSource& source, const TextFormat& format, uint64_t
 struct DataSetPlan {
   DataSetInfo Info;
   std::vector<std::string> ColNames;
-  bool IntraOn = false;  // HasIntraColumn while its data lines are read
+  std::string IntraHeading;  // the own-zone column's heading, when it has one
+  int64_t HeaderLine = 0;    // from 1; its data lines follow it directly
+  ReplacedTally HeaderReplaced;
 };
 
 // A chunk's share of one data set's data lines.
@@ -112,32 +120,35 @@ struct Piece {
   uint64_t Begin = 0;
   uint64_t End = 0;
   std::vector<int32_t> RangeRows;  // rows (of the data set) with a cell out of range
+  CellTally Tally;
+  ReplacedTally Replaced;
 };
 
 struct FilePlan {
   std::vector<DataSetPlan> DataSets;
   std::vector<Piece> Pieces;  // in file order
-  bool HasIntraColumn = false;
   bool TooLarge = false;
 };
 
 // Reads a header line into a new plan. `fields` holds its split.
-DataSetPlan StartDataSet(std::vector<std::string_view>& fields, int32_t count, bool& hasIntraColumn) {
+// Each header decides its own data set's layout, whatever the data sets
+// before it had.
+DataSetPlan StartDataSet(std::vector<std::string_view>& fields, int32_t count) {
   DataSetPlan plan;
   plan.Info.Name = std::string(fields[0]);
   int32_t n = count;
   while (n > 0 && fields[static_cast<size_t>(n - 1)].empty()) --n;
-  // A header of the name alone has no column; it says nothing of the layout.
+  // A header of the name alone has no column, so no own-zone column either.
   int32_t k = 1;
   if (n >= 2 && fields[static_cast<size_t>(n - 2)].empty()) {
     k = 3;
-    hasIntraColumn = true;
+    plan.Info.HasIntraColumn = true;
+    plan.IntraHeading = std::string(fields[static_cast<size_t>(n - 1)]);
   }
   const int32_t cols = n - k > 0 ? n - k : 0;
   plan.ColNames.reserve(static_cast<size_t>(cols));
   for (int32_t i = 1; i <= cols; ++i) plan.ColNames.emplace_back(fields[static_cast<size_t>(i)]);
   plan.Info.ColCount = cols;
-  plan.IntraOn = hasIntraColumn;
   return plan;
 }
 
@@ -147,6 +158,7 @@ FilePlan JoinChunks(const ByteSource& source, const TextFormat& format, std::vec
   FilePlan file;
   int64_t rowTotal = 0, colTotal = 0, cellTotal = 0;
   bool open = false;
+  int64_t lineBase = 0;  // lines before the chunk
   std::string_view line;
   for (ChunkPlan& chunk : chunks) {
     for (size_t k = 0; k < chunk.Runs.size(); ++k) {
@@ -159,8 +171,12 @@ FilePlan JoinChunks(const ByteSource& source, const TextFormat& format, std::vec
       } else {
         LineReader header(source, format, run.Begin, run.SecondLine, static_cast<size_t>(run.SecondLine - run.Begin));
         if (!header.NextRaw(line)) line = std::string_view();
+        const uint64_t replacedBefore = scratch.Decoder.Replacements();
         const int32_t count = SplitFieldViews(scratch.Text(line), scratch.Fields);
-        file.DataSets.push_back(StartDataSet(scratch.Fields, count, file.HasIntraColumn));
+        file.DataSets.push_back(StartDataSet(scratch.Fields, count));
+        file.DataSets.back().HeaderLine = lineBase + run.FirstLine + 1;
+        file.DataSets.back().HeaderReplaced.Note(static_cast<int64_t>(scratch.Decoder.Replacements() - replacedBefore),
+                                                 file.DataSets.back().HeaderLine);
         colTotal += file.DataSets.back().Info.ColCount;
         piece.Begin = run.SecondLine;
         --rows;
@@ -179,6 +195,7 @@ FilePlan JoinChunks(const ByteSource& source, const TextFormat& format, std::vec
       if (piece.Rows > 0) file.Pieces.push_back(std::move(piece));
     }
     if (chunk.AnyLine) open = chunk.EndsInRun;
+    lineBase += chunk.Lines;
     chunk.Runs = std::vector<LineRun>();
   }
   return file;
@@ -189,10 +206,12 @@ FilePlan JoinChunks(const ByteSource& source, const TextFormat& format, std::vec
 // last field's number. Commas, spaces and the characters of numbers are
 // bytes below 0x40, which no Windows-31J character contains and no
 // non-ASCII character decodes to, so fields and numbers are those of the
-// decoded text. Gives false, perhaps after writing some cells, when the
-// line holds a quote; the general way then writes them all again.
+// decoded text. Cells that need the general number reading are noted in
+// `tally` as row `row`. Gives false, perhaps after writing some cells and
+// notes, when the line holds a quote; the general way then writes them all
+// again.
 bool ReadPlainLine(std::string_view line, int32_t cols, bool intraOn, int32_t* cells, std::string_view& name,
-                   int32_t& intra, bool& inRange) {
+                   int32_t& intra, bool& inRange, CellTally& tally, int32_t row) {
   const char* p = line.data();
   const char* const end = p + line.size();
   const auto* comma = static_cast<const char*>(std::memchr(p, ',', line.size()));
@@ -204,6 +223,7 @@ bool ReadPlainLine(std::string_view line, int32_t cols, bool intraOn, int32_t* c
     // The line of the name alone: the name is also its last field.
     if (intraOn) {
       const CellNumber value = ParseCellNumber(name);
+      tally.Note(value, row, kIntraColumn, name);
       intra = value.Value;
       inRange = value.InRange;
     }
@@ -232,7 +252,9 @@ bool ReadPlainLine(std::string_view line, int32_t cols, bool intraOn, int32_t* c
         if (*q == '"') return false;
         ++q;
       }
-      const CellNumber number = ParseCellNumber(std::string_view(p, static_cast<size_t>(q - p)));
+      const std::string_view text(p, static_cast<size_t>(q - p));
+      const CellNumber number = ParseCellNumber(text);
+      tally.Note(number, row, j, text);
       cells[j] = number.Value;
       inRange = inRange && number.InRange;
     }
@@ -250,7 +272,9 @@ bool ReadPlainLine(std::string_view line, int32_t cols, bool intraOn, int32_t* c
     const size_t lastComma = std::string_view(p, rest).rfind(',');
     lastField = lastComma != std::string_view::npos ? p + lastComma + 1 : p;
   }
-  const CellNumber value = ParseCellNumber(std::string_view(lastField, static_cast<size_t>(end - lastField)));
+  const std::string_view text(lastField, static_cast<size_t>(end - lastField));
+  const CellNumber value = ParseCellNumber(text);
+  tally.Note(value, row, kIntraColumn, text);
   intra = value.Value;
   inRange = inRange && value.InRange;
   return true;
@@ -271,32 +295,103 @@ void ReadPiece(const ByteSource& source, const TextFormat& format, const DataSet
     std::string_view name;
     int32_t intra = 0;
     bool inRange = true;
-    if (ReadPlainLine(line, cols, plan.IntraOn, cells, name, intra, inRange)) {
+    const bool intraOn = info.HasIntraColumn;
+    const CellTally::Mark mark = piece.Tally.Save();
+    const uint64_t replacedBefore = scratch.Decoder.Replacements();
+    if (ReadPlainLine(line, cols, intraOn, cells, name, intra, inRange, piece.Tally, row)) {
       store.RowNames[rowIndex].assign(scratch.Text(name));
-      if (plan.IntraOn) store.IntraFlows[rowIndex] = intra;
+      if (intraOn) store.IntraFlows[rowIndex] = intra;
     } else {
+      piece.Tally.Restore(mark);
       std::vector<std::string_view>& fields = scratch.Fields;
       const int32_t m = SplitFieldViews(scratch.Text(line), fields);
       store.RowNames[rowIndex].assign(fields[0]);
       inRange = true;
-      if (plan.IntraOn) {
+      if (intraOn) {
         // The last cell, whatever it holds; a line of the name alone gives it.
-        const CellNumber value = ParseCellNumber(fields[static_cast<size_t>(m > 0 ? m - 1 : 0)]);
+        const std::string_view text = fields[static_cast<size_t>(m > 0 ? m - 1 : 0)];
+        const CellNumber value = ParseCellNumber(text);
+        piece.Tally.Note(value, row, kIntraColumn, text, true);
         store.IntraFlows[rowIndex] = value.Value;
         inRange = value.InRange;
       }
       const int32_t supplied = MinOf(cols, m - 1);
       for (int32_t j = 1; j <= supplied; ++j) {
-        const CellNumber value = ParseCellNumber(fields[static_cast<size_t>(j)]);
+        const std::string_view text = fields[static_cast<size_t>(j)];
+        const CellNumber value = ParseCellNumber(text);
+        piece.Tally.Note(value, row, j - 1, text, true);
         cells[j - 1] = value.Value;
         inRange = inRange && value.InRange;
       }
     }
     if (!inRange) piece.RangeRows.push_back(row);
+    piece.Replaced.Note(static_cast<int64_t>(scratch.Decoder.Replacements() - replacedBefore), plan.HeaderLine + 1 + row);
   }
 }
 
 void EmptyStore(ODStore& store) { store = ODStore(); }
+
+// A tally's places as notice places, names looked up in the store.
+std::vector<NoticePlace> Places(const std::vector<CellTally::Place>& places, const DataSetPlan& plan, const ODStore& store,
+                                TextDecoder& decoder) {
+  std::vector<NoticePlace> out;
+  const DataSetInfo& info = plan.Info;  // its name has moved into the store; the starts stay
+  for (const CellTally::Place& place : places) {
+    NoticePlace& p = out.emplace_back();
+    p.Row = store.RowNames[static_cast<size_t>(info.RowNameStart + place.Row)];
+    p.Column = place.Column == kIntraColumn ? plan.IntraHeading
+                                            : store.ColNames[static_cast<size_t>(info.ColNameStart + place.Column)];
+    p.Text = place.Decoded ? place.Text : std::string(decoder.Text(place.Text));
+  }
+  return out;
+}
+
+void AppendCellNotice(NoticeKind kind, int64_t count, std::vector<NoticePlace> places, const std::string& dataSet,
+                      std::vector<Notice>& notices) {
+  if (count == 0) return;
+  Notice& notice = notices.emplace_back();
+  notice.Kind = kind;
+  notice.DataSet = dataSet;
+  notice.Count = count;
+  notice.Places = std::move(places);
+  if (!notice.Places.empty()) {
+    notice.Row = notice.Places.front().Row;
+    notice.Column = notice.Places.front().Column;
+    notice.Text = notice.Places.front().Text;
+  }
+}
+
+// The notices of an accepted read, in file order: bytes that did not
+// decode, then each data set's cells and names.
+std::vector<Notice> CollectNotices(FilePlan& file, const ODStore& store, TextEncoding encoding) {
+  std::vector<Notice> notices;
+  ReplacedTally replaced;
+  std::vector<CellTally> tallies(file.DataSets.size());
+  for (const DataSetPlan& plan : file.DataSets) replaced.Append(plan.HeaderReplaced);
+  for (Piece& piece : file.Pieces) {
+    replaced.Append(piece.Replaced);
+    tallies[piece.DataSet].Append(std::move(piece.Tally));
+  }
+  replaced.AppendNotice(NoticeFile::OD, notices);
+  TextDecoder decoder(encoding);
+  for (size_t d = 0; d < file.DataSets.size(); ++d) {
+    const DataSetPlan& plan = file.DataSets[d];
+    const CellTally& tally = tallies[d];
+    const std::string& name = store.DataSets[d].Name;
+    AppendCellNotice(NoticeKind::TextCell, tally.TextCells, Places(tally.TextPlaces, plan, store, decoder), name, notices);
+    AppendCellNotice(NoticeKind::PartialNumber, tally.PartialCells, Places(tally.PartialPlaces, plan, store, decoder), name,
+                     notices);
+    if (tally.RoundedCells > 0) {
+      Notice& notice = notices.emplace_back();
+      notice.Kind = NoticeKind::Rounded;
+      notice.DataSet = name;
+      notice.Count = tally.RoundedCells;
+      notice.Text = RoundingSumText(tally.RoundingNanos);
+    }
+    AppendNameNotices(store, d, notices);
+  }
+  return notices;
+}
 
 }  // namespace
 
@@ -380,10 +475,15 @@ ReadResult ReadODSource(const ByteSource& source, ODStore& store, const ReadOpti
 
     // Closing steps: out-of-range cells first, then the matrix checks.
     ReadResult result{ReadStatus::Accepted, rangeText};
-    if (CheckODMatrix(store, result.Message) && rangeText.empty()) {
-      SplitIntraFlows(store, file.HasIntraColumn);
+    if (CheckODMatrix(store, result.Message) && rangeText.empty()) SplitIntraFlows(store);
+    if (result.Message.empty()) {
+      result.Notices = CollectNotices(file, store, format.Encoding);
+      return result;
     }
-    if (!result.Message.empty()) result.Status = ReadStatus::Rejected;
+    result.Status = ReadStatus::Rejected;
+    const ShapeHints hints = LookAtShape(source, format, store);
+    result.Details = hints.Utf16 ? hints.Lines : DescribeMatrixProblems(store) + hints.Lines;
+    result.LooksLikeLongTable = hints.LongTable;
     return result;
   } catch (const std::bad_alloc&) {
     EmptyStore(store);
@@ -417,11 +517,11 @@ bool CheckODMatrix(const ODStore& store, std::string& text) {
   return false;
 }
 
-void SplitIntraFlows(ODStore& store, bool hasIntraColumn) {
+void SplitIntraFlows(ODStore& store) {
   for (const DataSetInfo& info : store.DataSets) {
     for (int32_t j = 0; j < info.RowCount; ++j) {
       const size_t c = CellIndex(info, j, j);
-      if (!hasIntraColumn) store.IntraFlows[static_cast<size_t>(info.RowNameStart + j)] = store.Flows[c];
+      if (!info.HasIntraColumn) store.IntraFlows[static_cast<size_t>(info.RowNameStart + j)] = store.Flows[c];
       store.Flows[c] = 0;
     }
   }

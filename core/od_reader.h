@@ -64,8 +64,9 @@ int ReadThreadCount(const ReadOptions& options);
 // otherwise appends one line per problem, in file order, and gives false.
 [[nodiscard]] bool CheckODMatrix(const ODStore& store, std::string& text);
 
-// Moves each diagonal cell into IntraFlows (when the file had no own-zone
-// column) and sets it to 0. Only for a store that passed CheckODMatrix.
-void SplitIntraFlows(ODStore& store, bool hasIntraColumn);
+// Sets each diagonal cell to 0, first moving it into IntraFlows in every
+// data set without an own-zone column (one with it already holds its
+// own-zone flows there). Only for a store that passed CheckODMatrix.
+void SplitIntraFlows(ODStore& store);
 
 }  // namespace corvane

@@ -29,6 +29,9 @@ struct DataSetInfo {
   int32_t FlowStart = 0;
   int32_t ColNameStart = 0;
   int32_t RowNameStart = 0;
+  // The header ended in an empty cell and an own-zone heading: its data
+  // lines give their own-zone flows in their last cell, not on the diagonal.
+  bool HasIntraColumn = false;
 };
 
 // The position in Flows of row r, column c of data set d.

@@ -295,7 +295,7 @@ ReadResult ReadOmxFile(const std::string& path, ODStore& store) {
     }
     store.ColNames = store.RowNames;
     if (!rangeText.empty()) return ReadResult{ReadStatus::Rejected, rangeText};
-    SplitIntraFlows(store, false);
+    SplitIntraFlows(store);
     return ReadResult{ReadStatus::Accepted, std::string()};
   } catch (const std::bad_alloc&) {
     store = ODStore();

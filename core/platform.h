@@ -107,6 +107,15 @@ class Windows31JRunDecoder {
 // closed.
 [[nodiscard]] bool WriteWholeFile(const std::string& path, std::string_view bytes, SystemError& error);
 
+// The NFKC form of UTF-8 text: full-width letters and digits become their
+// plain forms, U+3000 a space, compatibility characters their usual ones.
+// Text that cannot be normalised comes back as it is. Used only to suggest
+// the OD zone a group member may mean, never on the reading path.
+// POSIX: ICU (unorm2_getNFKCInstance). Windows: platform_windows.cpp must
+// give the same with the system's NormalizeString(NormalizationKC, …) over
+// UTF-16, so that both builds make the same suggestions.
+std::string NormalizeString(std::string_view text);
+
 // ---- Memory ----
 
 // Asks the system to make the pages of the writable range [begin,

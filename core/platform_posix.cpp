@@ -1,5 +1,5 @@
 // The platform layer on POSIX systems with glibc: pread, fstat, iconv,
-// strerror_r and madvise.
+// strerror_r and madvise, and ICU for Unicode normalisation.
 #include "platform.h"
 
 #include <algorithm>
@@ -11,6 +11,10 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
+
+#include <unicode/unorm2.h>
+#include <unicode/ustring.h>
 
 #include "parallel.h"
 
@@ -193,6 +197,35 @@ bool WriteWholeFile(const std::string& path, std::string_view bytes, SystemError
     return false;
   }
   return true;
+}
+
+std::string NormalizeString(std::string_view text) {
+  UErrorCode status = U_ZERO_ERROR;
+  const UNormalizer2* nfkc = unorm2_getNFKCInstance(&status);
+  if (U_FAILURE(status) || text.size() > static_cast<size_t>(INT32_MAX / 4)) return std::string(text);
+  const auto length = static_cast<int32_t>(text.size());
+  // UTF-8 never needs more UTF-16 units than bytes.
+  std::vector<UChar> wide(text.size() + 1);
+  int32_t wideLength = 0;
+  u_strFromUTF8WithSub(wide.data(), static_cast<int32_t>(wide.size()), &wideLength, text.data(), length, 0xFFFD, nullptr,
+                       &status);
+  if (U_FAILURE(status)) return std::string(text);
+  // NFKC can grow a text (one ligature becomes several letters); ask again
+  // with the size ICU gives when the first guess is short.
+  std::vector<UChar> normal(static_cast<size_t>(wideLength) * 2 + 16);
+  int32_t normalLength = unorm2_normalize(nfkc, wide.data(), wideLength, normal.data(), static_cast<int32_t>(normal.size()), &status);
+  if (status == U_BUFFER_OVERFLOW_ERROR) {
+    status = U_ZERO_ERROR;
+    normal.resize(static_cast<size_t>(normalLength) + 1);
+    normalLength = unorm2_normalize(nfkc, wide.data(), wideLength, normal.data(), static_cast<int32_t>(normal.size()), &status);
+  }
+  if (U_FAILURE(status)) return std::string(text);
+  std::string out(static_cast<size_t>(normalLength) * 3 + 1, '\0');
+  int32_t outLength = 0;
+  u_strToUTF8(out.data(), static_cast<int32_t>(out.size()), &outLength, normal.data(), normalLength, &status);
+  if (U_FAILURE(status)) return std::string(text);
+  out.resize(static_cast<size_t>(outLength));
+  return out;
 }
 
 void PrefaultWritable(void* begin, size_t bytes, int threads) {

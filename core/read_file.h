@@ -41,8 +41,7 @@ ReadResult ReadFromFile(const std::string& path, Target& target, Read read) {
     result.Message = CannotOpenMessage(path, source->ReadError());
   } else if (source->ChangedSinceOpen()) {
     target = Target();
-    result.Status = ReadStatus::Unreadable;
-    result.Message = messages::CannotOpen(path, messages::kReasonChangedWhileRead);
+    result = ReadResult{ReadStatus::Unreadable, messages::CannotOpen(path, messages::kReasonChangedWhileRead)};
   }
   return result;
 }

@@ -2,6 +2,10 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "notices.h"
 
 namespace corvane {
 
@@ -19,10 +23,25 @@ enum class ReadStatus {
 };
 
 struct ReadResult {
+  ReadResult() = default;
+  ReadResult(ReadStatus status, std::string message) : Status(status), Message(std::move(message)) {}
+
   ReadStatus Status = ReadStatus::Accepted;
   std::string Message;  // the text to show in a warning; empty when accepted
+  // Accepted: what looks wrong all the same, in file order; it changed
+  // nothing in the store.
+  std::vector<Notice> Notices;
+  // Rejected by the checks: lines that say what to fix, each ending in
+  // CR LF, shown after the message and an empty line.
+  std::string Details;
+  // Rejected, and the file looks like a long table (origin, destination,
+  // value on each line) rather than a matrix.
+  bool LooksLikeLongTable = false;
 
   [[nodiscard]] bool Ok() const { return Status == ReadStatus::Accepted; }
+
+  // The message, then an empty line and the details when there are any.
+  std::string MessageWithDetails() const { return Details.empty() ? Message : Message + "\r\n" + Details; }
 };
 
 }  // namespace corvane

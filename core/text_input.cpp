@@ -230,8 +230,9 @@ bool IsValidUtf8(std::string_view bytes) {
   return validator.Finish();
 }
 
-void RepairUtf8(std::string_view bytes, std::string& out) {
+size_t RepairUtf8(std::string_view bytes, std::string& out) {
   out.clear();
+  size_t replaced = 0;
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   const size_t n = bytes.size();
   for (size_t i = 0; i < n;) {
@@ -242,9 +243,11 @@ void RepairUtf8(std::string_view bytes, std::string& out) {
       i += length;
     } else {
       out += "\xEF\xBF\xBD";
+      ++replaced;
       i += subpart;
     }
   }
+  return replaced;
 }
 
 std::string_view TextDecoder::Text(std::string_view bytes) {
@@ -253,19 +256,20 @@ std::string_view TextDecoder::Text(std::string_view bytes) {
       return bytes;
     case TextEncoding::Utf8WithErrors:
       if (IsValidUtf8(bytes)) return bytes;
-      RepairUtf8(bytes, buffer_);
+      replacements_ += RepairUtf8(bytes, buffer_);
       return buffer_;
     case TextEncoding::Windows31J:
       if (IsAscii(bytes)) return bytes;
       if (windows31J_ == nullptr) windows31J_ = std::make_unique<Windows31JDecoder>();
-      windows31J_->Decode(bytes, buffer_);
+      replacements_ += windows31J_->Decode(bytes, buffer_);
       return buffer_;
   }
   return bytes;
 }
 
-void Windows31JDecoder::Decode(std::string_view bytes, std::string& out) {
+size_t Windows31JDecoder::Decode(std::string_view bytes, std::string& out) {
   out.clear();
+  size_t replaced = 0;
   size_t i = 0;
   const size_t n = bytes.size();
   while (i < n) {
@@ -277,9 +281,16 @@ void Windows31JDecoder::Decode(std::string_view bytes, std::string& out) {
     // character, so the run of non-ASCII text ends before the next one.
     size_t k = j + 1;
     while (k < n && static_cast<unsigned char>(bytes[k]) >= 0x40) ++k;
+    const size_t before = out.size();
     runs_.AppendRun(bytes.substr(j, k - j), out);
+    // No Windows-31J character decodes to U+FFFD: each one stands for a
+    // byte that did not decode.
+    for (size_t at = out.find("\xEF\xBF\xBD", before); at != std::string::npos; at = out.find("\xEF\xBF\xBD", at + 3)) {
+      ++replaced;
+    }
     i = k;
   }
+  return replaced;
 }
 
 LineReader::LineReader(const ByteSource& source, const TextFormat& format, uint64_t begin, uint64_t end, size_t blockSize)

@@ -102,8 +102,9 @@ TextFormat DetectTextFormat(const ByteSource& source, int threads);
 // goes on after it. Not thread-safe: use one decoder per thread.
 class Windows31JDecoder {
  public:
-  // Replaces `out` with the UTF-8 form of `bytes`.
-  void Decode(std::string_view bytes, std::string& out);
+  // Replaces `out` with the UTF-8 form of `bytes`; gives how many U+FFFD
+  // it put in for bytes that did not decode.
+  size_t Decode(std::string_view bytes, std::string& out);
 
  private:
   platform::Windows31JRunDecoder runs_;
@@ -117,16 +118,20 @@ class TextDecoder {
  public:
   explicit TextDecoder(TextEncoding encoding) : encoding_(encoding) {}
   std::string_view Text(std::string_view bytes);
+  // How many U+FFFD all the texts so far were given for bytes that did not
+  // decode.
+  uint64_t Replacements() const { return replacements_; }
 
  private:
   TextEncoding encoding_;
+  uint64_t replacements_ = 0;
   std::unique_ptr<Windows31JDecoder> windows31J_;
   std::string buffer_;
 };
 
 // Replaces `out` with `bytes` in which every maximal invalid UTF-8
-// sequence has become U+FFFD.
-void RepairUtf8(std::string_view bytes, std::string& out);
+// sequence has become U+FFFD; gives how many did.
+size_t RepairUtf8(std::string_view bytes, std::string& out);
 
 // True when `bytes` are valid UTF-8.
 bool IsValidUtf8(std::string_view bytes);
@@ -155,6 +160,9 @@ class LineReader {
   // Lines are cut the same way: CR, LF, commas and quotes are single bytes
   // below 0x40 in both encodings, and no Windows-31J character contains one.
   bool NextRaw(std::string_view& line);
+  // How many U+FFFD the lines that Next gave so far hold for bytes that did
+  // not decode.
+  uint64_t Replacements() const { return decoder_.Replacements(); }
   // The offset of the line that the last Next gave.
   uint64_t LineOffset() const { return lineOffset_; }
   // The offset just after the last line given, line end included.

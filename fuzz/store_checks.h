@@ -73,7 +73,6 @@ inline PlainRead ReadODPlainly(const ByteSource& source) {
   LineReader reader(source, format);
   std::vector<std::string> f;
   std::string_view line;
-  bool hasIntraColumn = false;
   std::string rangeText;
   bool more = reader.Next(line);
   while (more) {
@@ -90,7 +89,7 @@ inline PlainRead ReadODPlainly(const ByteSource& source) {
     size_t k = 1;
     if (n >= 2 && f[n - 2].empty()) {
       k = 3;
-      hasIntraColumn = true;
+      d.HasIntraColumn = true;
     }
     const size_t cols = n > k ? n - k : 0;
     for (size_t i = 1; i <= cols; ++i) store.ColNames.push_back(f[i]);
@@ -102,7 +101,7 @@ inline PlainRead ReadODPlainly(const ByteSource& source) {
       store.RowNames.push_back(f[0]);
       bool inRange = true;
       int32_t intra = 0;
-      if (hasIntraColumn) {
+      if (d.HasIntraColumn) {
         const CellNumber v = ParseCellNumber(f[static_cast<size_t>(m - 1)]);
         intra = v.Value;
         inRange = v.InRange;
@@ -140,7 +139,7 @@ inline PlainRead ReadODPlainly(const ByteSource& source) {
     for (const DataSetInfo& d : store.DataSets) {
       for (int32_t j = 0; j < d.RowCount; ++j) {
         const size_t c = static_cast<size_t>(d.FlowStart + j * d.ColCount + j);
-        if (!hasIntraColumn) store.IntraFlows[static_cast<size_t>(d.RowNameStart + j)] = store.Flows[c];
+        if (!d.HasIntraColumn) store.IntraFlows[static_cast<size_t>(d.RowNameStart + j)] = store.Flows[c];
         store.Flows[c] = 0;
       }
     }
@@ -154,7 +153,7 @@ inline void CheckSameStore(const ODStore& a, const ODStore& b) {
   for (size_t d = 0; d < a.DataSets.size(); ++d) {
     const DataSetInfo& x = a.DataSets[d];
     const DataSetInfo& y = b.DataSets[d];
-    FUZZ_CHECK(x.Name == y.Name);
+    FUZZ_CHECK(x.Name == y.Name && x.HasIntraColumn == y.HasIntraColumn);
     FUZZ_CHECK(x.CellCount == y.CellCount && x.RowCount == y.RowCount && x.ColCount == y.ColCount);
     FUZZ_CHECK(x.FlowStart == y.FlowStart && x.RowNameStart == y.RowNameStart && x.ColNameStart == y.ColNameStart);
   }
