@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "line_reader.h"
 #include "messages.h"
 #include "read_file.h"
 #include "split_fields.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "read_result.h"
-#include "text_input.h"
+#include "byte_source.h"
 
 namespace corvane {
 

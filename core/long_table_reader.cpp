@@ -7,6 +7,7 @@
 #include <new>
 
 #include "cell_number.h"
+#include "line_reader.h"
 #include "messages.h"
 #include "parallel.h"
 #include "read_file.h"

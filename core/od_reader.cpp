@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "cell_number.h"
+#include "line_reader.h"
 #include "messages.h"
 #include "notices.h"
 #include "parallel.h"

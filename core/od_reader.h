@@ -12,7 +12,7 @@
 
 #include "od_store.h"
 #include "read_result.h"
-#include "text_input.h"
+#include "byte_source.h"
 
 namespace corvane {
 

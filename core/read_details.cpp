@@ -3,6 +3,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "line_reader.h"
 #include "notices.h"
 #include "split_fields.h"
 

@@ -7,7 +7,8 @@
 #include <string>
 
 #include "od_store.h"
-#include "text_input.h"
+#include "byte_source.h"
+#include "text_format.h"
 
 namespace corvane {
 

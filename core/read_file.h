@@ -7,7 +7,7 @@
 #include "messages.h"
 #include "read_result.h"
 #include "system_error.h"
-#include "text_input.h"
+#include "byte_source.h"
 
 namespace corvane {
 

@@ -8,7 +8,7 @@
 
 #include "core/group_table.h"
 #include "core/split_fields.h"
-#include "core/text_input.h"
+#include "core/line_reader.h"
 #include "fuzz_check.h"
 #include "store_checks.h"
 

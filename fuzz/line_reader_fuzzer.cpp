@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/text_input.h"
+#include "core/line_reader.h"
 #include "fuzz_check.h"
 
 namespace {

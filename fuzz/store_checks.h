@@ -11,7 +11,7 @@
 #include "core/group_table.h"
 #include "core/od_reader.h"
 #include "core/split_fields.h"
-#include "core/text_input.h"
+#include "core/line_reader.h"
 #include "fuzz_check.h"
 
 namespace corvane::fuzz {

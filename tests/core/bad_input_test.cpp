@@ -24,7 +24,7 @@
 #include "core/od_reader.h"
 #include "core/messages.h"
 #include "core/read_result.h"
-#include "core/text_input.h"
+#include "core/line_reader.h"
 #include "../memory_limit.h"
 #include "../unprivileged.h"
 

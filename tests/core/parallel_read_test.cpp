@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/od_reader.h"
-#include "core/text_input.h"
+#include "core/line_reader.h"
 #include "same_store.h"
 
 namespace corvane {

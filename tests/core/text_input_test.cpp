@@ -1,4 +1,6 @@
-#include "core/text_input.h"
+#include "core/line_reader.h"
+#include "core/utf8.h"
+#include "core/windows31j_decoder.h"
 
 #include <gtest/gtest.h>
 

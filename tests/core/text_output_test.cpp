@@ -7,7 +7,7 @@
 #include <iterator>
 #include <string>
 
-#include "core/text_input.h"
+#include "core/line_reader.h"
 
 namespace corvane {
 namespace {

@@ -1,0 +1,82 @@
+// UTF-8: checking bytes for it, and repairing bytes that are not.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace corvane {
+
+// Whether `c` (0x80 or above) starts a UTF-8 character; if so, how many
+// bytes follow it and the range the first of them must lie in (the rest lie
+// in 0x80..0xBF). The ranges rule out overlong forms, surrogates and
+// anything above U+10FFFF.
+inline bool Utf8Lead(unsigned char c, int& following, unsigned char& low, unsigned char& high) {
+  low = 0x80, high = 0xBF;
+  if (c >= 0xC2 && c <= 0xDF) {
+    following = 1;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    following = 2;
+    if (c == 0xE0) low = 0xA0;
+    if (c == 0xED) high = 0x9F;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    following = 3;
+    if (c == 0xF0) low = 0x90;
+    if (c == 0xF4) high = 0x8F;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// Validates UTF-8 across block boundaries: feed blocks, then ask Finish().
+class Utf8Validator {
+ public:
+  void Feed(const unsigned char* p, size_t n) {
+    size_t i = 0;
+    while (i < n && valid_) {
+      if (pending_ == 0) {
+        // Plain ASCII eight bytes at a time.
+        while (i + 8 <= n) {
+          uint64_t word;
+          std::memcpy(&word, p + i, 8);
+          if (word & 0x8080808080808080ULL) break;
+          i += 8;
+        }
+        if (i >= n) break;
+        const unsigned char c = p[i++];
+        if (c < 0x80) continue;
+        if (!Utf8Lead(c, pending_, low_, high_)) valid_ = false;
+      } else {
+        const unsigned char c = p[i++];
+        if (c < low_ || c > high_) {
+          valid_ = false;
+        } else {
+          --pending_;
+          low_ = 0x80, high_ = 0xBF;
+        }
+      }
+    }
+  }
+  bool Finish() const { return valid_ && pending_ == 0; }
+  bool Valid() const { return valid_; }
+
+ private:
+  bool valid_ = true;
+  int pending_ = 0;
+  unsigned char low_ = 0x80, high_ = 0xBF;
+};
+
+// Replaces `out` with `bytes` in which every maximal invalid UTF-8
+// sequence has become U+FFFD; gives how many did.
+size_t RepairUtf8(std::string_view bytes, std::string& out);
+
+// True when `bytes` are valid UTF-8.
+bool IsValidUtf8(std::string_view bytes);
+
+// True when every byte is below 0x80.
+bool IsAscii(std::string_view bytes);
+
+}  // namespace corvane
