@@ -10,7 +10,7 @@
 
 #include "core/read_file.h"
 #include "core/read_result.h"
-#include "core/text_input.h"
+#include "core/byte_source.h"
 
 namespace corvane {
 
