@@ -30,7 +30,8 @@ int RunConvert(const std::vector<std::string>& args);
 int UsageError(const std::string& message);
 
 // True for the arguments that ask for the help text where an option may
-// stand (never where an option's value stands).
+// stand. Each command's parser asks it only there, never of an option's
+// value, and then writes the help.
 bool IsHelpOption(std::string_view arg);
 
 // Writes `text` whole to standard output, or to the file at `path` when

@@ -18,6 +18,7 @@ int RunConvert(const std::vector<std::string>& args) {
   std::optional<ODOutputFormat> to;
   std::vector<std::string> files;
   for (size_t i = 0; i < args.size(); ++i) {
+    if (IsHelpOption(args[i])) return WriteOutput(texts::Help());
     std::string error;
     if (TakeInputOption(args, i, input, error) || TakeOutputOption(args, i, output, error)) {
       if (!error.empty()) return UsageError(error);

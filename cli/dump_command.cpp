@@ -15,6 +15,7 @@ int RunDump(const std::vector<std::string>& args) {
   ODInputChoice choice;
   std::vector<std::string> files;
   for (size_t i = 0; i < args.size(); ++i) {
+    if (IsHelpOption(args[i])) return WriteOutput(texts::Help());
     if (std::string error; TakeInputOption(args, i, choice, error)) {
       if (!error.empty()) return UsageError(error);
     } else if (args[i].rfind("--", 0) == 0) {

@@ -10,6 +10,10 @@
 namespace corvane::cli {
 
 int RunGroups(const std::vector<std::string>& args) {
+  // No option takes a value here, so a request for help stands anywhere.
+  for (const std::string& arg : args) {
+    if (IsHelpOption(arg)) return WriteOutput(texts::Help());
+  }
   if (args.size() != 1) return UsageError(texts::kGroupsTakesOneFile);
   GroupTable table;
   const ReadResult outcome = ReadGroupDefFile(args[0], table);

@@ -48,14 +48,6 @@ int main(int argc, char** argv) {
   const std::string command = argv[1];
   if (IsHelpOption(command) || command == "help") return WriteOutput(texts::Help());
   const std::vector<std::string> args(argv + 2, argv + argc);
-  // Only `report` and `matrix` have options that take a value, and their
-  // parser tells a value from a request for help; elsewhere --help anywhere
-  // is one.
-  if (command != "report" && command != "matrix") {
-    for (const std::string& arg : args) {
-      if (IsHelpOption(arg)) return WriteOutput(texts::Help());
-    }
-  }
   if (command == "dump") return RunDump(args);
   if (command == "groups") return RunGroups(args);
   if (command == "report") return RunReport(args);

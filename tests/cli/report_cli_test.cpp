@@ -213,7 +213,7 @@ TEST(ReportCliTest, HelpAsAnOptionsValueIsThatValue) {
     const char* name;
     Args args;
     int exitCode;
-    std::string err;  // "" when the help is on standard output
+    std::string err;  // the whole of standard error, where it is fixed here
   } cases[] = {
       {"--help where an option stands", {"report", "--od", kOD, "--help"}, 0, ""},
       {"-h where an option stands", {"report", "-h", "--od"}, 0, ""},
@@ -222,13 +222,20 @@ TEST(ReportCliTest, HelpAsAnOptionsValueIsThatValue) {
       {"-h as a data-set name", {"report", "--od", kOD, "--dataset", "-h"}, 2,
        "corvane-report: データセット「-h」がありません。 (No data set of that name.)\n"
        "使い方は corvane-report --help をご覧ください。 (See corvane-report --help.)\n"},
+      {"--help where a dump option stands", {"dump", kOD, "--help"}, 0, ""},
+      {"--help where a groups file stands", {"groups", "--help"}, 0, ""},
+      {"--help as the value of dump's --od-format", {"dump", "--od-format", "--help", kOD}, 2, ""},
+      {"--help as the value of convert's --to", {"convert", kOD, "out.csv", "--to", "--help"}, 2, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const auto result = RunReportTool(c.args);
     EXPECT_EQ(result.exitCode, c.exitCode);
-    EXPECT_EQ(result.err, c.err);
-    EXPECT_EQ(result.out.find("終了コード / Exit status:") != std::string::npos, c.err.empty()) << result.out;
+    const bool help = c.exitCode == 0;
+    if (help || !c.err.empty()) {
+      EXPECT_EQ(result.err, c.err);
+    }
+    EXPECT_EQ(result.out.find("終了コード / Exit status:") != std::string::npos, help) << result.out;
   }
 }
 
