@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # The benchmark in one command: installs what it needs (Debian packages),
 # builds the optimised tree (preset "bench", build/bench), runs the
-# micro-benchmarks and the window's timings, then the end-to-end comparison with pandas, whose
+# micro-benchmarks and the window's timings, the long-table and OMX reads
+# (corvane-formats-bench), then the end-to-end comparison with pandas, whose
 # Markdown table goes to standard output. Not part of the tests.
 #   bench/run.sh [--runs N] [--no-micro]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(build-essential cmake ninja-build libbenchmark-dev nlohmann-json3-dev qt6-base-dev libgl-dev python3-pandas time)
+packages=(build-essential cmake ninja-build libbenchmark-dev nlohmann-json3-dev qt6-base-dev libgl-dev libhdf5-dev python3-pandas time)
 missing=()
 for p in "${packages[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
 if ((${#missing[@]})); then
@@ -22,9 +23,11 @@ for a in "$@"; do
 done
 
 cmake --preset bench >/dev/null
-cmake --build --preset bench --target corvane-report corvane-bench-files corvane-micro-bench corvane-window-bench
+cmake --build --preset bench --target corvane-report corvane-bench-files corvane-micro-bench corvane-window-bench \
+  corvane-formats-bench
 if ((micro)); then
   build/bench/bench/corvane-micro-bench >&2
   QT_QPA_PLATFORM=offscreen build/bench/bench/corvane-window-bench >&2
 fi
+build/bench/bench/corvane-formats-bench --runs 3 >&2 || echo "corvane-formats-bench: a target was missed (above)" >&2
 exec /usr/bin/python3 bench/run_e2e.py --build build/bench "${args[@]}"

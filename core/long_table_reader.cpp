@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <new>
 
 #include "cell_number.h"
@@ -17,20 +19,22 @@
 namespace corvane {
 namespace {
 
-// The read runs in three steps, the first and the second split across
-// threads by byte ranges of whole lines:
-//   1. each chunk reads its lines into records (zone ids, data-set id,
-//      values) with zone names numbered in the chunk's own order of first
-//      appearance;
-//   2. the chunks' names, taken in file order, number the zones of the
-//      whole file, which is their order of first appearance; each chunk then
-//      writes its records into the store. The first line of a cell claims it
-//      in a bitmap, so no two threads write one cell;
-//   3. the lines whose cell was already claimed (repeated pairs) are added
-//      in file order on one thread.
-// Which of two lines of a pair claims its cell depends on the threads, but
-// a sum does not depend on the order of its terms, so the store and the
-// messages are those of the one-thread read.
+// The read makes two passes over the lines, each split across threads by
+// byte ranges of whole lines (chunks):
+//   1. each chunk numbers the zone (and data-set) names of its lines in its
+//      own order of first appearance;
+//   2. the chunks' names, taken in file order, number the zones of the whole
+//      file, which is their order of first appearance, and the store is laid
+//      out; then each chunk reads its lines again and writes their values
+//      straight into the store. The first line of a cell claims it in a
+//      bitmap, so no two threads write one cell; a line whose cell is
+//      claimed already (a repeated pair) is kept aside;
+//   3. the repeated pairs are added up on one thread.
+// Which line of a pair claims its cell depends on the threads, but the sum
+// does not (it is taken whole in 64 bits before its range check), so the
+// store and the messages are those of the one-thread read. Nothing is kept
+// per line between the passes: the names are looked up again instead, which
+// costs less than the memory for 9 million records.
 
 constexpr size_t kMaxListedProblems = 20;
 
@@ -110,115 +114,237 @@ struct Shape {
   size_t ValueColumns = 1;            // values per line
   size_t Fields = 0;                  // fields a line is read for
   std::vector<std::string> Headings;  // the data sets of the columns layout
+  size_t ZoneAt() const { return Stacked ? 1 : 0; }
+  size_t ValueAt() const { return Stacked ? 3 : 2; }
 };
 
-enum class ProblemKind { MissingZone, OutOfRange, SumOutOfRange };
+enum class ProblemKind { MissingZone, OutOfRange };
 
 struct Problem {
   uint64_t Line = 0;  // within its chunk until the chunks are joined, then in the file (from 1)
   ProblemKind Kind = ProblemKind::MissingZone;
-  uint32_t Record = 0;  // the line's record, for OutOfRange and SumOutOfRange
-  uint32_t Column = 0;  // the value column, for OutOfRange and SumOutOfRange
+  uint64_t Cell = 0;    // OutOfRange: the cell of the first data set of the line
+  uint32_t Column = 0;  // OutOfRange: the value column
 };
 
-// The lines that start in one chunk of the text, as records.
+// A line whose cell an earlier line claimed.
+struct Repeat {
+  uint64_t Cell = 0;  // in the first data set of the line (columns) or in its own (stacked)
+  std::vector<int32_t> Values;
+};
+
+// One chunk's names, the numbers they get in the file, and what its lines
+// gave that the store cannot hold.
 struct Chunk {
   NameIndex Zones;
-  NameIndex DataSets;            // stacked layout only
-  std::vector<uint32_t> Ids;     // per record: origin, destination[, data set]
-  std::vector<int32_t> Values;   // per record: ValueColumns values
-  uint32_t Records = 0;
+  std::vector<std::string> RawZones;  // per zone: its bytes in the file when read from a plain line, else empty
+  NameIndex DataSets;                 // stacked layout only
+  std::vector<uint32_t> ZoneIds, DataSetIds;  // chunk's number to the file's
   std::vector<Problem> Problems;
-  std::vector<uint32_t> Repeats;  // records whose cell an earlier record claimed
-  uint64_t LineCount = 0;         // every line of the chunk, separators too
-  std::vector<uint32_t> ZoneIds, DataSetIds;  // local number to the file's
+  std::vector<Repeat> Repeats;
+  uint64_t LineCount = 0;  // every line of the chunk, separators too
 };
 
-// What one thread keeps between lines.
+// What one thread keeps between lines of a chunk.
 struct Scratch {
   explicit Scratch(TextEncoding encoding) : Decoder(encoding) {}
   TextDecoder Decoder;
-  std::vector<std::string_view> Fields;
-  std::string Origin;  // the last origin, in the file's bytes, and its number
-  uint32_t OriginId = 0;
-  bool HasOrigin = false;
+  std::vector<std::string_view> Fields;  // shape.Fields entries
+  std::vector<std::string_view> Split;   // a line with quotes, split whole
+  std::string Origin, DataSet;  // the last of each, in the file's bytes, and its number
+  uint32_t OriginId = 0, DataSetId = 0, DestinationId = 0;
+  bool HasOrigin = false, HasDataSet = false, HasDestination = false;
+  void StartChunk() { HasOrigin = HasDataSet = HasDestination = false; }
 };
 
-// Cuts a line without quotes into its first `count` fields as the splitter
-// would (at the separator, spaces trimmed); missing fields are empty.
-void CutPlainFields(std::string_view line, char separator, size_t count, std::vector<std::string_view>& fields) {
-  fields.clear();
-  size_t start = 0;
-  while (fields.size() < count) {
-    if (start > line.size()) {
-      fields.emplace_back();
-      continue;
-    }
-    const size_t stop = line.find(separator, start);
-    const size_t end = stop == std::string_view::npos ? line.size() : stop;
-    fields.push_back(TrimSpaces(line.substr(start, end - start)));
-    start = end + 1;
+// The first byte in [p, end) that is `separator` or a double quote, else
+// `end`; eight bytes at a time, since a field is mostly a few bytes long and
+// a call into memchr per field costs more than the search.
+const char* FindSeparatorOrQuote(const char* p, const char* end, char separator) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+  const uint64_t separators = kOnes * static_cast<unsigned char>(separator), quotes = kOnes * '"';
+  for (; end - p >= 8; p += 8) {
+    uint64_t word;
+    std::memcpy(&word, p, 8);
+    const uint64_t a = word ^ separators, b = word ^ quotes;
+    // A byte of `a` or `b` is 0 where it matches; the lowest flagged byte
+    // is exact (a borrow can only flag bytes above a true match).
+    const uint64_t hits = ((a - kOnes) & ~a & kHighs) | ((b - kOnes) & ~b & kHighs);
+    if (hits != 0) return p + (std::countr_zero(hits) >> 3);
   }
+  while (p != end && *p != separator && *p != '"') ++p;
+  return p;
 }
 
-void ReadLine(std::string_view line, const Shape& shape, Chunk& chunk, Scratch& scratch) {
-  const uint64_t lineIndex = chunk.LineCount++;
-  std::vector<std::string_view>& fields = scratch.Fields;
-  // Without a quote the bytes can be cut as they are: separators, spaces and
-  // the characters of numbers are bytes below 0x40, which no Windows-31J
-  // character contains. Names are decoded one by one below.
-  const bool plain = line.find('"') == std::string_view::npos;
-  if (plain) {
-    CutPlainFields(line, shape.Separator, shape.Fields, fields);
-  } else {
-    SplitFieldViews(scratch.Decoder.Text(line), fields, shape.Separator);
-    fields.resize(std::max(fields.size(), shape.Fields));
+// Cuts the first `count` (at most shape.Fields) fields of a line into
+// scratch.Fields (sized by ReadChunk) as the splitter gives them; missing
+// fields are empty.
+// Gives true when the fields are the line's own bytes (no quote among
+// them): separators, spaces and the characters of numbers are bytes below
+// 0x40, which no Windows-31J character contains, so the cut is that of the
+// decoded text. With a quote the decoded line goes through the splitter.
+bool CutFields(std::string_view line, const Shape& shape, size_t count, Scratch& scratch) {
+  std::string_view* const fields = scratch.Fields.data();
+  const char separator = shape.Separator;
+  const char* start = line.data();
+  const char* const end = start + line.size();
+  size_t k = 0;
+  for (;;) {
+    const char* q = FindSeparatorOrQuote(start, end, separator);
+    if (q != end && *q == '"') {
+      std::vector<std::string_view>& split = scratch.Split;
+      SplitFieldViews(scratch.Decoder.Text(line), split, shape.Separator);
+      for (k = 0; k < count; ++k) fields[k] = k < split.size() ? split[k] : std::string_view();
+      return false;
+    }
+    // The field without the spaces at its ends, as TrimSpaces gives it.
+    const char* first = start;
+    const char* last = q;
+    while (first != last && *first == ' ') ++first;
+    while (last != first && last[-1] == ' ') --last;
+    fields[k++] = std::string_view(first, static_cast<size_t>(last - first));
+    if (k == count) return true;
+    if (q == end) break;
+    start = q + 1;
   }
+  for (; k < count; ++k) fields[k] = std::string_view();
+  return true;
+}
+
+// Equality of two short texts without a call into the C library, which
+// costs more than the comparison itself for zone codes of a few bytes.
+bool SameText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  size_t i = 0;
+  for (; i + 8 <= a.size(); i += 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a.data() + i, 8);
+    std::memcpy(&y, b.data() + i, 8);
+    if (x != y) return false;
+  }
+  for (; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
+// The chunk's number of a zone name. Long tables are mostly sorted by
+// origin and then by destination, so the origin is most often the one
+// before and the destination the one after the one before (or the first);
+// those are compared as bytes before the name is looked up.
+uint32_t ZoneId(std::string_view name, bool plain, bool origin, Chunk& chunk, Scratch& scratch) {
+  if (plain) {
+    if (origin && scratch.HasOrigin && SameText(name, scratch.Origin)) return scratch.OriginId;
+    if (!origin) {
+      const uint32_t next = scratch.HasDestination ? scratch.DestinationId + 1 : 0;
+      for (uint32_t guess : {next, uint32_t{0}}) {
+        if (guess < chunk.RawZones.size() && SameText(chunk.RawZones[guess], name)) {
+          scratch.DestinationId = guess;
+          scratch.HasDestination = true;
+          return guess;
+        }
+      }
+    }
+  }
+  const size_t before = chunk.Zones.Names().size();
+  const uint32_t id = chunk.Zones.Intern(plain ? scratch.Decoder.Text(name) : name);
+  if (chunk.Zones.Names().size() > before) chunk.RawZones.emplace_back(plain ? name : std::string_view());
+  if (plain && origin) {
+    scratch.Origin.assign(name);
+    scratch.OriginId = id;
+    scratch.HasOrigin = true;
+  }
+  if (!origin) {
+    scratch.DestinationId = id;
+    scratch.HasDestination = true;
+  }
+  return id;
+}
+
+uint32_t DataSetId(std::string_view name, bool plain, Chunk& chunk, Scratch& scratch) {
+  if (plain && scratch.HasDataSet && SameText(name, scratch.DataSet)) return scratch.DataSetId;
+  const uint32_t id = chunk.DataSets.Intern(plain ? scratch.Decoder.Text(name) : name);
+  if (plain) {
+    scratch.DataSet.assign(name);
+    scratch.DataSetId = id;
+    scratch.HasDataSet = true;
+  }
+  return id;
+}
+
+// Where pass 2 writes: the store, its size and the claims on its cells.
+struct Target {
+  ODStore& Store;
+  size_t ZoneCount = 0;
+  size_t Cells = 0;  // per data set
+  std::vector<std::atomic<uint64_t>>& Claimed;
+  bool Shared = false;  // several threads claim at once
+};
+
+// Claims `cell`; false when an earlier line has claimed it.
+bool Claim(Target& target, uint64_t cell) {
+  const uint64_t bit = uint64_t{1} << (cell & 63);
+  std::atomic<uint64_t>& word = target.Claimed[cell >> 6];
+  uint64_t before;
+  if (target.Shared) {
+    before = word.fetch_or(bit, std::memory_order_relaxed);
+  } else {
+    before = word.load(std::memory_order_relaxed);
+    word.store(before | bit, std::memory_order_relaxed);
+  }
+  return (before & bit) == 0;
+}
+
+// Pass 1 (`target` null) or pass 2 on one line.
+void ReadLine(std::string_view line, const Shape& shape, Chunk& chunk, Scratch& scratch, Target* target) {
+  const uint64_t lineIndex = chunk.LineCount++;
+  // Pass 1 needs the names alone.
+  const bool plain = CutFields(line, shape, target != nullptr ? shape.Fields : shape.ZoneAt() + 2, scratch);
+  const std::vector<std::string_view>& fields = scratch.Fields;
   if (fields[0].empty()) return;  // a separator line
-  const size_t zoneAt = shape.Stacked ? 1 : 0;
-  const std::string_view origin = fields[zoneAt], destination = fields[zoneAt + 1];
+  const std::string_view origin = fields[shape.ZoneAt()], destination = fields[shape.ZoneAt() + 1];
   if (origin.empty() || destination.empty()) {
-    chunk.Problems.push_back({lineIndex, ProblemKind::MissingZone, 0, 0});
+    if (target != nullptr) chunk.Problems.push_back({lineIndex, ProblemKind::MissingZone, 0, 0});
     return;
   }
-  auto intern = [&](NameIndex& index, std::string_view name) {
-    return index.Intern(plain ? scratch.Decoder.Text(name) : name);
-  };
-  // Long tables are mostly sorted by origin: the same origin line after line.
-  uint32_t originId;
-  if (plain && scratch.HasOrigin && origin == scratch.Origin) {
-    originId = scratch.OriginId;
-  } else {
-    originId = intern(chunk.Zones, origin);
-    if (plain) {
-      scratch.Origin.assign(origin);
-      scratch.OriginId = originId;
-      scratch.HasOrigin = true;
-    }
+  const uint32_t originId = ZoneId(origin, plain, true, chunk, scratch);
+  const uint32_t destinationId = ZoneId(destination, plain, false, chunk, scratch);
+  const uint32_t dataSetId = shape.Stacked ? DataSetId(fields[0], plain, chunk, scratch) : 0;
+  if (target == nullptr) return;
+
+  const size_t n = target->ZoneCount;
+  uint64_t cell = static_cast<uint64_t>(chunk.ZoneIds[originId]) * n + chunk.ZoneIds[destinationId];
+  if (shape.Stacked) cell += static_cast<uint64_t>(chunk.DataSetIds[dataSetId]) * target->Cells;
+  int32_t* const flows = target->Store.Flows.data();
+  const bool first = Claim(*target, cell);
+  Repeat* repeat = nullptr;
+  if (!first) {
+    repeat = &chunk.Repeats.emplace_back();
+    repeat->Cell = cell;
   }
-  const uint32_t destinationId = intern(chunk.Zones, destination);
-  const uint32_t record = chunk.Records++;
-  chunk.Ids.push_back(originId);
-  chunk.Ids.push_back(destinationId);
-  if (shape.Stacked) chunk.Ids.push_back(intern(chunk.DataSets, fields[0]));
-  const size_t valueAt = shape.Stacked ? 3 : 2;
   for (size_t j = 0; j < shape.ValueColumns; ++j) {
-    const CellNumber number = ParseCellNumber(fields[valueAt + j]);
-    chunk.Values.push_back(number.Value);
-    if (!number.InRange) chunk.Problems.push_back({lineIndex, ProblemKind::OutOfRange, record, static_cast<uint32_t>(j)});
+    const CellNumber number = ParseCellNumber(fields[shape.ValueAt() + j]);
+    if (!number.InRange) chunk.Problems.push_back({lineIndex, ProblemKind::OutOfRange, cell, static_cast<uint32_t>(j)});
+    if (first) {
+      flows[j * target->Cells + cell] = number.Value;
+    } else {
+      repeat->Values.push_back(number.Value);
+    }
   }
 }
 
-// Reads the lines that start in [begin, limit).
+// Reads the lines that start in [begin, limit): pass 1, or pass 2 with a target.
 void ReadChunk(const ByteSource& source, const TextFormat& format, uint64_t begin, uint64_t limit, const Shape& shape,
-               Chunk& chunk, Scratch& scratch) {
+               Chunk& chunk, Scratch& scratch, Target* target) {
   const uint64_t start = LineStartAtOrAfter(source, format, begin);
   if (start >= limit) return;
   const size_t blockSize = static_cast<size_t>(std::min<uint64_t>(LineReader::kDefaultBlockSize, limit - start + 4096));
   LineReader reader(source, format, start, source.Size(), blockSize);
-  scratch.HasOrigin = false;
+  scratch.StartChunk();
+  scratch.Fields.assign(shape.Fields, std::string_view());
+  chunk.LineCount = 0;
   std::string_view line;
-  while (reader.Position() < limit && reader.NextRaw(line)) ReadLine(line, shape, chunk, scratch);
+  while (reader.Position() < limit && reader.NextRaw(line)) ReadLine(line, shape, chunk, scratch, target);
 }
 
 // Finds the header: the first line whose first field is not empty. Gives
@@ -255,44 +381,6 @@ bool ReadHeader(const ByteSource& source, const TextFormat& format, LongLayout l
   return false;
 }
 
-// Writes every chunk's records into the flows; a record whose cell an
-// earlier one (in this thread or another) has claimed goes to Repeats.
-template <bool kShared>
-void WriteRecords(Chunk& chunk, const Shape& shape, size_t zoneCount, std::vector<std::atomic<uint64_t>>& claimed,
-                  ODStore& store) {
-  const size_t stride = shape.Stacked ? 3 : 2;
-  const size_t cells = zoneCount * zoneCount;
-  for (size_t r = 0; r < chunk.Records; ++r) {
-    const uint32_t* ids = chunk.Ids.data() + r * stride;
-    const size_t pair = static_cast<size_t>(chunk.ZoneIds[ids[0]]) * zoneCount + chunk.ZoneIds[ids[1]];
-    const size_t cell = shape.Stacked ? static_cast<size_t>(chunk.DataSetIds[ids[2]]) * cells + pair : pair;
-    const uint64_t bit = uint64_t{1} << (cell & 63);
-    std::atomic<uint64_t>& word = claimed[cell >> 6];
-    uint64_t before;
-    if constexpr (kShared) {
-      before = word.fetch_or(bit, std::memory_order_relaxed);
-    } else {
-      before = word.load(std::memory_order_relaxed);
-      word.store(before | bit, std::memory_order_relaxed);
-    }
-    if ((before & bit) != 0) {
-      chunk.Repeats.push_back(static_cast<uint32_t>(r));
-      continue;
-    }
-    const int32_t* values = chunk.Values.data() + r * shape.ValueColumns;
-    for (size_t j = 0; j < shape.ValueColumns; ++j) store.Flows[j * cells + cell] = values[j];
-  }
-}
-
-std::string PairText(const ODStore& store, size_t dataSet, const Chunk& chunk, uint32_t record, const Shape& shape) {
-  const size_t stride = shape.Stacked ? 3 : 2;
-  const uint32_t* ids = chunk.Ids.data() + record * stride;
-  const DataSetInfo& info = store.DataSets[dataSet];
-  const size_t names = static_cast<size_t>(info.RowNameStart);
-  return messages::PairText(info.Name, store.RowNames[names + chunk.ZoneIds[ids[0]]],
-                            store.RowNames[names + chunk.ZoneIds[ids[1]]]);
-}
-
 }  // namespace
 
 bool ParseLongLayout(std::string_view name, LongLayout& layout) {
@@ -321,32 +409,33 @@ ReadResult ReadLongTableSource(const ByteSource& source, ODStore& store, LongLay
       return ReadResult{ReadStatus::Rejected, std::string(headerProblem)};
     }
 
-    // Step 1.
+    // Pass 1.
     const ChunkSplit split = SplitIntoChunks(options, threads, textStart, source.Size());
-    const size_t chunkCount = split.Count;
-    std::vector<Chunk> chunks(chunkCount);
+    std::vector<Chunk> chunks(split.Count);
     std::vector<Scratch> scratch;
     scratch.reserve(static_cast<size_t>(threads));
     for (int t = 0; t < threads; ++t) scratch.emplace_back(format.Encoding);
-    RunTasks(threads, chunkCount, [&](size_t worker, size_t i) {
-      if (split.Begin(i) < split.End) ReadChunk(source, format, split.Begin(i), split.Limit(i), shape, chunks[i], scratch[worker]);
-    });
+    auto eachChunk = [&](Target* target) {
+      RunTasks(threads, split.Count, [&](size_t worker, size_t i) {
+        if (split.Begin(i) < split.End) {
+          ReadChunk(source, format, split.Begin(i), split.Limit(i), shape, chunks[i], scratch[worker], target);
+        }
+      });
+    };
+    eachChunk(nullptr);
     if (source.ReadError()) return ReadResult{ReadStatus::Unreadable, std::string()};
 
-    // Step 2: the file's zones and data sets, in order of first appearance.
+    // The file's zones and data sets, in order of first appearance.
     NameIndex zones, dataSets;
-    uint64_t lineBase = headerLine;
     for (Chunk& chunk : chunks) {
       for (const std::string& name : chunk.Zones.Names()) chunk.ZoneIds.push_back(zones.Intern(name));
       for (const std::string& name : chunk.DataSets.Names()) chunk.DataSetIds.push_back(dataSets.Intern(name));
-      for (Problem& problem : chunk.Problems) problem.Line += lineBase + 1;
-      lineBase += chunk.LineCount;
     }
     const size_t zoneCount = zones.Names().size();
     const size_t dataSetCount = shape.Stacked ? dataSets.Names().size() : shape.Headings.size();
     const size_t cells = zoneCount * zoneCount;
     constexpr auto kMaxCount = static_cast<size_t>(std::numeric_limits<int32_t>::max());
-    if (zoneCount > 0 && (cells / zoneCount != zoneCount || cells > kMaxCount || dataSetCount > kMaxCount / cells ||
+    if (zoneCount > 0 && (zoneCount > kMaxCount / zoneCount || dataSetCount > kMaxCount / cells ||
                           zoneCount * dataSetCount > kMaxCount)) {
       return ReadResult{ReadStatus::Rejected, std::string(messages::kTooLarge)};
     }
@@ -367,64 +456,60 @@ ReadResult ReadLongTableSource(const ByteSource& source, ODStore& store, LongLay
     AssignZeros(store.Flows, cells * dataSetCount, threads);
     store.IntraFlows.assign(zoneCount * dataSetCount, 0);
 
-    const size_t claimCells = shape.Stacked ? cells * dataSetCount : cells;
-    std::vector<std::atomic<uint64_t>> claimed((claimCells + 63) / 64);
-    if (threads > 1 && chunkCount > 1) {
-      RunTasks(threads, chunkCount, [&](size_t, size_t i) { WriteRecords<true>(chunks[i], shape, zoneCount, claimed, store); });
-    } else {
-      for (Chunk& chunk : chunks) WriteRecords<false>(chunk, shape, zoneCount, claimed, store);
-    }
+    // Pass 2.
+    std::vector<std::atomic<uint64_t>> claimed(((shape.Stacked ? cells * dataSetCount : cells) + 63) / 64);
+    Target target{store, zoneCount, cells, claimed, threads > 1 && split.Count > 1};
+    eachChunk(&target);
+    if (source.ReadError()) return ReadResult{ReadStatus::Unreadable, std::string()};
 
-    // Step 3: repeated pairs are added up.
-    const size_t stride = shape.Stacked ? 3 : 2;
-    for (Chunk& chunk : chunks) {
-      std::sort(chunk.Repeats.begin(), chunk.Repeats.end());
-      for (uint32_t r : chunk.Repeats) {
-        const uint32_t* ids = chunk.Ids.data() + r * stride;
-        const size_t pair = static_cast<size_t>(chunk.ZoneIds[ids[0]]) * zoneCount + chunk.ZoneIds[ids[1]];
-        const size_t dataSet = shape.Stacked ? chunk.DataSetIds[ids[2]] : 0;
-        for (size_t j = 0; j < shape.ValueColumns; ++j) {
-          int32_t& cell = store.Flows[(dataSet + j) * cells + pair];
-          const int64_t sum = int64_t{cell} + chunk.Values[r * shape.ValueColumns + j];
-          if (sum < std::numeric_limits<int32_t>::min() || sum > std::numeric_limits<int32_t>::max()) {
-            cell = 0;
-            chunk.Problems.push_back({0, ProblemKind::SumOutOfRange, r, static_cast<uint32_t>(j)});
-          } else {
-            cell = static_cast<int32_t>(sum);
-          }
+    // Repeated pairs: each sum taken whole, then checked.
+    std::map<uint64_t, std::vector<int64_t>> sums;  // by cell, in store order
+    for (const Chunk& chunk : chunks) {
+      for (const Repeat& repeat : chunk.Repeats) {
+        std::vector<int64_t>& sum = sums[repeat.Cell];
+        sum.resize(repeat.Values.size(), 0);
+        for (size_t j = 0; j < repeat.Values.size(); ++j) sum[j] += repeat.Values[j];
+      }
+    }
+    std::string text, sumText;
+    auto pairText = [&](size_t dataSet, uint64_t cell) {
+      const uint64_t pair = cell % cells;
+      return messages::PairText(store.DataSets[dataSet].Name, zones.Names()[pair / zoneCount], zones.Names()[pair % zoneCount]);
+    };
+    for (const auto& [cell, sum] : sums) {
+      for (size_t j = 0; j < sum.size(); ++j) {
+        int32_t& flow = store.Flows[j * cells + cell];
+        const int64_t total = flow + sum[j];
+        if (total < std::numeric_limits<int32_t>::min() || total > std::numeric_limits<int32_t>::max()) {
+          flow = 0;
+          messages::AppendPairSumOutOfRange(sumText, pairText(shape.Stacked ? cell / cells : j, cell));
+        } else {
+          flow = static_cast<int32_t>(total);
         }
       }
     }
 
-    // Problems in file order, sums after the lines; a long list is cut short.
-    std::vector<std::pair<const Chunk*, const Problem*>> problems;
+    // The lines' problems in file order; a long list is cut short.
+    std::vector<Problem> problems;
+    uint64_t lineBase = headerLine;
     for (const Chunk& chunk : chunks) {
-      for (const Problem& problem : chunk.Problems) problems.emplace_back(&chunk, &problem);
+      for (Problem problem : chunk.Problems) {
+        problem.Line += lineBase + 1;
+        problems.push_back(problem);
+      }
+      lineBase += chunk.LineCount;
     }
-    std::stable_sort(problems.begin(), problems.end(), [](const auto& a, const auto& b) {
-      const bool aSum = a.second->Kind == ProblemKind::SumOutOfRange, bSum = b.second->Kind == ProblemKind::SumOutOfRange;
-      return aSum != bSum ? bSum : a.second->Line < b.second->Line;
-    });
-    std::string text;
     for (size_t k = 0; k < problems.size() && k < kMaxListedProblems; ++k) {
-      const Chunk& chunk = *problems[k].first;
-      const Problem& problem = *problems[k].second;
-      const size_t dataSet = shape.Stacked ? chunk.DataSetIds[chunk.Ids[problem.Record * stride + 2]] : problem.Column;
-      switch (problem.Kind) {
-        case ProblemKind::MissingZone:
-          messages::AppendLineWithoutZone(text, problem.Line);
-          break;
-        case ProblemKind::OutOfRange:
-          messages::AppendPairOutOfRange(text, PairText(store, dataSet, chunk, problem.Record, shape), problem.Line);
-          break;
-        case ProblemKind::SumOutOfRange:
-          messages::AppendPairSumOutOfRange(text, PairText(store, dataSet, chunk, problem.Record, shape));
-          break;
+      const Problem& problem = problems[k];
+      if (problem.Kind == ProblemKind::MissingZone) {
+        messages::AppendLineWithoutZone(text, problem.Line);
+      } else {
+        const size_t dataSet = shape.Stacked ? problem.Cell / cells : problem.Column;
+        messages::AppendPairOutOfRange(text, pairText(dataSet, problem.Cell), problem.Line);
       }
     }
-    if (problems.size() > kMaxListedProblems) {
-      messages::AppendMoreProblems(text, problems.size() - kMaxListedProblems);
-    }
+    if (problems.size() > kMaxListedProblems) messages::AppendMoreProblems(text, problems.size() - kMaxListedProblems);
+    text += sumText;
     if (!text.empty()) return ReadResult{ReadStatus::Rejected, text};
     SplitIntraFlows(store);
     return ReadResult{ReadStatus::Accepted, std::string()};
