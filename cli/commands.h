@@ -24,6 +24,7 @@ int RunGroups(const std::vector<std::string>& args);
 int RunReport(const std::vector<std::string>& args);
 int RunMatrix(const std::vector<std::string>& args);
 int RunConvert(const std::vector<std::string>& args);
+int RunCheck(const std::vector<std::string>& args);
 
 // Prints "corvane-report: <message>" and a pointer to --help on stderr and
 // gives kExitUsage.

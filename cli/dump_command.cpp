@@ -7,6 +7,7 @@
 #include "commands.h"
 #include "core/od_reader.h"
 #include "input_options.h"
+#include "notice_output.h"
 #include "texts.h"
 
 namespace corvane::cli {
@@ -53,12 +54,13 @@ int RunDump(const std::vector<std::string>& args) {
     j["intra_flows"] = slice(store.IntraFlows, d.RowNameStart, d.RowCount);
     dataSets.push_back(std::move(j));
   }
+  out["notices"] = NoticesJson(outcome.Notices);
   if (const int written = WriteOutput(out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
       written != kExitOk) {
     return written;
   }
   if (!outcome.Ok()) {
-    std::cerr << outcome.Message;
+    PrintRejection(outcome, choice);
     return kExitRejected;
   }
   return kExitOk;

@@ -23,11 +23,24 @@ bool TakeInputOption(const std::vector<std::string>& args, size_t& i, ODInputCho
   return true;
 }
 
-int ReadODForCommand(const std::string& path, ODStore& store, const ODInputChoice& choice) {
-  const ReadResult read = ReadODInput(path, store, choice);
-  if (read.Ok()) return kExitOk;
-  std::cerr << read.Message;
+void PrintRejection(const ReadResult& read, const ODInputChoice& choice) {
+  std::cerr << read.MessageWithDetails();
+  if (read.LooksLikeLongTable && choice.Format != ODFormat::Long) std::cerr << texts::kReadAsLongTable;
+}
+
+int ReadODForCommand(const std::string& path, ODStore& store, const ODInputChoice& choice, std::vector<Notice>& notices) {
+  ReadResult read = ReadODInput(path, store, choice);
+  if (read.Ok()) {
+    notices = std::move(read.Notices);
+    return kExitOk;
+  }
+  PrintRejection(read, choice);
   return read.Status == ReadStatus::Unreadable ? kExitUsage : kExitRejected;
+}
+
+int ReadODForCommand(const std::string& path, ODStore& store, const ODInputChoice& choice) {
+  std::vector<Notice> notices;
+  return ReadODForCommand(path, store, choice, notices);
 }
 
 }  // namespace corvane::cli

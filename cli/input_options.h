@@ -14,8 +14,14 @@ namespace corvane::cli {
 // value is missing or unknown. Gives false for any other option.
 bool TakeInputOption(const std::vector<std::string>& args, size_t& i, ODInputChoice& choice, std::string& error);
 
-// Reads the OD file as chosen. Gives kExitOk when it was accepted, else
-// prints its message on stderr and gives the exit status it means.
+// A rejected or unreadable read on stderr: its message, then an empty line
+// and its details, and how to read a file that looks like a long table.
+void PrintRejection(const ReadResult& read, const ODInputChoice& choice);
+
+// Reads the OD file as chosen. Gives kExitOk when it was accepted, with
+// its notices in `notices`; else prints its message and details on stderr
+// and gives the exit status it means.
+int ReadODForCommand(const std::string& path, ODStore& store, const ODInputChoice& choice, std::vector<Notice>& notices);
 int ReadODForCommand(const std::string& path, ODStore& store, const ODInputChoice& choice);
 
 }  // namespace corvane::cli

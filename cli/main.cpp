@@ -53,5 +53,6 @@ int main(int argc, char** argv) {
   if (command == "report") return RunReport(args);
   if (command == "matrix") return RunMatrix(args);
   if (command == "convert") return RunConvert(args);
+  if (command == "check") return RunCheck(args);
   return UsageError(texts::UnknownCommand(command));
 }

@@ -17,6 +17,7 @@
 #include "core/parallel.h"
 #include "core/read_file.h"
 #include "input_options.h"
+#include "notice_output.h"
 #include "output_options.h"
 #include "texts.h"
 
@@ -40,6 +41,7 @@ struct ReportArgs {
   std::vector<std::string> DataSetNames;
   std::vector<std::string> OriginZones, OriginGroups, DestZones, DestGroups;
   bool AllOriginGroups = false, AllDestGroups = false;
+  bool Strict = false;  // any notice fails the command
   ODTableSwitches Table;
   OutputChoice Output;
   ODInputChoice Input;
@@ -54,6 +56,7 @@ struct Switch {
 
 const Switch kSwitches[] = {
     {"--no-name-column", std::nullopt, [](ReportArgs& a) { a.NameColumn = false; }},
+    {"--strict", std::nullopt, [](ReportArgs& a) { a.Strict = true; }},
     {"--no-own-zone", Command::Matrix, [](ReportArgs& a) { a.Table.OwnZoneFlows = false; }},
     {"--others", Command::Matrix, [](ReportArgs& a) { a.Table.Others = true; }},
     {"--all-origin-groups", Command::Matrix, [](ReportArgs& a) { a.AllOriginGroups = true; }},
@@ -190,7 +193,8 @@ int RunReportCommand(const std::vector<std::string>& args, Command command) {
   }
 
   ODStore store;
-  if (const int status = ReadODForCommand(*parsed.OdPath, store, parsed.Input); status != kExitOk) return status;
+  std::vector<Notice> notices;
+  if (const int status = ReadODForCommand(*parsed.OdPath, store, parsed.Input, notices); status != kExitOk) return status;
   request.ODFileLoaded = true;
   GroupTable groups;
   if (parsed.GroupPath) {
@@ -199,7 +203,14 @@ int RunReportCommand(const std::vector<std::string>& args, Command command) {
       std::cerr << groupRead.Message;
       return groupRead.Status == ReadStatus::Unreadable ? kExitUsage : kExitRejected;
     }
+    notices.insert(notices.end(), groupRead.Notices.begin(), groupRead.Notices.end());
+    const std::vector<Notice> between = CheckGroupZones(store, groups);
+    notices.insert(notices.end(), between.begin(), between.end());
   }
+  // The notices change nothing; --strict makes them fail the command
+  // before anything is written.
+  PrintNotices(notices);
+  if (parsed.Strict && !notices.empty()) return kExitRejected;
   const ListContents contents = BuildListContents(store, groups);
 
   // Data sets: by position and by name; neither selects all.

@@ -12,13 +12,14 @@ corvane-report — tabulates OD matrix files from the command line.
 
 使い方 / Usage:
   corvane-report dump OD_FILE [--od-format F] [--long-layout L]
+  corvane-report check --od OD_FILE [--groups GROUP_FILE]
   corvane-report groups GROUP_FILE
   corvane-report report --od OD_FILE [options]
   corvane-report matrix --od OD_FILE [options]
   corvane-report convert IN OUT [--od-format F] [--long-layout L]
                  [--to csv|omx] [--encoding E]
 
-OD のファイルの形 / Shapes of OD files (dump, report, matrix, convert):
+OD のファイルの形 / Shapes of OD files (dump, check, report, matrix, convert):
   --od-format auto|matrix|long|omx
                            auto（既定）: HDF5 の署名があれば omx、なければ matrix
                            matrix: OD行列ファイル, long: 縦持ちの表（1 行に
@@ -41,6 +42,20 @@ dump OD_FILE
   セルの値、自地区内移動数を JSON で標準出力に書きます。
   Reads an OD matrix file exactly as the window does and prints every data
   set (names, row and column zones, cells, own-zone flows) as JSON.
+  "notices" は読み込めたファイルで確認してほしい点（下の check を参照）。
+  "notices" lists what looks wrong in a file that was read (see check).
+
+check --od OD_FILE [--groups GROUP_FILE]
+  ファイルを読み込み、{"ok", "message", "notices"} を JSON で書きます。notices は
+  数値でないセル、合計のような地区名、前後の空白、OD行列ファイルにないグループの
+  地区などです。読み込めなければ message と details（直すべき点）を書きます。
+  Reads the files and prints {"ok", "message", "notices"} as JSON: what
+  looks wrong (text cells, a zone named like a total, kept white space,
+  group members that no data set has, ...), or why the read failed, with
+  "details" on what to fix.
+  終了コード 0: 読み込めた（notices の有無を問わない）, 1: 読み込めない,
+  2: ファイルを開けない / exit 0: read (notices or not), 1: rejected,
+  2: a file cannot be opened
 
 convert IN OUT
   IN を読み込み、OUT に OD行列ファイル（CSV、データセットごとに見出し行と各行、
@@ -84,6 +99,8 @@ report --od OD_FILE [options]
                            4 選択地域内移動数（既定なし / default none）
                            "" はどれもチェックしない / "" ticks none
   --no-name-column         データセット名の列をつけない / no data-set name column
+  --strict                 読み込みの注意がひとつでもあれば何も書かずに終了コード 1
+                           any notice of the reads: exit 1, nothing written
   --output FILE            標準出力の代わりにファイルへ書く / write to FILE
   --encoding utf-8|utf-8-bom|cp932
                            書き出す文字コード。既定は FILE が .csv か .txt で
@@ -104,7 +121,7 @@ matrix --od OD_FILE [options]
   a 計 line; an empty line between tables). When rows or columns share
   zones, a notice says so on standard error (exit status 0).
   report と同じ --groups, --dataset-index, --dataset, --origin-zone,
-  --origin-group, --dest-zone, --dest-group, --no-name-column, --output,
+  --origin-group, --dest-zone, --dest-group, --no-name-column, --strict, --output,
   --encoding, --format に加えて / the same options as report except
   --method and --values, and:
   --all-origin-groups      発地のグループすべてにチェック / tick every origin group
@@ -112,6 +129,12 @@ matrix --od OD_FILE [options]
   --no-own-zone            自地区内移動数を含めない / leave out own-zone flows
   --others                 「その他」の行と列を加える（行・列にない地区）
                            add a row and a column 「その他」 for the other zones
+
+読み込みの注意 / Notices (report, matrix):
+  読み込めたファイルで確認してほしい点を「注意: 」に続けて 1 行ずつ標準エラーに
+  書き、集計はそのまま行います（終了コードは変わりません）。
+  What looks wrong in the files read goes to standard error, one line each
+  after 「注意: 」; the report is written as before, exit status unchanged.
 
 終了コード / Exit status:
   0  正常終了 / done

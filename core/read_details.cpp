@@ -139,7 +139,7 @@ ShapeHints LookAtShape(const ByteSource& source, const TextFormat& format, const
   for (const DataSetInfo& d : store.DataSets) everyFails = everyFails && Fails(store, d);
   if (everyFails && LooksLong(source, format)) {
     hints.LongTable = true;
-    hints.Lines += "縦持ち（発地,着地,値）の表のようです。\r\n";
+    hints.Lines += "縦持ち（発地,着地,値）の表のようです。縦持ちの表として読み込めます。\r\n";
   }
   return hints;
 }

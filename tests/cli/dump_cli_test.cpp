@@ -18,14 +18,18 @@ TEST(DumpCliTest, PrintsTheStoreAsRead) {
     "datasets": [{"name": "A", "row_count": 2, "col_count": 2, "cell_count": 4,
                   "flow_start": 0, "row_name_start": 0, "col_name_start": 0,
                   "row_names": ["Z1","Z2"], "col_names": ["Z1","Z2"],
-                  "flows": [0,2,3,0], "intra_flows": [1,4]}]})"));
+                  "flows": [0,2,3,0], "intra_flows": [1,4]}],
+    "notices": []})"));
 }
 
 TEST(DumpCliTest, RejectedFileStillPrintsTheStoreAndTheMessage) {
   const auto result = RunReportTool({"dump", CORVANE_TEST_DATA_DIR "/od_misaligned.csv"});
   EXPECT_EQ(result.exitCode, 1);
   const std::string message = "「P」で縦と横の地域数が異なっています。\r\n「Q」で縦と横の地域名がずれています。\r\n「Q」で縦と横の地域名がずれています。\r\n";
-  EXPECT_EQ(result.err, message);
+  // The message lines first, then an empty line and what to fix.
+  EXPECT_EQ(result.err, message + "\r\n" +
+                            "「P」: 縦 3 地区、横 2 地区。縦だけにある地区: 「Z3」。横だけにある地区: なし\r\n"
+                            "「Q」: 1 番目の地区名が違います。縦「Z2」、横「Z1」\r\n");
   const auto json = nlohmann::json::parse(result.out);
   EXPECT_EQ(json["ok"], false);
   EXPECT_EQ(json["message"], message);

@@ -131,7 +131,9 @@ TEST(ReportCliTest, WarningsExitOneWithTheMessageAlone) {
        "処理データセットを選択してください。\n"},
       {"a rejected OD file", {"report", "--od", kData + "/od_misaligned.csv", "--origin-zone", "Z1"},
        "「P」で縦と横の地域数が異なっています。\r\n「Q」で縦と横の地域名がずれています。\r\n"
-       "「Q」で縦と横の地域名がずれています。\r\n"},
+       "「Q」で縦と横の地域名がずれています。\r\n\r\n"
+       "「P」: 縦 3 地区、横 2 地区。縦だけにある地区: 「Z3」。横だけにある地区: なし\r\n"
+       "「Q」: 1 番目の地区名が違います。縦「Z2」、横「Z1」\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -206,7 +206,7 @@ const FailureCase kFailures[] = {
      "origin,destination,trips\r\nZ1,Z1,5\r\nZ1,Z2,3\r\nZ2,Z1,4\r\nZ2,Z2,6\r\n",
      "「origin」: 縦 4 地区、横 2 地区。縦だけにある地区: 「Z1」、「Z2」。横だけにある地区: 「destination」、「trips」\r\n"
      "「origin」: 1 番目の地区名が違います。縦「Z1」、横「destination」\r\n"
-     "縦持ち（発地,着地,値）の表のようです。\r\n", true},
+     "縦持ち（発地,着地,値）の表のようです。縦持ちの表として読み込めます。\r\n", true},
 };
 
 TEST(NoticesTest, FailedReadSaysWhatToFix) {

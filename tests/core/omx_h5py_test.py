@@ -60,7 +60,7 @@ def expected_store(names, zones, flows):
             "row_names": zones, "col_names": zones, "flows": cells,
             "intra_flows": [int(matrix[r][r]) for r in range(n)],
         })
-    return {"ok": True, "message": "", "datasets": datasets}
+    return {"ok": True, "message": "", "datasets": datasets, "notices": []}
 
 
 class OmxTest(unittest.TestCase):

@@ -1,0 +1,62 @@
+// corvane-report check --od OD_FILE [--groups GROUP_FILE]: whether the
+// files read, and what looks wrong in them, as JSON.
+#include <nlohmann/json.hpp>
+
+#include "commands.h"
+#include "core/group_table.h"
+#include "core/od_formats.h"
+#include "input_options.h"
+#include "notice_output.h"
+#include "texts.h"
+
+namespace corvane::cli {
+
+int RunCheck(const std::vector<std::string>& args) {
+  ODInputChoice choice;
+  std::optional<std::string> odPath, groupPath;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& option = args[i];
+    if (IsHelpOption(option)) return WriteOutput(texts::Help());
+    if (std::string error; TakeInputOption(args, i, choice, error)) {
+      if (!error.empty()) return UsageError(error);
+      continue;
+    }
+    if (option != "--od" && option != "--groups") return UsageError(texts::UnknownOption(option));
+    if (i + 1 >= args.size()) return UsageError(texts::MissingValue(option));
+    std::optional<std::string>& slot = option == "--od" ? odPath : groupPath;
+    if (slot) return UsageError(texts::GivenTwice(option));
+    slot = args[++i];
+  }
+  if (!odPath) return UsageError(texts::kODFileRequired);
+
+  // Every outcome is JSON: the OD file's, then, once it is accepted, the
+  // group file's and what the two say of each other.
+  ODStore store;
+  ReadResult read = ReadODInput(*odPath, store, choice);
+  std::vector<Notice> notices = std::move(read.Notices);
+  if (read.Ok() && groupPath) {
+    GroupTable groups;
+    ReadResult groupRead = ReadGroupDefFile(*groupPath, groups);
+    if (groupRead.Ok()) {
+      notices.insert(notices.end(), groupRead.Notices.begin(), groupRead.Notices.end());
+      const std::vector<Notice> between = CheckGroupZones(store, groups);
+      notices.insert(notices.end(), between.begin(), between.end());
+    } else {
+      read = std::move(groupRead);
+    }
+  }
+  nlohmann::ordered_json out;
+  out["ok"] = read.Ok();
+  out["message"] = read.Message;
+  if (!read.Details.empty()) out["details"] = read.Details;
+  if (read.LooksLikeLongTable) out["long_table"] = true;
+  out["notices"] = NoticesJson(notices);
+  if (const int written = WriteOutput(out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
+      written != kExitOk) {
+    return written;
+  }
+  if (read.Ok()) return kExitOk;
+  return read.Status == ReadStatus::Unreadable ? kExitUsage : kExitRejected;
+}
+
+}  // namespace corvane::cli

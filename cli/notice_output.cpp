@@ -1,0 +1,40 @@
+#include "notice_output.h"
+
+#include <iostream>
+
+namespace corvane::cli {
+
+nlohmann::ordered_json NoticesJson(const std::vector<Notice>& notices) {
+  auto out = nlohmann::ordered_json::array();
+  for (const Notice& notice : notices) {
+    nlohmann::ordered_json j;
+    j["kind"] = NoticeKindId(notice.Kind);
+    auto put = [&](const char* key, const auto& field) {
+      if (field) j[key] = *field;
+    };
+    put("data_set", notice.DataSet);
+    put("row", notice.Row);
+    put("column", notice.Column);
+    put("group", notice.Group);
+    put("text", notice.Text);
+    put("count", notice.Count);
+    put("suggestion", notice.Suggestion);
+    if (notice.Kind == NoticeKind::ReplacedBytes) j["file"] = notice.File == NoticeFile::OD ? "od" : "groups";
+    if (!notice.Places.empty()) {
+      auto& places = j["places"] = nlohmann::ordered_json::array();
+      for (const NoticePlace& place : notice.Places) {
+        places.push_back({{"row", place.Row}, {"column", place.Column}, {"text", place.Text}});
+      }
+    }
+    if (!notice.Lines.empty()) j["lines"] = notice.Lines;
+    j["message"] = NoticeLine(notice);
+    out.push_back(std::move(j));
+  }
+  return out;
+}
+
+void PrintNotices(const std::vector<Notice>& notices) {
+  for (const Notice& notice : notices) std::cerr << "注意: " << NoticeLine(notice) << "\n";
+}
+
+}  // namespace corvane::cli

@@ -1,0 +1,22 @@
+// Notices on the command line: as JSON objects (dump, check) and as
+// 「注意: 」 lines on standard error (report, matrix).
+#pragma once
+
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "core/notices.h"
+
+namespace corvane::cli {
+
+// {"kind", "data_set", "row", "column", "group", "text", "count",
+// "suggestion"}, the fields that do not apply left out; then "file" for
+// replaced-bytes, "places" and "lines" where a notice names several, and
+// "message", its line of plain Japanese.
+nlohmann::ordered_json NoticesJson(const std::vector<Notice>& notices);
+
+// Each notice as 「注意: 」 and its line, on standard error.
+void PrintNotices(const std::vector<Notice>& notices);
+
+}  // namespace corvane::cli

@@ -1,0 +1,113 @@
+// corvane-report check, and the notices of report: what the command line
+// says of files that read with something to look at, and of files that do
+// not read.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "process.h"
+
+namespace corvane {
+namespace {
+
+using corvane::testing::RunReportTool;
+using nlohmann::json;
+
+std::string WriteFixture(const std::string& name, const std::string& bytes) {
+  const std::string path = ::testing::TempDir() + "corvane-check-" + name;
+  std::ofstream(path, std::ios::binary) << bytes;
+  return path;
+}
+
+TEST(CheckCliTest, GivesEachOutcomeAsJson) {
+  const std::string total = WriteFixture("total.csv", "R2,Z1,合計\r\nZ1,0,x\r\n合計,1,0\r\n");
+  const std::string bad = WriteFixture("bad.csv", "P,Z1,Z2\r\nZ1,0,1\r\n");
+  const std::string longTable =
+      WriteFixture("long.csv", "origin,destination,trips\r\nZ1,Z1,5\r\nZ1,Z2,3\r\nZ2,Z1,4\r\nZ2,Z2,6\r\n");
+  const std::string groups = WriteFixture("groups.csv", "地区,都心\r\nZ2,1\r\n");
+  const struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    int exitCode;
+    json expected;  // compared whole
+  } cases[] = {
+      {"a clean file", {"check", "--od", CORVANE_TEST_DATA_DIR "/od_utf8_bom.csv"}, 0,
+       json::parse(R"({"ok": true, "message": "", "notices": []})")},
+      {"notices: fields that apply, places behind the line", {"check", "--od", total}, 0,
+       json::parse(R"({"ok": true, "message": "", "notices": [
+         {"kind": "text-cell", "data_set": "R2", "row": "Z1", "column": "合計", "text": "x", "count": 1,
+          "places": [{"row": "Z1", "column": "合計", "text": "x"}],
+          "message": "「R2」: 数値でないセル 1 個を 0 として読みました（「Z1」の行・「合計」の列「x」）"},
+         {"kind": "total-like-zone", "data_set": "R2", "row": "合計", "column": "合計", "text": "合計",
+          "message": "「R2」: 地区「合計」は合計の行・列のようですが、地区のひとつとして読みました。流入・流出に加わり、これを含む合計は二重になります"}]})")},
+      {"both files: a member no data set has", {"check", "--od", total, "--groups", groups}, 0, json()},
+      {"a rejected file: message and details", {"check", "--od", bad}, 1,
+       json::parse(R"({"ok": false, "message": "「P」で縦と横の地域数が異なっています。\r\n",
+         "details": "「P」: 縦 1 地区、横 2 地区。縦だけにある地区: なし。横だけにある地区: 「Z2」\r\n",
+         "notices": []})")},
+      {"a long table", {"check", "--od", longTable}, 1, json()},
+      {"a file that cannot be opened", {"check", "--od", CORVANE_TEST_DATA_DIR "/no such file.csv"}, 2, json()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto result = RunReportTool(c.args);
+    EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
+    const json got = json::parse(result.out);
+    if (!c.expected.is_null()) {
+      EXPECT_EQ(got, c.expected);
+    }
+    if (std::string(c.name) == "both files: a member no data set has") {
+      ASSERT_EQ(got["notices"].size(), 4u);
+      EXPECT_EQ(got["notices"][3], json::parse(R"({"kind": "group-zone-missing", "group": "都心", "text": "Z2",
+        "suggestion": "Z1",
+        "message": "グループ「都心」の「Z2」は OD行列ファイルのどのデータセットにもありません（「Z1」のことでしょうか）"})"));
+      EXPECT_EQ(got["notices"][2]["kind"], "group-no-zone");
+    }
+    if (std::string(c.name) == "a long table") {
+      EXPECT_EQ(got["long_table"], true);
+      EXPECT_NE(got["details"].get<std::string>().find("縦持ち（発地,着地,値）の表のようです。"), std::string::npos);
+    }
+    if (c.exitCode == 2) {
+      EXPECT_EQ(got["message"].get<std::string>().rfind("ファイルを開けません。\r\n", 0), 0u);
+    }
+  }
+}
+
+TEST(CheckCliTest, ReportSaysNoticesAndStrictRefuses) {
+  const std::string od = WriteFixture("report.csv", "A,Z1,Z2\r\nZ1,0,\"1,200\"\r\nZ2,2.5,0\r\n");
+  const std::vector<std::string> args = {"report", "--od", od, "--origin-zone", "Z1", "--dest-zone", "Z2", "--values", "0,1"};
+  const auto plain = RunReportTool(args);
+  EXPECT_EQ(plain.exitCode, 0);
+  EXPECT_EQ(plain.err, "注意: 「A」: 小数のあるセル 1 個を整数に丸めました（丸めによる合計の増減 -0.50）\n");
+  EXPECT_EQ(plain.out, "\tZ1→Z2\tZ2→Z1\r\nA\t1200\t2\r\n");
+
+  std::vector<std::string> strict = args;
+  strict.push_back("--strict");
+  const auto refused = RunReportTool(strict);
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_EQ(refused.err, plain.err);
+  EXPECT_EQ(refused.out, "");
+
+  strict[2] = CORVANE_TEST_DATA_DIR "/od_utf8_bom.csv";
+  const auto clean = RunReportTool(strict);
+  EXPECT_EQ(clean.exitCode, 0) << clean.err;
+  EXPECT_EQ(clean.err, "");
+}
+
+TEST(CheckCliTest, RejectedLongTableSaysHowToReadIt) {
+  const std::string longTable =
+      WriteFixture("long2.csv", "origin,destination,trips\r\nZ1,Z1,5\r\nZ1,Z2,3\r\nZ2,Z1,4\r\nZ2,Z2,6\r\n");
+  const auto result = RunReportTool({"dump", longTable});
+  EXPECT_EQ(result.exitCode, 1);
+  const std::string tail = "縦持ちの表として読み込めます。\r\ncorvane-report では --od-format long で読み込めます。\r\n";
+  ASSERT_GE(result.err.size(), tail.size());
+  EXPECT_EQ(result.err.substr(result.err.size() - tail.size()), tail);
+  EXPECT_EQ(RunReportTool({"dump", "--od-format", "long", longTable}).exitCode, 0);
+}
+
+}  // namespace
+}  // namespace corvane
