@@ -35,12 +35,24 @@ class BenchPlatform final : public Platform {
   std::optional<ChosenFile> ChooseOpenFile(QWidget*, const QString&, const QString&, const QStringList&) override {
     return ChosenFile{Path, QFileInfo(Path).fileName()};
   }
+  std::optional<SaveChoice> ChooseSaveFile(QWidget*, const QString&, const QString&, const QStringList&) override {
+    return std::nullopt;
+  }
   void ShowMessage(QWidget*, MessageStyle, const QString& text) override { Messages << text; }
+  bool ShowMessageWithAction(QWidget*, MessageStyle, const QString& text, const QString&) override {
+    Messages << text;
+    return false;
+  }
   bool OpenWithDesktop(const QString&) override { return true; }
   void SetClipboardText(const QString& text) override { Clipboard = text; }
   void SetBusyCursor() override {}
   void RestoreCursor() override {}
+  // The read runs here, on this thread, as the timings measure it.
+  void RunResponsively(QWidget*, const std::function<void()>& work, const std::function<QString()>&) override {
+    work();
+  }
   QString ProgramDirectory() const override { return QDir::tempPath(); }
+  QString DocumentsDirectory() const override { return QDir::tempPath(); }
 };
 
 double MedianMs(int runs, const std::function<void()>& step) {

@@ -24,7 +24,7 @@ run_packages=(
 # Testing only: GoogleTest, Google Benchmark, a display server for checking
 # the window, Python for the scripts' own tests and h5py (an OMX
 # implementation of others' to test against), and clang with its sanitizer
-# and fuzzing runtimes.
+# and fuzzing runtimes and LLVM's symbolizer for their stack traces.
 test_packages=(
   libgtest-dev libbenchmark-dev
   xvfb xauth
