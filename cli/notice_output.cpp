@@ -2,6 +2,8 @@
 
 #include <iostream>
 
+#include "texts.h"
+
 namespace corvane::cli {
 
 nlohmann::ordered_json NoticesJson(const std::vector<Notice>& notices) {
@@ -34,7 +36,7 @@ nlohmann::ordered_json NoticesJson(const std::vector<Notice>& notices) {
 }
 
 void PrintNotices(const std::vector<Notice>& notices) {
-  for (const Notice& notice : notices) std::cerr << "注意: " << NoticeLine(notice) << "\n";
+  for (const Notice& notice : notices) std::cerr << texts::kNoticePrefix << NoticeLine(notice) << "\n";
 }
 
 }  // namespace corvane::cli

@@ -49,6 +49,9 @@ inline constexpr char kGroup[] = "グループ";
 // `what` is kZone or kGroup.
 std::string NotInTheList(std::string_view what, std::string_view name);
 
+// Before each notice of a read on standard error.
+inline constexpr char kNoticePrefix[] = "注意: ";
+
 // Standard output, where a message names the output.
 inline constexpr char kStandardOutput[] = "標準出力";
 

@@ -23,6 +23,10 @@ inline constexpr char kAbout[] =
 inline constexpr char kOpenDialogTitle[] = "ファイル読み込み";
 inline constexpr char kFilterSuffix[] = "ファイル";
 
+// The progress box of a long read: the file's name, its size and the bytes
+// read so far.
+inline constexpr char kReadProgress[] = "「%1」（%2 バイト）を読み込んでいます…\n読み込んだバイト数: %3";
+
 // Opening a document: the message of each failure code.
 inline constexpr char kLaunchOutOfResources[] = "メモリまたはリソースが足りません。";
 inline constexpr char kLaunchFileNotFound[] = "ファイルが見つかりません。";
