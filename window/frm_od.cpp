@@ -30,6 +30,7 @@
 #include "core/parallel.h"
 #include "document_opener.h"
 #include "file_choice.h"
+#include "help_viewer.h"
 #include "layout.h"
 #include "platform.h"
 #include "read_progress.h"
@@ -475,7 +476,10 @@ void FrmOD::ShowFileCommand(int index) {
 }
 
 void FrmOD::HelpCommand() {
-  (void)OpenDocument(platform_, this, platform_.ProgramDirectory() + u'/' + QString::fromUtf8(window_texts::kHelpDocumentName));
+  const QString path = platform_.ProgramDirectory() + u'/' + QString::fromUtf8(window_texts::kHelpDocumentName);
+  // Where the desktop has no program for text files, after its message the
+  // document is shown all the same, in the program's own viewer.
+  if (!OpenDocument(platform_, this, path)) (void)ShowHelpViewer(this, path);
 }
 
 void FrmOD::DeliverReport(const QString& text) {

@@ -13,6 +13,8 @@
 #include <memory>
 #include <thread>
 
+#include "window_texts.h"
+
 namespace corvane {
 namespace {
 
@@ -22,7 +24,7 @@ class ProgressBox final : public QDialog {
  public:
   explicit ProgressBox(QWidget* owner) : QDialog(owner) {
     setObjectName(QString::fromLatin1(kProgressBoxName));
-    setWindowTitle(QStringLiteral("Corvane"));
+    setWindowTitle(QString::fromUtf8(window_texts::kProgramName));
     setWindowFlag(Qt::WindowCloseButtonHint, false);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setModal(true);

@@ -4,10 +4,12 @@
 #include <memory>
 #include <string>
 
+#include <QDialog>
 #include <QFile>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -19,6 +21,7 @@
 #include "fake_platform.h"
 #include "file_choice.h"
 #include "frm_od.h"
+#include "help_viewer.h"
 
 namespace corvane {
 namespace {
@@ -135,6 +138,32 @@ TEST_F(WindowLookTest, EveryRefillStartsAtTheTop) {
   }
   ReadOD(path);
   for (const char* name : lists) EXPECT_EQ(Find<QListWidget>(name)->verticalScrollBar()->value(), 0) << name;
+}
+
+// Without a desktop program for text files, 解説 says so and then shows the
+// document in the program's own viewer; a missing document shows none.
+TEST_F(WindowLookTest, HelpFallsBackToTheProgramsOwnViewer) {
+  platform_.ProgramDir = dir_.path();
+  platform_.DesktopAccepts = false;
+  QTest::mouseClick(Find<QAbstractButton>("cmdHelp"), Qt::LeftButton);
+  ASSERT_EQ(platform_.Messages.size(), 1u);
+  EXPECT_EQ(Utf8(platform_.Messages[0].Text), "ファイルが見つかりません。");
+  EXPECT_EQ(window_->findChild<QDialog*>(QString::fromLatin1(kHelpViewerName)), nullptr);
+
+  QFile help(dir_.filePath(QStringLiteral("Corvaneの解説.txt")));
+  ASSERT_TRUE(help.open(QIODevice::WriteOnly));
+  help.write("Corvane の解説\n地区を探す…\n");
+  help.close();
+  QTest::mouseClick(Find<QAbstractButton>("cmdHelp"), Qt::LeftButton);
+  ASSERT_EQ(platform_.Messages.size(), 2u);
+  EXPECT_EQ(platform_.Messages[1].Style, MessageStyle::Error);
+  EXPECT_EQ(Utf8(platform_.Messages[1].Text), "関連付けが指定されていません。");
+  auto* viewer = window_->findChild<QDialog*>(QString::fromLatin1(kHelpViewerName));
+  ASSERT_NE(viewer, nullptr);
+  EXPECT_TRUE(viewer->isVisible());
+  const auto* page = viewer->findChild<QPlainTextEdit*>();
+  EXPECT_TRUE(page->isReadOnly());
+  EXPECT_EQ(Utf8(page->toPlainText()), "Corvane の解説\n地区を探す…\n");
 }
 
 }  // namespace
