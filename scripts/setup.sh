@@ -11,11 +11,12 @@ cd "$(dirname "$0")/.."
 
 # Building and running: compiler and build tools, Qt with its Japanese
 # texts, JSON for corvane-report, HDF5 for OMX files (found through
-# pkg-config), ICU for Unicode normalisation, Japanese fonts, and the
-# desktop's opener that 「中身を見る」 and 「解説」 hand files to.
+# pkg-config), ICU for Unicode normalisation, XCB for asking X11 whether a
+# clipboard manager runs, Japanese fonts, and the desktop's opener that
+# 「中身を見る」 and 「解説」 hand files to.
 run_packages=(
   build-essential cmake ninja-build pkg-config libicu-dev
-  qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
+  qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n libxcb1-dev
   nlohmann-json3-dev libhdf5-dev
   fonts-ipafont-gothic fonts-noto-cjk
   xdg-utils

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <optional>
 
 #include "file_history.h"
@@ -72,6 +73,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  if (!lastReport_.isEmpty()) platform_.KeepClipboard(lastReport_);
   QMainWindow::closeEvent(event);
 }
 
@@ -128,7 +130,17 @@ void MainWindow::LastResultCommand() {
 }
 
 void MainWindow::FindZonesCommand() {
-  if (finder_ == nullptr) finder_ = new ZoneFinder(form_, this);
+  if (finder_ == nullptr) {
+    finder_ = new ZoneFinder(form_, this);
+    // Beside the window, where it hides none of the lists it works on.
+    const QRect frame = frameGeometry();
+    QPoint at(frame.right() + 8, frame.top());
+    if (const QScreen* shownOn = screen()) {
+      const QRect room = shownOn->availableGeometry();
+      at.setX(std::max(room.left(), std::min(at.x(), room.right() - finder_->frameGeometry().width())));
+    }
+    finder_->move(at);
+  }
   finder_->show();
   finder_->raise();
   finder_->activateWindow();

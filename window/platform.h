@@ -59,6 +59,12 @@ class Platform {
   // Clears the clipboard, then sets `text` as its plain text.
   virtual void SetClipboardText(const QString& text) = 0;
 
+  // Called as the program ends with `text`, the last report it put on the
+  // clipboard: where the desktop would lose the text with the program, it
+  // is kept pasteable all the same (unless something else has been put on
+  // the clipboard since).
+  virtual void KeepClipboard(const QString& text) = 0;
+
   // The busy pointer for the whole program, and the default one again.
   virtual void SetBusyCursor() = 0;
   virtual void RestoreCursor() = 0;

@@ -6,13 +6,20 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTreeView>
 #include <QUrl>
 
 #include <algorithm>
+#include <utility>
 
+#include "clipboard_keeper.h"
 #include "responsive_run.h"
 
 namespace corvane {
@@ -39,22 +46,80 @@ MessageParts SplitLongMessage(const QString& text) {
   return {shown, text};
 }
 
+namespace {
+
+// The file dialog's size and date columns in Japanese, whatever the
+// system's locale: Qt's file model writes them in the system's.
+class JapaneseFileColumns final : public QIdentityProxyModel {
+ public:
+  using QIdentityProxyModel::QIdentityProxyModel;
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+    if (role != Qt::DisplayRole || files == nullptr || (index.column() != 1 && index.column() != 3)) {
+      return QIdentityProxyModel::data(index, role);
+    }
+    const QFileInfo info = files->fileInfo(mapToSource(index));
+    const QLocale japanese(QLocale::Japanese, QLocale::Japan);
+    if (index.column() == 3) return japanese.toString(info.lastModified(), QStringLiteral("yyyy/MM/dd HH:mm"));
+    if (info.isDir()) return QString();
+    return japanese.formattedDataSize(info.size(), 1, QLocale::DataSizeTraditionalFormat);
+  }
+};
+
+// Qt's own file dialog, the same on every desktop: it speaks the program's
+// language (Qt's Japanese translations and locale, dates included), and it
+// opens large enough to show its name, size, type and date columns.
+// Nothing when the user cancelled; otherwise the path and the filter chosen.
+std::optional<std::pair<QString, QString>> RunFileDialog(QWidget* owner, QFileDialog::AcceptMode mode,
+                                                         const QString& initialLocation, const QString& title,
+                                                         const QStringList& nameFilters) {
+  QFileDialog dialog(owner, title);
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(mode);
+  dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  dialog.setNameFilters(nameFilters);
+  // A starting location that names a file opens its folder with that file
+  // selected.
+  const QFileInfo start(initialLocation);
+  if (!initialLocation.isEmpty() && start.isDir()) {
+    dialog.setDirectory(initialLocation);
+  } else if (!initialLocation.isEmpty()) {
+    dialog.setDirectory(start.absolutePath());
+    dialog.selectFile(start.fileName());
+  }
+  dialog.setViewMode(QFileDialog::Detail);
+  dialog.setProxyModel(new JapaneseFileColumns(&dialog));
+  dialog.resize(860, 520);
+  if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+    QHeaderView* header = details->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    const int widths[] = {0, 90, 170, 130};
+    for (int column = 1; column < 4; ++column) {
+      header->setSectionResizeMode(column, QHeaderView::Interactive);
+      header->resizeSection(column, widths[column]);
+    }
+  }
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return std::make_pair(dialog.selectedFiles().front(), dialog.selectedNameFilter());
+}
+
+}  // namespace
+
 std::optional<ChosenFile> QtPlatform::ChooseOpenFile(QWidget* owner, const QString& initialLocation,
                                                      const QString& title, const QStringList& nameFilters) {
-  // A starting location that names a file opens its folder with that file
-  // selected; the dialog accepts only existing files.
-  const QString path = QFileDialog::getOpenFileName(owner, title, initialLocation, nameFilters.join(QStringLiteral(";;")));
-  if (path.isEmpty()) return std::nullopt;
-  return ChosenFile{path, QFileInfo(path).fileName()};
+  const auto chosen = RunFileDialog(owner, QFileDialog::AcceptOpen, initialLocation, title, nameFilters);
+  if (!chosen) return std::nullopt;
+  return ChosenFile{chosen->first, QFileInfo(chosen->first).fileName()};
 }
 
 std::optional<SaveChoice> QtPlatform::ChooseSaveFile(QWidget* owner, const QString& initialLocation,
                                                      const QString& title, const QStringList& nameFilters) {
-  QString chosenFilter;
-  const QString path = QFileDialog::getSaveFileName(owner, title, initialLocation, nameFilters.join(QStringLiteral(";;")),
-                                                    &chosenFilter);
-  if (path.isEmpty()) return std::nullopt;
-  return SaveChoice{path, std::max(0, static_cast<int>(nameFilters.indexOf(chosenFilter)))};
+  // The dialog asks before it replaces a file.
+  const auto chosen = RunFileDialog(owner, QFileDialog::AcceptSave, initialLocation, title, nameFilters);
+  if (!chosen) return std::nullopt;
+  return SaveChoice{chosen->first, std::max(0, static_cast<int>(nameFilters.indexOf(chosen->second)))};
 }
 
 namespace {
@@ -95,6 +160,12 @@ void QtPlatform::SetClipboardText(const QString& text) {
   QClipboard* clipboard = QGuiApplication::clipboard();
   clipboard->clear();
   clipboard->setText(text);
+}
+
+void QtPlatform::KeepClipboard(const QString& text) {
+  const QClipboard* clipboard = QGuiApplication::clipboard();
+  if (!clipboard->ownsClipboard() || clipboard->text() != text || DesktopKeepsClipboard()) return;
+  (void)StartClipboardKeeper(text);
 }
 
 void QtPlatform::SetBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }

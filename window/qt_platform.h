@@ -31,6 +31,7 @@ class QtPlatform final : public Platform {
                                            const QString& actionCaption) override;
   [[nodiscard]] bool OpenWithDesktop(const QString& path) override;
   void SetClipboardText(const QString& text) override;
+  void KeepClipboard(const QString& text) override;
   void SetBusyCursor() override;
   void RestoreCursor() override;
   void RunResponsively(QWidget* owner, const std::function<void()>& work,

@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -75,6 +76,7 @@ ResultView::ResultView(Platform& platform, std::function<void(const QString&)> s
   table_->setSelectionMode(QAbstractItemView::ContiguousSelection);
 
   auto* buttons = new QDialogButtonBox(this);
+  buttons_ = buttons;
   QPushButton* copy = buttons->addButton(QString::fromUtf8(window_texts::kCopy), QDialogButtonBox::ActionRole);
   copy->setObjectName(QStringLiteral("cmdCopy"));
   QPushButton* saveButton = buttons->addButton(QString::fromUtf8(window_texts::kSave), QDialogButtonBox::ActionRole);
@@ -88,13 +90,24 @@ ResultView::ResultView(Platform& platform, std::function<void(const QString&)> s
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(table_);
   layout->addWidget(buttons);
-  resize(640, 320);
 }
 
 void ResultView::SetReport(const QString& text) {
   text_ = text;
   model_->SetReport(text);
   table_->resizeColumnsToContents();
+  if (isVisible()) return;
+  // Opened at the size of its table, within bounds: a small report needs no
+  // large empty window, a large one scrolls.
+  int width = 2 * table_->frameWidth();
+  for (int c = 0; c < model_->columnCount(); ++c) width += table_->columnWidth(c);
+  int height = 2 * table_->frameWidth();
+  for (int r = 0; r < model_->rowCount(); ++r) height += table_->rowHeight(r);
+  const QMargins margins = layout()->contentsMargins();
+  const int chrome = margins.left() + margins.right() + table_->verticalScrollBar()->sizeHint().width();
+  const int below = margins.top() + margins.bottom() + layout()->spacing() + buttons_->sizeHint().height() +
+                    table_->horizontalScrollBar()->sizeHint().height();
+  resize(std::clamp(width + chrome, 360, 900), std::clamp(height + below, 180, 600));
 }
 
 }  // namespace corvane

@@ -49,6 +49,7 @@ class ResultView final : public QDialog {
   QString text_;
   ReportTableModel* model_ = nullptr;
   QTableView* table_ = nullptr;
+  QWidget* buttons_ = nullptr;
 };
 
 }  // namespace corvane

@@ -70,6 +70,7 @@ class FakePlatform final : public Platform {
   int Runs = 0;             // calls of RunResponsively
   std::function<void(const std::function<QString()>& progress)> DuringWork;
   QString Clipboard;
+  std::vector<QString> Kept;  // texts handed over to stay after the end
   bool ClipboardOutOfMemory = false;  // SetClipboardText runs out of memory
   std::vector<QString> Events;  // "busy", "restore", "message", "clipboard"
   int BusyDepth = 0;
@@ -118,6 +119,7 @@ class FakePlatform final : public Platform {
     Clipboard = text;
     Events.push_back(QStringLiteral("clipboard"));
   }
+  void KeepClipboard(const QString& text) override { Kept.push_back(text); }
   void SetBusyCursor() override {
     ++BusyDepth;
     Events.push_back(QStringLiteral("busy"));

@@ -129,7 +129,11 @@ TEST_F(MainWindowTest, EachMenuItemRunsItsCommand) {
          ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
          EXPECT_EQ(saved.readAll(), QByteArray("\xEF\xBB\xBF") + w.LastReport().toUtf8());
        }},
-      {"actEnd", "終了", "Ctrl+Q", nullptr, [](FakePlatform&, MainWindow& w) { EXPECT_FALSE(w.isVisible()); }},
+      {"actEnd", "終了", "Ctrl+Q", nullptr,
+       [](FakePlatform& p, MainWindow& w) {
+         EXPECT_FALSE(w.isVisible());
+         EXPECT_EQ(p.Kept, std::vector<QString>{w.LastReport()});  // the report outlives the program
+       }},
       {"actStart", "集計開始", "F5", nullptr,
        [](FakePlatform& p, MainWindow&) {
          ASSERT_EQ(p.Messages.size(), 1u);
