@@ -99,7 +99,4 @@ inline constexpr char kFinderListCount[] = "%1（%2 件）";
 // The help document shown by the program itself.
 inline constexpr char kHelpViewerTitle[] = "Corvaneの解説 - Corvane";
 
-// The box of a long read: the file's name and size, then the bytes read.
-inline constexpr char kReadProgress[] = "「%1」（%2 バイト）を読み込んでいます…\n読み込んだバイト数: %3";
-
 }  // namespace corvane::window_texts
