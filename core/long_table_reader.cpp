@@ -11,6 +11,7 @@
 #include "cell_number.h"
 #include "line_reader.h"
 #include "messages.h"
+#include "notices.h"
 #include "parallel.h"
 #include "read_file.h"
 #include "split_fields.h"
@@ -142,6 +143,7 @@ struct Chunk {
   std::vector<uint32_t> ZoneIds, DataSetIds;  // chunk's number to the file's
   std::vector<Problem> Problems;
   std::vector<Repeat> Repeats;
+  std::vector<CellTally> Tallies;  // pass 2: per data set
   uint64_t LineCount = 0;  // every line of the chunk, separators too
 };
 
@@ -323,8 +325,12 @@ void ReadLine(std::string_view line, const Shape& shape, Chunk& chunk, Scratch& 
     repeat->Cell = cell;
   }
   for (size_t j = 0; j < shape.ValueColumns; ++j) {
-    const CellNumber number = ParseCellNumber(fields[shape.ValueAt() + j]);
+    const std::string_view text = fields[shape.ValueAt() + j];
+    const CellNumber number = ParseCellNumber(text);
     if (!number.InRange) chunk.Problems.push_back({lineIndex, ProblemKind::OutOfRange, cell, static_cast<uint32_t>(j)});
+    const size_t dataSet = shape.Stacked ? chunk.DataSetIds[dataSetId] : j;
+    chunk.Tallies[dataSet].Note(number, static_cast<int32_t>(chunk.ZoneIds[originId]),
+                                static_cast<int32_t>(chunk.ZoneIds[destinationId]), text, !plain);
     if (first) {
       flows[j * target->Cells + cell] = number.Value;
     } else {
@@ -459,6 +465,7 @@ ReadResult ReadLongTableSource(const ByteSource& source, ODStore& store, LongLay
     // Pass 2.
     std::vector<std::atomic<uint64_t>> claimed(((shape.Stacked ? cells * dataSetCount : cells) + 63) / 64);
     Target target{store, zoneCount, cells, claimed, threads > 1 && split.Count > 1};
+    for (Chunk& chunk : chunks) chunk.Tallies.resize(dataSetCount);
     eachChunk(&target);
     if (source.ReadError()) return ReadResult{ReadStatus::Unreadable, std::string()};
 
@@ -512,7 +519,39 @@ ReadResult ReadLongTableSource(const ByteSource& source, ODStore& store, LongLay
     text += sumText;
     if (!text.empty()) return ReadResult{ReadStatus::Rejected, text};
     SplitIntraFlows(store);
-    return ReadResult{ReadStatus::Accepted, std::string()};
+
+    // Notices, data set by data set: its cells, its repeated pairs, its names.
+    ReadResult result{ReadStatus::Accepted, std::string()};
+    TextDecoder decoder(format.Encoding);
+    for (size_t d = 0; d < dataSetCount; ++d) {
+      CellTally tally;
+      for (Chunk& chunk : chunks) tally.Append(std::move(chunk.Tallies[d]));
+      const std::string& name = store.DataSets[d].Name;
+      AppendTallyNotices(tally, name, [&](const CellTally::Place& place) {
+        NoticePlace p;
+        p.Row = zones.Names()[static_cast<size_t>(place.Row)];
+        p.Column = zones.Names()[static_cast<size_t>(place.Column)];
+        p.Text = place.Decoded ? place.Text : std::string(decoder.Text(place.Text));
+        return p;
+      }, result.Notices);
+      // The repeated pairs of this data set, in store order.
+      int64_t repeated = 0;
+      uint64_t firstPair = 0;
+      for (const auto& entry : sums) {
+        if (shape.Stacked && entry.first / cells != d) continue;
+        if (repeated++ == 0) firstPair = entry.first % cells;
+      }
+      if (repeated > 0) {
+        Notice& notice = result.Notices.emplace_back();
+        notice.Kind = NoticeKind::DuplicatePair;
+        notice.DataSet = name;
+        notice.Row = zones.Names()[firstPair / zoneCount];
+        notice.Column = zones.Names()[firstPair % zoneCount];
+        notice.Count = repeated;
+      }
+      AppendNameNotices(store, d, result.Notices);
+    }
+    return result;
   } catch (const std::bad_alloc&) {
     store = ODStore();
     return ReadResult{ReadStatus::Rejected, std::string(messages::kReadOutOfMemory)};

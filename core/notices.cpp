@@ -163,6 +163,7 @@ std::string_view NoticeKindId(NoticeKind kind) {
     case NoticeKind::ReplacedBytes: return "replaced-bytes";
     case NoticeKind::GroupZoneMissing: return "group-zone-missing";
     case NoticeKind::GroupNoZone: return "group-no-zone";
+    case NoticeKind::DuplicatePair: return "duplicate-pair";
   }
   return "";
 }
@@ -207,6 +208,10 @@ std::string NoticeLine(const Notice& notice) {
     }
     case NoticeKind::GroupNoZone:
       return "グループ" + Quoted(notice.Group.value_or("")) + "の地区は、どれも OD行列ファイルにありません";
+    case NoticeKind::DuplicatePair:
+      return dataSet + ": 2 行以上にある発地・着地の組 " + std::to_string(notice.Count.value_or(0)) + " 組の値を足し合わせました（" +
+             Quoted(notice.Row.value_or("")) + "から" + Quoted(notice.Column.value_or("")) +
+             (notice.Count.value_or(0) > 1 ? "ほか）" : "）");
   }
   return {};
 }
@@ -263,6 +268,32 @@ void CellTally::NoteUnusual(const CellNumber& number, int32_t row, int32_t colum
   if (number.Rounded) {
     ++RoundedCells;
     RoundingNanos += std::llround(number.RoundingShift * 1e9);
+  }
+}
+
+void AppendTallyNotices(const CellTally& tally, const std::string& dataSet,
+                        const std::function<NoticePlace(const CellTally::Place&)>& place, std::vector<Notice>& notices) {
+  auto cells = [&](NoticeKind kind, int64_t count, const std::vector<CellTally::Place>& places) {
+    if (count == 0) return;
+    Notice& notice = notices.emplace_back();
+    notice.Kind = kind;
+    notice.DataSet = dataSet;
+    notice.Count = count;
+    for (const CellTally::Place& p : places) notice.Places.push_back(place(p));
+    if (!notice.Places.empty()) {
+      notice.Row = notice.Places.front().Row;
+      notice.Column = notice.Places.front().Column;
+      notice.Text = notice.Places.front().Text;
+    }
+  };
+  cells(NoticeKind::TextCell, tally.TextCells, tally.TextPlaces);
+  cells(NoticeKind::PartialNumber, tally.PartialCells, tally.PartialPlaces);
+  if (tally.RoundedCells > 0) {
+    Notice& notice = notices.emplace_back();
+    notice.Kind = NoticeKind::Rounded;
+    notice.DataSet = dataSet;
+    notice.Count = tally.RoundedCells;
+    notice.Text = RoundingSumText(tally.RoundingNanos);
   }
 }
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +32,7 @@ enum class NoticeKind {
   ReplacedBytes,     // bytes that did not decode became U+FFFD
   GroupZoneMissing,  // a group member that no data set has
   GroupNoZone,       // a group none of whose members is an OD zone
+  DuplicatePair,     // long tables: origin-destination pairs on more than one line, added up
 };
 
 // The identifier of a kind in machine-readable output: "text-cell", …
@@ -142,6 +144,11 @@ struct ReplacedTally {
   // Appends the replaced-bytes notice when anything was replaced.
   void AppendNotice(NoticeFile file, std::vector<Notice>& notices) const;
 };
+
+// Appends the text-cell, partial-number and rounded notices of one data
+// set's tally, in that order; `place` gives the names of a tally's place.
+void AppendTallyNotices(const CellTally& tally, const std::string& dataSet,
+                        const std::function<NoticePlace(const CellTally::Place&)>& place, std::vector<Notice>& notices);
 
 // The sum of the rounding shifts with two decimals and a sign: "+0.35",
 // "-1.20", "0.00".

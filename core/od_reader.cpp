@@ -332,36 +332,6 @@ void ReadPiece(const ByteSource& source, const TextFormat& format, const DataSet
 
 void EmptyStore(ODStore& store) { store = ODStore(); }
 
-// A tally's places as notice places, names looked up in the store.
-std::vector<NoticePlace> Places(const std::vector<CellTally::Place>& places, const DataSetPlan& plan, const ODStore& store,
-                                TextDecoder& decoder) {
-  std::vector<NoticePlace> out;
-  const DataSetInfo& info = plan.Info;  // its name has moved into the store; the starts stay
-  for (const CellTally::Place& place : places) {
-    NoticePlace& p = out.emplace_back();
-    p.Row = store.RowNames[static_cast<size_t>(info.RowNameStart + place.Row)];
-    p.Column = place.Column == kIntraColumn ? plan.IntraHeading
-                                            : store.ColNames[static_cast<size_t>(info.ColNameStart + place.Column)];
-    p.Text = place.Decoded ? place.Text : std::string(decoder.Text(place.Text));
-  }
-  return out;
-}
-
-void AppendCellNotice(NoticeKind kind, int64_t count, std::vector<NoticePlace> places, const std::string& dataSet,
-                      std::vector<Notice>& notices) {
-  if (count == 0) return;
-  Notice& notice = notices.emplace_back();
-  notice.Kind = kind;
-  notice.DataSet = dataSet;
-  notice.Count = count;
-  notice.Places = std::move(places);
-  if (!notice.Places.empty()) {
-    notice.Row = notice.Places.front().Row;
-    notice.Column = notice.Places.front().Column;
-    notice.Text = notice.Places.front().Text;
-  }
-}
-
 // The notices of an accepted read, in file order: bytes that did not
 // decode, then each data set's cells and names.
 std::vector<Notice> CollectNotices(FilePlan& file, const ODStore& store, TextEncoding encoding) {
@@ -378,17 +348,15 @@ std::vector<Notice> CollectNotices(FilePlan& file, const ODStore& store, TextEnc
   for (size_t d = 0; d < file.DataSets.size(); ++d) {
     const DataSetPlan& plan = file.DataSets[d];
     const CellTally& tally = tallies[d];
-    const std::string& name = store.DataSets[d].Name;
-    AppendCellNotice(NoticeKind::TextCell, tally.TextCells, Places(tally.TextPlaces, plan, store, decoder), name, notices);
-    AppendCellNotice(NoticeKind::PartialNumber, tally.PartialCells, Places(tally.PartialPlaces, plan, store, decoder), name,
-                     notices);
-    if (tally.RoundedCells > 0) {
-      Notice& notice = notices.emplace_back();
-      notice.Kind = NoticeKind::Rounded;
-      notice.DataSet = name;
-      notice.Count = tally.RoundedCells;
-      notice.Text = RoundingSumText(tally.RoundingNanos);
-    }
+    const DataSetInfo& info = plan.Info;  // its name has moved into the store; the starts stay
+    AppendTallyNotices(tally, store.DataSets[d].Name, [&](const CellTally::Place& place) {
+      NoticePlace p;
+      p.Row = store.RowNames[static_cast<size_t>(info.RowNameStart + place.Row)];
+      p.Column = place.Column == kIntraColumn ? plan.IntraHeading
+                                              : store.ColNames[static_cast<size_t>(info.ColNameStart + place.Column)];
+      p.Text = place.Decoded ? place.Text : std::string(decoder.Text(place.Text));
+      return p;
+    }, notices);
     AppendNameNotices(store, d, notices);
   }
   return notices;

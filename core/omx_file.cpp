@@ -16,6 +16,7 @@
 
 #include "cell_number.h"
 #include "messages.h"
+#include "notices.h"
 #include "od_reader.h"
 #include "read_file.h"
 #include "parallel.h"
@@ -155,9 +156,10 @@ bool ReadMapping(hid_t dataSet, size_t count, std::vector<std::string>& names) {
 }
 
 // Reads one square matrix into `cells` (n × n), rounded and checked like
-// cells. Gives false when the matrix is not numeric or cannot be read;
-// rows holding a value out of range are listed in `rangeRows`.
-bool ReadMatrix(hid_t dataSet, size_t n, int32_t* cells, std::vector<size_t>& rangeRows) {
+// cells: NaN is a cell without a number, and a fraction is rounded, both
+// noted in `tally`. Gives false when the matrix is not numeric or cannot be
+// read; rows holding a value out of range are listed in `rangeRows`.
+bool ReadMatrix(hid_t dataSet, size_t n, int32_t* cells, std::vector<size_t>& rangeRows, CellTally& tally) {
   const Handle type(H5Dget_type(dataSet), H5Tclose);
   if (!type.ok()) return false;
   const H5T_class_t typeClass = H5Tget_class(type.get());
@@ -187,7 +189,15 @@ bool ReadMatrix(hid_t dataSet, size_t n, int32_t* cells, std::vector<size_t>& ra
       for (size_t c = 0; c < n; ++c) {
         const double value = values[r * n + c];
         CellNumber number;
-        if (!std::isnan(value)) number = RoundToCell(value);  // NaN stands for no number: 0
+        if (std::isnan(value)) {
+          number.Shape = CellShape::Text;  // NaN stands for no number: 0
+        } else {
+          number = RoundToCell(value);
+          number.Rounded = number.InRange && number.RoundingShift != 0.0;
+        }
+        if (number.Shape != CellShape::Number || number.Rounded) {
+          tally.Note(number, static_cast<int32_t>(first + r), static_cast<int32_t>(c), std::isnan(value) ? "NaN" : "", true);
+        }
         cells[(first + r) * n + c] = number.Value;
         inRange = inRange && number.InRange;
       }
@@ -271,6 +281,7 @@ ReadResult ReadOmxFile(const std::string& path, ODStore& store) {
     AssignZeros(store.Flows, cells * dataSetCount, DefaultThreadCount());
     store.IntraFlows.assign(n * dataSetCount, 0);
     std::string rangeText;
+    std::vector<CellTally> tallies(dataSetCount);
     const Handle data(dataSetCount > 0 ? H5Gopen2(file.get(), "data", H5P_DEFAULT) : -1, H5Gclose);
     for (size_t d = 0; d < dataSetCount; ++d) {
       const std::string& name = matrixNames[d];
@@ -280,7 +291,7 @@ ReadResult ReadOmxFile(const std::string& path, ODStore& store) {
         return refuse(messages::OmxReasonOtherShape(name));
       }
       std::vector<size_t> rangeRows;
-      if (!ReadMatrix(matrix.get(), n, store.Flows.data() + d * cells, rangeRows)) {
+      if (!ReadMatrix(matrix.get(), n, store.Flows.data() + d * cells, rangeRows, tallies[d])) {
         return refuse(messages::OmxReasonNotNumeric(name));
       }
       for (size_t row : rangeRows) messages::AppendOutOfRange(rangeText, name, zones[row]);
@@ -296,7 +307,14 @@ ReadResult ReadOmxFile(const std::string& path, ODStore& store) {
     store.ColNames = store.RowNames;
     if (!rangeText.empty()) return ReadResult{ReadStatus::Rejected, rangeText};
     SplitIntraFlows(store);
-    return ReadResult{ReadStatus::Accepted, std::string()};
+    ReadResult result{ReadStatus::Accepted, std::string()};
+    for (size_t d = 0; d < dataSetCount; ++d) {
+      AppendTallyNotices(tallies[d], store.DataSets[d].Name, [&](const CellTally::Place& place) {
+        return NoticePlace{zones[static_cast<size_t>(place.Row)], zones[static_cast<size_t>(place.Column)], place.Text};
+      }, result.Notices);
+      AppendNameNotices(store, d, result.Notices);
+    }
+    return result;
   } catch (const std::bad_alloc&) {
     store = ODStore();
     return ReadResult{ReadStatus::Rejected, std::string(messages::kReadOutOfMemory)};

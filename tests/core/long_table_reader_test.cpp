@@ -132,3 +132,36 @@ TEST(LongTableReaderTest, ThreadsAndChunksGiveTheOneThreadRead) {
 
 }  // namespace
 }  // namespace corvane
+
+namespace corvane {
+namespace {
+
+TEST(LongTableReaderTest, NoticesOfTheCellsAndTheRepeatedPairs) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string notices;  // NoticeLines of the accepted read
+  } cases[] = {
+      {"clean", "o,d,v\na,b,1\n", ""},
+      {"a text cell and a rounded one, per data set", "o,d,v,w\na,b,2.5,x\nb,a,1,1.25\n",
+       "「v」: 小数のあるセル 1 個を整数に丸めました（丸めによる合計の増減 -0.50）\r\n"
+       "「w」: 数値でないセル 1 個を 0 として読みました（「a」の行・「b」の列「x」）\r\n"
+       "「w」: 小数のあるセル 1 個を整数に丸めました（丸めによる合計の増減 -0.25）\r\n"},
+      {"repeated pairs, added up", "dataset,o,d,v\nA,a,b,1\nA,a,b,2\nB,b,a,1\nA,b,b,1\nA,b,b,1\n",
+       "「A」: 2 行以上にある発地・着地の組 2 組の値を足し合わせました（「a」から「b」ほか）\r\n"},
+      {"a zone named like a total", "o,d,v\n合計,a,1\n",
+       "「v」: 地区「合計」は合計の行・列のようですが、地区のひとつとして読みました。流入・流出に加わり、これを含む合計は二重になります\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Read got = ReadLong(c.text);
+    ASSERT_TRUE(got.Outcome.Ok()) << got.Outcome.Message;
+    EXPECT_EQ(NoticeLines(got.Outcome.Notices), c.notices);
+  }
+  const Read repeated = ReadLong("o,d,v\na,b,1\na,b,2\n");
+  ASSERT_EQ(repeated.Outcome.Notices.size(), 1u);
+  EXPECT_EQ(NoticeKindId(repeated.Outcome.Notices[0].Kind), "duplicate-pair");
+}
+
+}  // namespace
+}  // namespace corvane
