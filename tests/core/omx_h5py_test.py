@@ -48,7 +48,14 @@ def write_omx(path, matrices, lookup=None, shape=None, version=b"0.2", track_ord
             group.create_dataset(name, data=values)
 
 
-def expected_store(names, zones, flows):
+# The notices of the cases that have any: kind, data set, count.
+NOTICES = {
+    "float32 and float64 rounded like cells": [("rounded", "f4", 7), ("rounded", "f8", 7)],
+    "NaN gives 0": [("text-cell", "m", 2)],
+}
+
+
+def expected_store(names, zones, flows, notices=True):
     """The dump of checked data sets: the diagonal moved to intra_flows."""
     n = len(zones)
     datasets = []
@@ -60,7 +67,10 @@ def expected_store(names, zones, flows):
             "row_names": zones, "col_names": zones, "flows": cells,
             "intra_flows": [int(matrix[r][r]) for r in range(n)],
         })
-    return {"ok": True, "message": "", "datasets": datasets, "notices": []}
+    store = {"ok": True, "message": "", "datasets": datasets}
+    if notices:
+        store["notices"] = []
+    return store
 
 
 class OmxTest(unittest.TestCase):
@@ -110,7 +120,9 @@ class OmxTest(unittest.TestCase):
                 names = sorted(matrices) if values is None else list(matrices)
                 if values is None:
                     values = [matrices[n] for n in names]
-                self.assertEqual(store, expected_store(names, zones, values))
+                notices = [(n["kind"], n["data_set"], n["count"]) for n in store.pop("notices")]
+                self.assertEqual(notices, NOTICES.get(name, []))
+                self.assertEqual(store, expected_store(names, zones, values, notices=False))
 
     def test_creation_order_is_the_order_of_the_data_sets(self):
         path = self.path("ordered.omx")
