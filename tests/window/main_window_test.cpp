@@ -239,6 +239,15 @@ TEST_F(MainWindowTest, ResultViewShowsEachReport) {
   EXPECT_EQ(model->index(1, 0).data(Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
   EXPECT_EQ(model->index(1, 1).data(Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
 
+  // The OD table, the third report command, refreshes the view as well.
+  Click("optShori(1)");
+  TickEntry("lstOrigin(0)", 0);
+  TickEntry("lstDestination(0)", 1);
+  Trigger("actODTable");
+  EXPECT_EQ(view->Report(), platform_.Clipboard);
+  EXPECT_EQ(model->rowCount(), static_cast<int>(platform_.Clipboard.count(QStringLiteral("\r\n"))));
+  EXPECT_FALSE(cells() == (Rows{{"A", "流入数", "流出数"}, {"H1", "4", "7"}, {"H2", "8", "9"}}));
+
   platform_.Clipboard.clear();
   QTest::mouseClick(view->findChild<QPushButton*>(QStringLiteral("cmdCopy")), Qt::LeftButton);
   EXPECT_EQ(platform_.Clipboard, view->Report());
