@@ -39,6 +39,7 @@ class BenchPlatform final : public Platform {
     return std::nullopt;
   }
   void ShowMessage(QWidget*, MessageStyle, const QString& text) override { Messages << text; }
+  void ShowMessageWithDetails(QWidget*, MessageStyle, const QString& text, const QString&) override { Messages << text; }
   bool ShowMessageWithAction(QWidget*, MessageStyle, const QString& text, const QString&) override {
     Messages << text;
     return false;

@@ -394,6 +394,17 @@ void FrmOD::ReadGroupDefFileChosen(bool chosen) {
                  });
 }
 
+void FrmOD::ShowReadNotices(std::vector<Notice> notices) {
+  if (!HiddenValue(lblODFileName_).isEmpty() && !HiddenValue(lblGroupDefFileName_).isEmpty()) {
+    const std::vector<Notice> between = CheckGroupZones(store_, groups_);
+    notices.insert(notices.end(), between.begin(), between.end());
+  }
+  if (notices.empty()) return;
+  const QString text = QString::fromUtf8(window_texts::kReadWithNotices) + QStringLiteral("\r\n\r\n") +
+                       QString::fromStdString(NoticeSummary(notices));
+  platform_.ShowMessageWithDetails(this, MessageStyle::Plain, text, QString::fromStdString(NoticeLines(notices)));
+}
+
 void FrmOD::ReadChosenFile(FileKind kind, QLabel* fileLabel, QPushButton* showButton, const ReadCommand& read) {
   const QString path = HiddenValue(fileLabel);
   history_.NoteChosen(path);
@@ -416,11 +427,17 @@ void FrmOD::ReadChosenFile(FileKind kind, QLabel* fileLabel, QPushButton* showBu
     history_.NoteRead(kind, path);
     FillLists();
     showButton->setEnabled(true);
+    ShowReadNotices(std::move(outcome.Notices));
     return;
   }
   // Failed checks and a file that could not be read take the same path: the
   // reason is shown and the file is forgotten, so no report runs on it.
-  platform_.ShowMessage(this, MessageStyle::Warning, QString::fromStdString(outcome.Message));
+  if (outcome.Details.empty()) {
+    platform_.ShowMessage(this, MessageStyle::Warning, QString::fromStdString(outcome.Message));
+  } else {
+    platform_.ShowMessageWithDetails(this, MessageStyle::Warning, QString::fromStdString(outcome.Message),
+                                     QString::fromStdString(outcome.Details));
+  }
   SetFileLabel(fileLabel, QString(), QString());
 }
 

@@ -105,6 +105,9 @@ class FrmOD final : public QWidget {
   // A read of the file at a path, counting the bytes it has read.
   using ReadCommand = std::function<ReadResult(const std::string& path, std::atomic<uint64_t>& bytesRead)>;
   void ReadChosenFile(FileKind kind, QLabel* fileLabel, QPushButton* showButton, const ReadCommand& read);
+  // After an accepted read: its notices, and what the two files say of each
+  // other when both are loaded, in one plain box; nothing without notices.
+  void ShowReadNotices(std::vector<Notice> notices);
   // The request of a report command, from the controls as they stand.
   ReportRequest SnapshotRequest(ReportMethod method) const;
   // The work of every report command: the request's checks and report, the

@@ -47,6 +47,11 @@ class Platform {
   // the user has closed it.
   virtual void ShowMessage(QWidget* owner, MessageStyle style, const QString& text) = 0;
 
+  // The same box with `details` in its details area, under the message,
+  // for the user to open.
+  virtual void ShowMessageWithDetails(QWidget* owner, MessageStyle style, const QString& text,
+                                      const QString& details) = 0;
+
   // The same box with a second button, `actionCaption`, beside OK. True when
   // the user closed it with that button.
   [[nodiscard]] virtual bool ShowMessageWithAction(QWidget* owner, MessageStyle style, const QString& text,

@@ -125,8 +125,11 @@ std::optional<SaveChoice> QtPlatform::ChooseSaveFile(QWidget* owner, const QStri
 namespace {
 
 // Shows the box; `actionCaption`, when not empty, adds a second button.
-// True when the box was closed with that button.
-bool ShowBox(QWidget* owner, MessageStyle style, const QString& text, const QString& actionCaption) {
+// `details`, when not empty, go in the details area, after the whole text
+// of a message too long for the box. True when the box was closed with the
+// second button.
+bool ShowBox(QWidget* owner, MessageStyle style, const QString& text, const QString& actionCaption,
+             const QString& details = QString()) {
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   if (style == MessageStyle::Warning) icon = QMessageBox::Warning;
   if (style == MessageStyle::Error) icon = QMessageBox::Critical;
@@ -134,7 +137,9 @@ bool ShowBox(QWidget* owner, MessageStyle style, const QString& text, const QStr
   QMessageBox box(icon, QString::fromUtf8(window_texts::kProgramName), parts.Shown, QMessageBox::Ok, owner);
   // Zone and data-set names come from the files; never read them as markup.
   box.setTextFormat(Qt::PlainText);
-  if (!parts.Details.isEmpty()) box.setDetailedText(parts.Details);
+  QString detailed = parts.Details;
+  if (!details.isEmpty()) detailed += (detailed.isEmpty() ? QString() : QStringLiteral("\n")) + details;
+  if (!detailed.isEmpty()) box.setDetailedText(detailed);
   QPushButton* action = actionCaption.isEmpty() ? nullptr : box.addButton(actionCaption, QMessageBox::ActionRole);
   box.setDefaultButton(QMessageBox::Ok);
   box.exec();
@@ -145,6 +150,11 @@ bool ShowBox(QWidget* owner, MessageStyle style, const QString& text, const QStr
 
 void QtPlatform::ShowMessage(QWidget* owner, MessageStyle style, const QString& text) {
   (void)ShowBox(owner, style, text, QString());
+}
+
+void QtPlatform::ShowMessageWithDetails(QWidget* owner, MessageStyle style, const QString& text,
+                                        const QString& details) {
+  (void)ShowBox(owner, style, text, QString(), details);
 }
 
 bool QtPlatform::ShowMessageWithAction(QWidget* owner, MessageStyle style, const QString& text,

@@ -27,6 +27,7 @@ class QtPlatform final : public Platform {
   std::optional<SaveChoice> ChooseSaveFile(QWidget* owner, const QString& initialLocation, const QString& title,
                                            const QStringList& nameFilters) override;
   void ShowMessage(QWidget* owner, MessageStyle style, const QString& text) override;
+  void ShowMessageWithDetails(QWidget* owner, MessageStyle style, const QString& text, const QString& details) override;
   [[nodiscard]] bool ShowMessageWithAction(QWidget* owner, MessageStyle style, const QString& text,
                                            const QString& actionCaption) override;
   [[nodiscard]] bool OpenWithDesktop(const QString& path) override;

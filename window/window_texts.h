@@ -10,6 +10,8 @@ namespace corvane::window_texts {
 // The main window.
 inline constexpr char kProgramName[] = "Corvane";
 inline constexpr char kReportOnClipboard[] = "クリップボードに出力しました。";
+// After a read with notices, above the first of them.
+inline constexpr char kReadWithNotices[] = "読み込みました。確認してほしい点があります。";
 inline constexpr char kShowResult[] = "結果を表示";
 inline constexpr char kHelpDocumentName[] = "Corvaneの解説.txt";
 inline constexpr char kAbout[] =

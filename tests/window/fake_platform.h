@@ -55,6 +55,7 @@ struct Message {
   QString Text;
   bool WhileBusy;  // shown while the busy pointer was up
   QString Action;  // the caption of a second button, or empty
+  QString Details;  // the text of the details area, or empty
 };
 
 class FakePlatform final : public Platform {
@@ -101,11 +102,15 @@ class FakePlatform final : public Platform {
     return answer;
   }
   void ShowMessage(QWidget*, MessageStyle style, const QString& text) override {
-    Messages.push_back({style, text, BusyDepth > 0, QString()});
+    Messages.push_back({style, text, BusyDepth > 0, QString(), QString()});
+    Events.push_back(QStringLiteral("message"));
+  }
+  void ShowMessageWithDetails(QWidget*, MessageStyle style, const QString& text, const QString& details) override {
+    Messages.push_back({style, text, BusyDepth > 0, QString(), details});
     Events.push_back(QStringLiteral("message"));
   }
   bool ShowMessageWithAction(QWidget*, MessageStyle style, const QString& text, const QString& action) override {
-    Messages.push_back({style, text, BusyDepth > 0, action});
+    Messages.push_back({style, text, BusyDepth > 0, action, QString()});
     Events.push_back(QStringLiteral("message"));
     return TakeAction;
   }

@@ -464,5 +464,70 @@ TEST_F(WindowTest, ShowFileHelpAndEnd) {
   EXPECT_FALSE(window_->isVisible());
 }
 
+// The box after a read is there only when the read has something to say,
+// in the plain style, with every notice in its details.
+TEST_F(WindowTest, NoticeBoxOnlyWhenAReadHasNotices) {
+  QTemporaryDir dir;
+  auto write = [&](const char* name, const QByteArray& bytes) {
+    const QString path = dir.filePath(QString::fromUtf8(name));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return path;
+  };
+  QByteArray twelveEmpty;
+  for (int i = 0; i < 12; ++i) twelveEmpty += "T" + QByteArray::number(i) + "\r\n\r\n";
+  const QString textCell = QString::fromUtf8("「A」: 数値でないセル 1 個を 0 として読みました（「Z1」の行・「Z2」の列「x」）");
+  const QString missing = QString::fromUtf8("グループ「北部」の「E」は OD行列ファイルのどのデータセットにもありません");
+  const QString head = QString::fromUtf8("読み込みました。確認してほしい点があります。\r\n\r\n");
+  const struct Case {
+    const char* name;
+    QString od, groups;  // groups: read after the OD file when given
+    QString text, details;  // of the one box; none when text is empty
+  } cases[] = {
+      {"a clean file: nothing", Data("window_od.csv"), QString(), QString(), QString()},
+      {"a text cell", write("text.csv", "A,Z1,Z2\r\nZ1,0,x\r\nZ2,1,0\r\n"), QString(), head + textCell + "\r\n",
+       textCell + "\r\n"},
+      {"a group member that no data set has, after the group read", Data("window_od.csv"),
+       write("groups.csv", "地区,北部\r\nA,1\r\nE,1\r\n"), head + missing + "\r\n", missing + "\r\n"},
+  };
+  // Twelve notices: the first ten, then the rest counted; all twelve in
+  // the details.
+  ReadOD(write("titles.csv", twelveEmpty));
+  ASSERT_EQ(platform_.Messages.size(), 1u);
+  const QString& text = platform_.Messages[0].Text;
+  EXPECT_TRUE(text.contains(QString::fromUtf8("「T9」"))) << Utf8(text);
+  EXPECT_FALSE(text.contains(QString::fromUtf8("「T10」"))) << Utf8(text);
+  EXPECT_TRUE(text.endsWith(QString::fromUtf8("\r\nほか 2 件\r\n"))) << Utf8(text);
+  EXPECT_EQ(platform_.Messages[0].Details.count(QStringLiteral("\r\n")), 12);
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ForgetEvents();
+    ReadOD(c.od);
+    if (!c.groups.isEmpty()) {
+      EXPECT_TRUE(platform_.Messages.empty());
+      ReadGroups(c.groups);
+    }
+    if (c.text.isEmpty()) {
+      EXPECT_TRUE(platform_.Messages.empty());
+      continue;
+    }
+    ASSERT_EQ(platform_.Messages.size(), 1u);
+    EXPECT_EQ(platform_.Messages[0].Style, MessageStyle::Plain);
+    EXPECT_EQ(Utf8(platform_.Messages[0].Text), Utf8(c.text));
+    EXPECT_EQ(Utf8(platform_.Messages[0].Details), Utf8(c.details));
+    EXPECT_FALSE(platform_.Messages[0].WhileBusy);
+    EXPECT_TRUE(Enabled("cmdShowFile(0)"));  // the read went through
+  }
+  // A failed read: the message as it stands, what to fix in the details.
+  ForgetEvents();
+  ReadOD(Data("window_od_bad.csv"));
+  ASSERT_EQ(platform_.Messages.size(), 1u);
+  EXPECT_EQ(platform_.Messages[0].Style, MessageStyle::Warning);
+  EXPECT_EQ(Utf8(platform_.Messages[0].Text), Utf8(QString::fromUtf8("「P」で縦と横の地域数が異なっています。\r\n")));
+  EXPECT_TRUE(platform_.Messages[0].Details.startsWith(QString::fromUtf8("「P」: 縦 "))) << Utf8(platform_.Messages[0].Details);
+}
+
 }  // namespace
 }  // namespace corvane
