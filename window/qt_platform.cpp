@@ -20,6 +20,7 @@
 #include <utility>
 
 #include "clipboard_keeper.h"
+#include "desktop_open.h"
 #include "responsive_run.h"
 
 namespace corvane {
@@ -163,6 +164,10 @@ bool QtPlatform::ShowMessageWithAction(QWidget* owner, MessageStyle style, const
 }
 
 bool QtPlatform::OpenWithDesktop(const QString& path) {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+  // Qt only starts xdg-open and never hears whether it found a program.
+  if (const std::optional<bool> opened = OpenWithXdgOpen(path)) return *opened;
+#endif
   return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
