@@ -14,17 +14,25 @@
 namespace corvane {
 namespace {
 
-constexpr std::array<SaveFormat, 1> kSaveFormats = {{
-    {window_texts::kSaveFormatTabUtf8Bom, "txt"},
+constexpr std::array<SaveFormat, 3> kSaveFormats = {{
+    {window_texts::kSaveFormatCsvExcel, "csv", TableFormat::Csv, OutputEncoding::Utf8Bom},
+    {window_texts::kSaveFormatCsvShiftJis, "csv", TableFormat::Csv, OutputEncoding::Windows31J},
+    {window_texts::kSaveFormatTab, "txt", TableFormat::Tsv, OutputEncoding::Utf8Bom},
 }};
 
 }  // namespace
 
 std::span<const SaveFormat> SaveFormats() { return kSaveFormats; }
 
-QByteArray EncodeReport(const QString& text, size_t format) {
-  (void)format;  // one format so far: the text as it stands, UTF-8 after a byte-order mark
-  return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+bool EncodeReport(const QString& text, size_t format, QByteArray& bytes, QString& message) {
+  const SaveFormat& chosen = SaveFormats()[format];
+  std::string encoded, refusal;
+  if (!EncodeOutputText(TableText(text.toStdString(), chosen.Table), chosen.Encoding, encoded, refusal)) {
+    message = QString::fromStdString(refusal);
+    return false;
+  }
+  bytes = QByteArray::fromStdString(encoded);
+  return true;
 }
 
 bool SaveReportText(Platform& platform, QWidget* owner, const QString& text, const QString& startFolder) {
@@ -39,8 +47,13 @@ bool SaveReportText(Platform& platform, QWidget* owner, const QString& text, con
   QString path = choice->FullPath;
   if (QFileInfo(path).suffix().isEmpty()) path += u'.' + QString::fromUtf8(SaveFormats()[format].Suffix);
 
+  QByteArray bytes;
+  QString refusal;
+  if (!EncodeReport(text, format, bytes, refusal)) {
+    platform.ShowMessage(owner, MessageStyle::Warning, refusal);
+    return false;
+  }
   QSaveFile file(path);
-  const QByteArray bytes = EncodeReport(text, format);
   if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
     platform.ShowMessage(owner, MessageStyle::Warning,
                          QString::fromUtf8(window_texts::kCannotSave) + QStringLiteral("\r\n") + path + QStringLiteral("\r\n") +

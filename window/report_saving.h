@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include "core/text_output.h"
+
 class QWidget;
 
 namespace corvane {
@@ -16,20 +18,25 @@ class Platform;
 
 // One way of writing a report, as the save dialog offers it.
 struct SaveFormat {
-  const char* Filter;  // the dialog's entry, "description(*.suffix)"
+  const char* Filter;  // the dialog's entry, "description (*.suffix)"
   const char* Suffix;  // added to a chosen name that has none
+  TableFormat Table;
+  OutputEncoding Encoding;
 };
 
 // The formats in the order the dialog lists them; the first is the default.
 std::span<const SaveFormat> SaveFormats();
 
 // The bytes of `text` (a report: cells separated by TAB, lines ending in CR
-// LF) in format `format`, an index into SaveFormats().
-QByteArray EncodeReport(const QString& text, size_t format);
+// LF) in format `format`, an index into SaveFormats(), written by the same
+// code as corvane-report's --format and --encoding. False, with the message
+// naming the character, when the encoding cannot hold one.
+[[nodiscard]] bool EncodeReport(const QString& text, size_t format, QByteArray& bytes, QString& message);
 
 // Asks where to save, then writes `text` there in the format chosen. True
 // when the file has been written; false when the user cancelled or after a
-// warning that says why the file could not be written.
+// warning that says why the file could not be written (nothing is written
+// when the text cannot be encoded).
 bool SaveReportText(Platform& platform, QWidget* owner, const QString& text, const QString& startFolder);
 
 }  // namespace corvane

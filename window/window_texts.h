@@ -67,7 +67,11 @@ inline constexpr char kMenuAbout[] = "Corvane について";
 // Saving a result.
 inline constexpr char kSaveDialogTitle[] = "結果を保存";
 inline constexpr char kSaveDefaultName[] = "集計結果";
-inline constexpr char kSaveFormatTabUtf8Bom[] = "タブ区切りテキスト UTF-8 BOM付き(*.txt)";
+// The save dialog's formats: CSV for Excel (UTF-8 with a byte-order mark),
+// CSV in Shift_JIS, and TAB-separated text (UTF-8 with a byte-order mark).
+inline constexpr char kSaveFormatCsvExcel[] = "CSV（Excel 用・UTF-8 BOM 付き） (*.csv)";
+inline constexpr char kSaveFormatCsvShiftJis[] = "CSV（Shift_JIS） (*.csv)";
+inline constexpr char kSaveFormatTab[] = "タブ区切りテキスト (*.txt)";
 // Then, on the next lines, the path and the system's reason.
 inline constexpr char kCannotSave[] = "ファイルに書き込めません。";
 

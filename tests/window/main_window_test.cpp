@@ -121,10 +121,10 @@ TEST_F(MainWindowTest, EachMenuItemRunsItsCommand) {
        [](FakePlatform& p) { p.Answers.push_back(Data("window_groups.csv")); },
        [](FakePlatform&, MainWindow& w) { EXPECT_EQ(w.Form().Groups().GroupCount(), 2); }},
       {"actSaveResult", "結果を保存…", "Ctrl+S",
-       [&savePath](FakePlatform& p) { p.SaveAnswers.push_back(SaveChoice{savePath, 0}); },
+       [&savePath](FakePlatform& p) { p.SaveAnswers.push_back(SaveChoice{savePath, 2}); },  // タブ区切りテキスト
        [&savePath](FakePlatform& p, MainWindow& w) {
          ASSERT_EQ(p.SaveDialogs.size(), 1u);
-         EXPECT_EQ(p.SaveDialogs[0].InitialLocation, p.DocumentsDir + QStringLiteral("/集計結果.txt"));
+         EXPECT_EQ(p.SaveDialogs[0].InitialLocation, p.DocumentsDir + QStringLiteral("/集計結果.csv"));
          QFile saved(savePath + QStringLiteral(".txt"));
          ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
          EXPECT_EQ(saved.readAll(), QByteArray("\xEF\xBB\xBF") + w.LastReport().toUtf8());

@@ -14,6 +14,7 @@
 #include "fake_platform.h"
 #include "file_choice.h"
 #include "qt_platform.h"
+#include "report_saving.h"
 
 namespace corvane {
 namespace {
@@ -103,6 +104,52 @@ TEST_F(ChosenPathTest, ChooseFileRecordsTheChoiceOrLeavesTheLabel) {
   EXPECT_EQ(HiddenValue(&label), Path("only.csv"));
   ASSERT_EQ(platform.Dialogs.size(), 2u);
   EXPECT_EQ(platform.Dialogs[1].InitialLocation, QStringLiteral("/data/old.csv"));
+}
+
+// The save dialog's three formats, each written as the command line writes
+// it, and a character Shift_JIS cannot hold refused with nothing written.
+TEST(SaveReportText, EachFormatOfTheDialog) {
+  EnsureApplication();
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString report = QString::fromUtf8("\t東京→大阪,京都\r\n平日\t12\r\n");
+  const struct {
+    const char* name;
+    int filter;
+    QString text;
+    const char* fileName;  // as written, the suffix added
+    QByteArray bytes;      // empty: refused
+  } rows[] = {
+      {"CSV for Excel", 0, report, "a.csv", QByteArray("\xEF\xBB\xBF") + QString::fromUtf8(",\"東京→大阪,京都\"\r\n平日,12\r\n").toUtf8()},
+      // 東京 0x938C8B9E, → 0x81A8, 大阪 0x91E58DE3, 京都 0x8B9E9373, 平日 0x95BD93FA.
+      {"CSV in Shift_JIS", 1, report, "b.csv",
+       QByteArray(",\"\x93\x8C\x8B\x9E\x81\xA8\x91\xE5\x8D\xE3,\x8B\x9E\x93\x73\"\r\n\x95\xBD\x93\xFA,12\r\n")},
+      {"TAB-separated text", 2, report, "c.txt", QByteArray("\xEF\xBB\xBF") + report.toUtf8()},
+      {"Shift_JIS refuses what it cannot hold", 1, QString::fromUtf8("𠮷野家\t1\r\n"), "d.csv", QByteArray()},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    FakePlatform platform;
+    const QString chosen = dir.filePath(QString::fromUtf8(row.fileName).section(u'.', 0, 0));
+    platform.SaveAnswers.push_back(SaveChoice{chosen, row.filter});
+    const bool saved = SaveReportText(platform, nullptr, row.text, dir.path());
+    ASSERT_EQ(platform.SaveDialogs.size(), 1u);
+    EXPECT_EQ(platform.SaveDialogs[0].Filters,
+              QStringList({QString::fromUtf8("CSV（Excel 用・UTF-8 BOM 付き） (*.csv)"), QString::fromUtf8("CSV（Shift_JIS） (*.csv)"),
+                           QString::fromUtf8("タブ区切りテキスト (*.txt)")}));
+    QFile file(dir.filePath(QString::fromUtf8(row.fileName)));
+    if (row.bytes.isEmpty()) {
+      EXPECT_FALSE(saved);
+      EXPECT_FALSE(file.exists());
+      ASSERT_EQ(platform.Messages.size(), 1u);
+      EXPECT_EQ(Utf8(platform.Messages[0].Text),
+                "「𠮷」(U+20BB7) は Shift_JIS (CP932) で表せない文字のため、ファイルを書き込めません。\r\n");
+      continue;
+    }
+    EXPECT_TRUE(saved);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), row.bytes);
+  }
 }
 
 TEST(LaunchFailureMessage, EveryCode) {
