@@ -46,5 +46,6 @@ int main(int argc, char** argv) {
     write(file.FileName, corvane::bench::MakeODFile(file.Shape));
   }
   write("groups_10000.csv", corvane::bench::MakeGroupFile(10000, 50));
+  write("groups_3000x100.csv", corvane::bench::MakeGroupFile(3000, 100));
   return 0;
 }

@@ -2,13 +2,14 @@
 # The benchmark in one command: installs what it needs (Debian packages),
 # builds the optimised tree (preset "bench", build/bench), runs the
 # micro-benchmarks and the window's timings, the long-table and OMX reads
-# (corvane-formats-bench), then the end-to-end comparison with pandas, whose
-# Markdown table goes to standard output. Not part of the tests.
+# (corvane-formats-bench), then the end-to-end comparison with pandas and the
+# OD table (`matrix`) checked against numpy, whose Markdown tables go to
+# standard output. Not part of the tests.
 #   bench/run.sh [--runs N] [--no-micro]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(build-essential cmake ninja-build libbenchmark-dev nlohmann-json3-dev qt6-base-dev libgl-dev libhdf5-dev python3-pandas time)
+packages=(build-essential cmake ninja-build libbenchmark-dev nlohmann-json3-dev qt6-base-dev libgl-dev libhdf5-dev python3-pandas python3-numpy time)
 missing=()
 for p in "${packages[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
 if ((${#missing[@]})); then

@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""End to end: corvane-report against pandas on the generated files.
+"""End to end: corvane-report against pandas on the generated files, then
+the OD table (`matrix`) against numpy.
 
 Generates the files into a temporary folder, checks for every file that
 `corvane-report report` and the pandas equivalent (pandas_report.py) give
@@ -51,6 +52,43 @@ def memory_within_allowance(results):
     peak memory within the file's allowance. `results` maps (file, tool,
     threads) to (seconds, MB/s, peak MB, allowance MB, ratio)."""
     return all(peak <= allowance for (_, tool, _), (_, _, peak, allowance, _) in results.items() if tool == "corvane")
+
+
+def matrix_tables(report, folder, cores, runs):
+    """`corvane-report matrix` on the 3,000-zone file, all ten data sets:
+    every group of a 100-group file on both sides, and every zone on both
+    sides. Each answer is checked against numpy_matrix.py before it is
+    timed; the `report` run on the same file shows what reading costs."""
+    path = os.path.join(folder, TARGET)
+    group_path = os.path.join(folder, "groups_3000x100.csv")
+    with open(group_path, encoding="cp932") as f:
+        zones = [line.split(",")[0] for line in f.read().splitlines()[1:] if line]
+    every_zone = []
+    for side in ("--origin-zone", "--dest-zone"):
+        for zone in zones:
+            every_zone += [side, zone]
+    tables = [
+        ("100 × 100 groups", ["--groups", group_path, "--all-origin-groups", "--all-dest-groups"], ["groups", group_path]),
+        ("3,000 × 3,000 zones", every_zone, ["zones"]),
+    ]
+    reference = [report, "report", "--od", path, "--origin-zone", zones[0], "--dest-zone", zones[1]]
+    rows = []
+    for name, options, numpy_args in tables:
+        argv = [report, "matrix", "--od", path] + options
+        _, _, expected = run(["/usr/bin/python3", os.path.join(HERE, "numpy_matrix.py"), path, "cp932"] + numpy_args)
+        for threads in (1, cores):
+            env = dict(os.environ, CORVANE_THREADS=str(threads))
+            if run(argv, env)[2] != expected:
+                sys.exit(f"matrix, {name} ({threads} threads) and numpy disagree")
+            seconds = statistics.median(run(argv, env)[0] for _ in range(runs))
+            base = statistics.median(run(reference, env)[0] for _ in range(runs))
+            rows.append((name, str(threads), f"{seconds:.3f}", f"{base:.3f}", f"{len(expected) / 1e6:.1f}"))
+    print(f"\n`matrix` on {TARGET}, all ten data sets, median of {runs} runs (answers checked against numpy first):\n")
+    head = ("table", "threads", "seconds", "`report` seconds (the read)", "output MB")
+    print("| " + " | ".join(head) + " |")
+    print("|" + "|".join("---" for _ in head) + "|")
+    for row in rows:
+        print("| " + " | ".join(row) + " |")
 
 
 def main():
@@ -121,6 +159,7 @@ def main():
         print()
         for text, ok in checks:
             print(f"- {'met' if ok else 'MISSED'}: {text}")
+        matrix_tables(report, folder, cores, args.runs)
         return 0 if all(ok for _, ok in checks) else 1
     finally:
         if not args.keep:

@@ -1,6 +1,7 @@
 // The window's own share of the wait: filling the five lists after a read
 // of 3,000 zones × 10 data sets (and of 10,000 zones), and the start command
-// with 1,000 origins and 1,000 destinations ticked, clipboard included.
+// with 1,000 origins and 1,000 destinations ticked, clipboard included, and
+// the OD table of those ticks (1,000 × 1,000 per data set).
 // Runs headless; prints the median of several runs of each step.
 #include <algorithm>
 #include <chrono>
@@ -46,6 +47,7 @@ class BenchPlatform final : public Platform {
   }
   bool OpenWithDesktop(const QString&) override { return true; }
   void SetClipboardText(const QString& text) override { Clipboard = text; }
+  void KeepClipboard(const QString&) override {}
   void SetBusyCursor() override {}
   void RestoreCursor() override {}
   // The read runs here, on this thread, as the timings measure it.
@@ -112,8 +114,12 @@ void Measure(const QString& dir, int zones, int dataSets) {
   Find<QRadioButton>(window, "optShori(0)")->setChecked(true);
   const double inOut = MedianMs(5, [&] { window.StartCommand(); });
   Require(platform.Clipboard.count(QStringLiteral("\r\n")) == dataSets + 1, "in-out report");
+  const double table = MedianMs(5, [&] { window.ODTableCommand(); });
+  // Per data set a heading, a line per row and a 計 line; an empty line
+  // between tables.
+  Require(platform.Clipboard.count(QStringLiteral("\r\n")) == dataSets * (ticked + 3) - 1, "OD table");
 
-  std::printf("| %d × %d | %.1f | %.1f | %.1f |\n", zones, dataSets, fill, od, inOut);
+  std::printf("| %d × %d | %.1f | %.1f | %.1f | %.1f |\n", zones, dataSets, fill, od, inOut, table);
 }
 
 }  // namespace
@@ -123,7 +129,7 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   QTemporaryDir dir;
-  std::printf("| zones × data sets | FillLists ms | 発着地間移動数 ms | 流出入 ms |\n|---|---|---|---|\n");
+  std::printf("| zones × data sets | FillLists ms | 発着地間移動数 ms | 流出入 ms | OD表 ms |\n|---|---|---|---|---|\n");
   corvane::bench::Measure(dir.path(), 3000, 10);
   corvane::bench::Measure(dir.path(), 10000, 1);
   return 0;
