@@ -165,4 +165,102 @@ inline std::string OmxZonesDiffer(std::string_view dataSet, std::string_view fir
          "」と違うため、OMX ファイルに書けません（OMX の行列はすべて同じ地域を持ちます）。\r\n";
 }
 
+// ---- Notices after an accepted read: one line each, without a line end ----
+
+inline std::string InBrackets(std::string_view text) { return "「" + std::string(text) + "」"; }
+
+// One cell a notice names: 「row」の行・「column」の列「text」.
+inline std::string NoticeCell(std::string_view row, std::string_view column, std::string_view text) {
+  return InBrackets(row) + "の行・" + InBrackets(column) + "の列" + InBrackets(text);
+}
+// The cells' notices name their first cell (`cell`, empty when none) and
+// say ほか when there are more.
+inline std::string CellsNamed(std::string_view cell, bool more) {
+  if (cell.empty()) return {};
+  return "（" + std::string(cell) + (more ? "ほか" : "") + "）";
+}
+inline std::string NoticeTextCells(std::string_view dataSet, int64_t count, std::string_view cell, bool more) {
+  return InBrackets(dataSet) + ": 数値でないセル " + std::to_string(count) + " 個を 0 として読みました" +
+         CellsNamed(cell, more);
+}
+inline std::string NoticePartialNumbers(std::string_view dataSet, int64_t count, std::string_view cell, bool more) {
+  return InBrackets(dataSet) + ": 数値のあとに文字が続くセル " + std::to_string(count) + " 個を、先頭の数値として読みました" +
+         CellsNamed(cell, more);
+}
+// `shift`: the sum of (rounded − exact) with two decimals and its sign.
+inline std::string NoticeRounded(std::string_view dataSet, int64_t count, std::string_view shift) {
+  return InBrackets(dataSet) + ": 小数のあるセル " + std::to_string(count) + " 個を整数に丸めました（丸めによる合計の増減 " +
+         std::string(shift) + "）";
+}
+inline std::string NoticeTotalLikeZone(std::string_view dataSet, std::string_view zone) {
+  return InBrackets(dataSet) + ": 地区" + InBrackets(zone) +
+         "は合計の行・列のようですが、地区のひとつとして読みました。流入・流出に加わり、これを含む合計は二重になります";
+}
+inline std::string NoticeEmptyDataSet(std::string_view dataSet) {
+  return InBrackets(dataSet) + ": データ行がありません。集計表ではすべて 0 の行になります（表の上の題名の行かもしれません）";
+}
+// `shown`: the name with its white space made visible; `bare`: without it.
+inline std::string NoticePaddedName(std::string_view dataSet, std::string_view shown, std::string_view bare) {
+  return InBrackets(dataSet) + ": 地区名" + InBrackets(shown) + "の前後に空白があります。空白のない" + InBrackets(bare) +
+         "とは一致しません";
+}
+inline std::string NoticeDuplicateZone(std::string_view dataSet, std::string_view zone, int64_t count) {
+  return InBrackets(dataSet) + ": 地区名" + InBrackets(zone) + "が縦に " + std::to_string(count) +
+         " 回あります。集計には最初のものを使います";
+}
+inline constexpr std::string_view kODFile = "OD行列ファイル";
+inline constexpr std::string_view kGroupFile = "グループ定義ファイル";
+// `lines`: "12 行目、40 行目" for the first lines; ほか when there are more.
+inline std::string NoticeReplacedBytes(std::string_view file, int64_t count, std::string_view lines, bool more) {
+  return std::string(file) + ": 読めないバイト " + std::to_string(count) + " か所を U+FFFD（\xEF\xBF\xBD）に置き換えました（" +
+         std::string(lines) + (more ? "ほか" : "") + "）";
+}
+inline std::string LineNumber(int64_t line) { return std::to_string(line) + " 行目"; }
+inline constexpr std::string_view kListSeparator = "、";
+// `suggestion` empty: no OD zone looks like the one meant.
+inline std::string NoticeGroupZoneMissing(std::string_view group, std::string_view member, std::string_view suggestion) {
+  std::string line = "グループ" + InBrackets(group) + "の" + InBrackets(member) + "は OD行列ファイルのどのデータセットにもありません";
+  if (!suggestion.empty()) line += "（" + InBrackets(suggestion) + "のことでしょうか）";
+  return line;
+}
+inline std::string NoticeGroupNoZone(std::string_view group) {
+  return "グループ" + InBrackets(group) + "の地区は、どれも OD行列ファイルにありません";
+}
+// Long tables: pairs on more than one line, added up; the first pair named.
+inline std::string NoticeDuplicatePairs(std::string_view dataSet, int64_t count, std::string_view origin,
+                                        std::string_view destination, bool more) {
+  return InBrackets(dataSet) + ": 2 行以上にある発地・着地の組 " + std::to_string(count) + " 組の値を足し合わせました（" +
+         InBrackets(origin) + "から" + InBrackets(destination) + (more ? "ほか）" : "）");
+}
+// After the notices shown, the count of the rest.
+inline std::string MoreNotices(size_t more) { return "ほか " + std::to_string(more) + " 件"; }
+
+// How names show what cannot be seen.
+inline constexpr std::string_view kShownFullWidthSpace = "［全角空白］";
+inline constexpr std::string_view kShownSpace = "［空白］";
+inline constexpr std::string_view kShownTab = "［タブ］";
+inline constexpr const char* kShownCodePointFormat = "［U+%04X］";
+
+// ---- Details after a rejected read: one line each, ending in CR LF ----
+
+// `rowOnly`, `colOnly`: the names on one side only, as NameList gives them.
+inline std::string DetailCountsDiffer(std::string_view dataSet, int32_t rows, int32_t cols, std::string_view rowOnly,
+                                      std::string_view colOnly) {
+  return InBrackets(dataSet) + ": 縦 " + std::to_string(rows) + " 地区、横 " + std::to_string(cols) +
+         " 地区。縦だけにある地区: " + std::string(rowOnly) + "。横だけにある地区: " + std::string(colOnly) + "\r\n";
+}
+inline constexpr std::string_view kNoNames = "なし";
+inline std::string MoreNames(size_t more) { return " ほか " + std::to_string(more) + " 個"; }
+// `position` from 1; the names with what cannot be seen shown.
+inline std::string DetailNamesDiffer(std::string_view dataSet, int32_t position, std::string_view row, std::string_view col) {
+  return InBrackets(dataSet) + ": " + std::to_string(position) + " 番目の地区名が違います。縦" + InBrackets(row) + "、横" +
+         InBrackets(col) + "\r\n";
+}
+// Hints from the file's shape.
+inline constexpr std::string_view kHintUtf16 = "UTF-16 のテキストです。CSV（UTF-8 または Shift_JIS）で保存し直してください。\r\n";
+inline constexpr std::string_view kHintTabSeparated =
+    "タブ区切りのテキストのようです。カンマ区切りの CSV で保存し直してください。\r\n";
+inline constexpr std::string_view kHintEmptyCorner = "先頭のセル（データセット名）が空です。\r\n";
+inline constexpr std::string_view kHintLongTable = "縦持ち（発地,着地,値）の表のようです。縦持ちの表として読み込めます。\r\n";
+
 }  // namespace corvane::messages

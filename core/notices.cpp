@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "group_table.h"
+#include "messages.h"
 #include "od_store.h"
 #include "platform.h"
 
@@ -125,29 +126,14 @@ std::string LooseForm(std::string_view name) {
   return out;
 }
 
-std::string Quoted(std::string_view text) {
-  std::string out = "「";
-  out += text;
-  out += "」";
-  return out;
+// The first cell of a cells' notice, and whether there are more.
+std::string FirstCell(const Notice& notice) {
+  if (notice.Places.empty()) return {};
+  const NoticePlace& place = notice.Places.front();
+  return messages::NoticeCell(place.Row, place.Column, place.Text);
 }
 
-std::string PlaceText(const NoticePlace& place) {
-  return Quoted(place.Row) + "の行・" + Quoted(place.Column) + "の列" + Quoted(place.Text);
-}
-
-std::string CellsLine(const Notice& notice, const char* what, const char* how) {
-  std::string line = Quoted(notice.DataSet.value_or("")) + ": " + what + " " + std::to_string(notice.Count.value_or(0)) +
-                     " 個を" + how;
-  if (!notice.Places.empty()) {
-    line += "（" + PlaceText(notice.Places.front());
-    if (notice.Count.value_or(0) > 1) line += "ほか";
-    line += "）";
-  }
-  return line;
-}
-
-const char* FileName(NoticeFile file) { return file == NoticeFile::OD ? "OD行列ファイル" : "グループ定義ファイル"; }
+bool More(const Notice& notice, size_t shown) { return notice.Count.value_or(0) > static_cast<int64_t>(shown); }
 
 }  // namespace
 
@@ -169,49 +155,40 @@ std::string_view NoticeKindId(NoticeKind kind) {
 }
 
 std::string NoticeLine(const Notice& notice) {
-  const std::string dataSet = Quoted(notice.DataSet.value_or(""));
+  const std::string dataSet = notice.DataSet.value_or("");
   const std::string text = notice.Text.value_or("");
+  const int64_t count = notice.Count.value_or(0);
   switch (notice.Kind) {
     case NoticeKind::TextCell:
-      return CellsLine(notice, "数値でないセル", " 0 として読みました");
+      return messages::NoticeTextCells(dataSet, count, FirstCell(notice), More(notice, 1));
     case NoticeKind::PartialNumber:
-      return CellsLine(notice, "数値のあとに文字が続くセル", "、先頭の数値として読みました");
+      return messages::NoticePartialNumbers(dataSet, count, FirstCell(notice), More(notice, 1));
     case NoticeKind::Rounded:
-      return dataSet + ": 小数のあるセル " + std::to_string(notice.Count.value_or(0)) +
-             " 個を整数に丸めました（丸めによる合計の増減 " + text + "）";
+      return messages::NoticeRounded(dataSet, count, text);
     case NoticeKind::TotalLikeZone:
-      return dataSet + ": 地区" + Quoted(text) +
-             "は合計の行・列のようですが、地区のひとつとして読みました。流入・流出に加わり、これを含む合計は二重になります";
+      return messages::NoticeTotalLikeZone(dataSet, text);
     case NoticeKind::EmptyDataSet:
-      return dataSet + ": データ行がありません。集計表ではすべて 0 の行になります（表の上の題名の行かもしれません）";
+      return messages::NoticeEmptyDataSet(dataSet);
     case NoticeKind::PaddedName:
-      return dataSet + ": 地区名" + Quoted(VisibleName(text)) + "の前後に空白があります。空白のない" +
-             Quoted(TrimBlank(text)) + "とは一致しません";
+      return messages::NoticePaddedName(dataSet, VisibleName(text), TrimBlank(text));
     case NoticeKind::DuplicateZone:
-      return dataSet + ": 地区名" + Quoted(text) + "が縦に " + std::to_string(notice.Count.value_or(0)) +
-             " 回あります。集計には最初のものを使います";
+      return messages::NoticeDuplicateZone(dataSet, text, count);
     case NoticeKind::ReplacedBytes: {
-      std::string line = std::string(FileName(notice.File)) + ": 読めないバイト " +
-                         std::to_string(notice.Count.value_or(0)) + " か所を U+FFFD（\xEF\xBF\xBD）に置き換えました（";
+      std::string lines;
       for (size_t k = 0; k < notice.Lines.size(); ++k) {
-        if (k > 0) line += "、";
-        line += std::to_string(notice.Lines[k]) + " 行目";
+        if (k > 0) lines += messages::kListSeparator;
+        lines += messages::LineNumber(notice.Lines[k]);
       }
-      if (notice.Count.value_or(0) > static_cast<int64_t>(notice.Lines.size())) line += "ほか";
-      return line + "）";
+      return messages::NoticeReplacedBytes(notice.File == NoticeFile::OD ? messages::kODFile : messages::kGroupFile, count,
+                                           lines, More(notice, notice.Lines.size()));
     }
-    case NoticeKind::GroupZoneMissing: {
-      std::string line = "グループ" + Quoted(notice.Group.value_or("")) + "の" + Quoted(VisibleName(text)) +
-                         "は OD行列ファイルのどのデータセットにもありません";
-      if (notice.Suggestion) line += "（" + Quoted(*notice.Suggestion) + "のことでしょうか）";
-      return line;
-    }
+    case NoticeKind::GroupZoneMissing:
+      return messages::NoticeGroupZoneMissing(notice.Group.value_or(""), VisibleName(text), notice.Suggestion.value_or(""));
     case NoticeKind::GroupNoZone:
-      return "グループ" + Quoted(notice.Group.value_or("")) + "の地区は、どれも OD行列ファイルにありません";
+      return messages::NoticeGroupNoZone(notice.Group.value_or(""));
     case NoticeKind::DuplicatePair:
-      return dataSet + ": 2 行以上にある発地・着地の組 " + std::to_string(notice.Count.value_or(0)) + " 組の値を足し合わせました（" +
-             Quoted(notice.Row.value_or("")) + "から" + Quoted(notice.Column.value_or("")) +
-             (notice.Count.value_or(0) > 1 ? "ほか）" : "）");
+      return messages::NoticeDuplicatePairs(dataSet, count, notice.Row.value_or(""), notice.Column.value_or(""),
+                                            More(notice, 1));
   }
   return {};
 }
@@ -220,7 +197,7 @@ std::string NoticeSummary(const std::vector<Notice>& notices) {
   std::string text;
   const size_t shown = std::min(notices.size(), kNoticesShown);
   for (size_t i = 0; i < shown; ++i) text += NoticeLine(notices[i]) + "\r\n";
-  if (notices.size() > shown) text += "ほか " + std::to_string(notices.size() - shown) + " 件\r\n";
+  if (notices.size() > shown) text += messages::MoreNotices(notices.size() - shown) + "\r\n";
   return text;
 }
 
@@ -240,14 +217,14 @@ std::string VisibleName(std::string_view name) {
     size_t length = 1;
     const char32_t c = CodePointAt(name, i, length);
     if (c == U' ' && (i < lead || i >= name.size() - trail)) {
-      out += "［空白］";
+      out += messages::kShownSpace;
     } else if (c == 0x3000) {
-      out += "［全角空白］";
+      out += messages::kShownFullWidthSpace;
     } else if (c == U'\t') {
-      out += "［タブ］";
+      out += messages::kShownTab;
     } else if (IsInvisible(c)) {
       char code[16];
-      std::snprintf(code, sizeof code, "［U+%04X］", static_cast<unsigned>(c));
+      std::snprintf(code, sizeof code, messages::kShownCodePointFormat, static_cast<unsigned>(c));
       out += code;
     } else {
       out.append(name, i, length);

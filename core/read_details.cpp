@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "line_reader.h"
+#include "messages.h"
 #include "notices.h"
 #include "split_fields.h"
 
@@ -13,8 +14,6 @@ namespace {
 constexpr size_t kNamesShown = 10;
 // Enough data lines to see names repeat in a long table.
 constexpr int kLinesLookedAt = 1000;
-
-std::string Quoted(std::string_view name) { return "「" + VisibleName(name) + "」"; }
 
 // The names of `side` that `other` lacks, in order, each once.
 std::vector<std::string_view> OnlyIn(const std::vector<std::string>& all, int32_t start, int32_t count,
@@ -31,13 +30,13 @@ std::vector<std::string_view> OnlyIn(const std::vector<std::string>& all, int32_
 }
 
 std::string NameList(const std::vector<std::string_view>& names) {
-  if (names.empty()) return "なし";
+  if (names.empty()) return std::string(messages::kNoNames);
   std::string text;
   for (size_t k = 0; k < names.size() && k < kNamesShown; ++k) {
-    if (k > 0) text += "、";
-    text += Quoted(names[k]);
+    if (k > 0) text += messages::kListSeparator;
+    text += messages::InBrackets(VisibleName(names[k]));
   }
-  if (names.size() > kNamesShown) text += " ほか " + std::to_string(names.size() - kNamesShown) + " 個";
+  if (names.size() > kNamesShown) text += messages::MoreNames(names.size() - kNamesShown);
   return text;
 }
 
@@ -93,20 +92,18 @@ bool LooksLong(const ByteSource& source, const TextFormat& format) {
 std::string DescribeMatrixProblems(const ODStore& store) {
   std::string text;
   for (const DataSetInfo& d : store.DataSets) {
-    const std::string dataSet = "「" + d.Name + "」: ";
     if (d.RowCount != d.ColCount) {
-      text += dataSet + "縦 " + std::to_string(d.RowCount) + " 地区、横 " + std::to_string(d.ColCount) + " 地区。縦だけにある地区: " +
-              NameList(OnlyIn(store.RowNames, d.RowNameStart, d.RowCount, store.ColNames, d.ColNameStart, d.ColCount)) +
-              "。横だけにある地区: " +
-              NameList(OnlyIn(store.ColNames, d.ColNameStart, d.ColCount, store.RowNames, d.RowNameStart, d.RowCount)) +
-              "\r\n";
+      text += messages::DetailCountsDiffer(
+          d.Name, d.RowCount, d.ColCount,
+          NameList(OnlyIn(store.RowNames, d.RowNameStart, d.RowCount, store.ColNames, d.ColNameStart, d.ColCount)),
+          NameList(OnlyIn(store.ColNames, d.ColNameStart, d.ColCount, store.RowNames, d.RowNameStart, d.RowCount)));
     }
     const int32_t common = d.RowCount < d.ColCount ? d.RowCount : d.ColCount;
     for (int32_t j = 0; j < common; ++j) {
       const std::string& row = store.RowNames[static_cast<size_t>(d.RowNameStart + j)];
       const std::string& col = store.ColNames[static_cast<size_t>(d.ColNameStart + j)];
       if (row == col) continue;
-      text += dataSet + std::to_string(j + 1) + " 番目の地区名が違います。縦" + Quoted(row) + "、横" + Quoted(col) + "\r\n";
+      text += messages::DetailNamesDiffer(d.Name, j + 1, VisibleName(row), VisibleName(col));
       break;
     }
   }
@@ -119,7 +116,7 @@ ShapeHints LookAtShape(const ByteSource& source, const TextFormat& format, const
   if (source.ReadAt(0, reinterpret_cast<char*>(head), 2) == 2 &&
       ((head[0] == 0xFF && head[1] == 0xFE) || (head[0] == 0xFE && head[1] == 0xFF))) {
     hints.Utf16 = true;
-    hints.Lines = "UTF-16 のテキストです。CSV（UTF-8 または Shift_JIS）で保存し直してください。\r\n";
+    hints.Lines = messages::kHintUtf16;
     return hints;
   }
   LineReader reader(source, format);
@@ -129,9 +126,9 @@ ShapeHints LookAtShape(const ByteSource& source, const TextFormat& format, const
     const int32_t n = SplitFieldViews(line, fields);
     if (IsBlankLine(n, fields)) continue;
     if (line.find('\t') != std::string_view::npos && line.find(',') == std::string_view::npos) {
-      hints.Lines += "タブ区切りのテキストのようです。カンマ区切りの CSV で保存し直してください。\r\n";
+      hints.Lines += messages::kHintTabSeparated;
     } else if (fields[0].empty()) {
-      hints.Lines += "先頭のセル（データセット名）が空です。\r\n";
+      hints.Lines += messages::kHintEmptyCorner;
     }
     break;
   }
@@ -139,7 +136,7 @@ ShapeHints LookAtShape(const ByteSource& source, const TextFormat& format, const
   for (const DataSetInfo& d : store.DataSets) everyFails = everyFails && Fails(store, d);
   if (everyFails && LooksLong(source, format)) {
     hints.LongTable = true;
-    hints.Lines += "縦持ち（発地,着地,値）の表のようです。縦持ちの表として読み込めます。\r\n";
+    hints.Lines += messages::kHintLongTable;
   }
   return hints;
 }
