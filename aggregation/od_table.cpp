@@ -59,7 +59,7 @@ TableShape ShapeOf(const SelectionLists& lists, const GroupTable& groups) {
 constexpr uint32_t kNoColumn = std::numeric_limits<uint32_t>::max();
 
 // Working space of one thread, reused from data set to data set.
-struct Scratch {
+struct TableScratch {
   std::vector<uint32_t> ColumnOf;       // per matrix column: its first table column, or the spare slot
   std::vector<size_t> ExtraStart;       // per matrix column: where its further table columns start in ExtraColumns
   std::vector<uint32_t> ExtraColumns;
@@ -77,7 +77,7 @@ struct Scratch {
 // Adds values[c] to the cells of every table column that matrix column c
 // belongs to.
 template <typename T>
-void Scatter(const T* values, size_t count, const Scratch& s, int64_t* cells) {
+void Scatter(const T* values, size_t count, const TableScratch& s, int64_t* cells) {
   const uint32_t* columnOf = s.ColumnOf.data();
   for (size_t c = 0; c < count; ++c) cells[columnOf[c]] += values[c];
   for (size_t p : s.ExtraPositions) {
@@ -89,7 +89,7 @@ void Scatter(const T* values, size_t count, const Scratch& s, int64_t* cells) {
 // in no table column goes to 「その他」 when it is shown, else to the spare
 // slot after the shown cells, which is never written out.
 void MapColumns(const TableShape& shape, const std::vector<int32_t>& positions, size_t bound, size_t colCount,
-                Scratch& s) {
+                TableScratch& s) {
   const size_t columns = shape.Columns.size();
   const uint32_t uncovered = static_cast<uint32_t>(columns);  // 「その他」 or the spare slot alike
   s.ColumnOf.assign(colCount, kNoColumn);
@@ -127,7 +127,7 @@ void MapColumns(const TableShape& shape, const std::vector<int32_t>& positions, 
 // Collects each table row's matrix rows, and with 「その他」 a last row of
 // those in no table row.
 void MapRows(const TableShape& shape, const std::vector<int32_t>& positions, size_t bound, size_t rowCount,
-             bool others, Scratch& s) {
+             bool others, TableScratch& s) {
   s.RowPositions.clear();
   s.RowStart.clear();
   s.RowCovered.assign(rowCount, 0);
@@ -151,7 +151,7 @@ void MapRows(const TableShape& shape, const std::vector<int32_t>& positions, siz
 
 // The whole table of data set j, its heading line to its 計 line.
 std::string TableText(const ODStore& store, size_t j, const TableShape& shape, const ReportOptions& options,
-                      const ODTableSwitches& switches, Scratch& s) {
+                      const ODTableSwitches& switches, TableScratch& s) {
   const DataSetInfo& info = store.DataSets[j];
   // A data set whose blocks lie outside the store counts as one without
   // zones: its table shows zeros.
@@ -244,7 +244,7 @@ ReportResult BuildODTable(const ODStore& store, const GroupTable& groups, const 
   const std::vector<size_t> selected = SelectedDataSets(store, options.SelectedDataSets);
   std::vector<std::string> tables(selected.size());
   const int threads = std::clamp(options.Threads, 1, kMaxThreads);
-  std::vector<Scratch> scratch(std::min(static_cast<size_t>(threads), std::max<size_t>(selected.size(), 1)));
+  std::vector<TableScratch> scratch(std::min(static_cast<size_t>(threads), std::max<size_t>(selected.size(), 1)));
   RunTasks(threads, selected.size(), [&](size_t worker, size_t i) {
     tables[i] = TableText(store, selected[i], shape, options, switches, scratch[worker]);
   });
