@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "core/platform.h"
 #include "texts.h"
 
 namespace corvane::cli {
@@ -19,7 +20,7 @@ int UsageError(const std::string& message) {
 bool IsHelpOption(std::string_view arg) { return arg == "--help" || arg == "-h"; }
 
 int WriteOutput(std::string_view text, const std::optional<std::string>& path) {
-  std::FILE* file = path ? std::fopen(path->c_str(), "wb") : stdout;
+  std::FILE* file = path ? corvane::platform::OpenCFile(*path, "wb") : stdout;
   int error = file == nullptr ? errno : 0;
   bool written = file != nullptr;
   if (written) {
@@ -43,11 +44,13 @@ int WriteOutput(std::string_view text, const std::optional<std::string>& path) {
 
 int main(int argc, char** argv) {
   using namespace corvane::cli;
+  corvane::platform::UseBinaryStandardStreams();
   std::ios::sync_with_stdio(false);
-  if (argc < 2) return UsageError(texts::kNoCommand);
-  const std::string command = argv[1];
+  const std::vector<std::string> all = corvane::platform::ProgramArguments(argc, argv);
+  if (all.size() < 2) return UsageError(texts::kNoCommand);
+  const std::string command = all[1];
   if (IsHelpOption(command) || command == "help") return WriteOutput(texts::Help());
-  const std::vector<std::string> args(argv + 2, argv + argc);
+  const std::vector<std::string> args(all.begin() + 2, all.end());
   if (command == "dump") return RunDump(args);
   if (command == "groups") return RunGroups(args);
   if (command == "report") return RunReport(args);

@@ -214,7 +214,9 @@ namespace {
 std::string WriteReason(int error) {
   switch (error) {
     case ENOSPC: return "書き込み先に空き領域がありません。";
+#ifdef EDQUOT  // POSIX only
     case EDQUOT: return "ディスクの使用量の上限を超えました。";
+#endif
     case EFBIG: return "ファイルが大きすぎます。";
     case EIO: return "書き込み中に入出力エラーが起きました。";
     case EBADF: return "書き込み先が開かれていません。";

@@ -68,4 +68,23 @@ void RunTasks(int threads, size_t count, Task task) {
 // land on pages already there.
 void AssignZeros(std::vector<int32_t>& numbers, size_t count, int threads);
 
+// The whole pages inside [begin, begin + bytes), cut into page-aligned
+// slices, four per thread so that a slow one holds up less: runs
+// task(from, length) for every slice on up to `threads` threads.
+template <typename Task>
+void RunOnPageSlices(void* begin, size_t bytes, int threads, Task task) {
+  constexpr uintptr_t kPage = 4096;
+  const auto first = (reinterpret_cast<uintptr_t>(begin) + kPage - 1) & ~(kPage - 1);
+  const auto end = (reinterpret_cast<uintptr_t>(begin) + bytes) & ~(kPage - 1);
+  if (end <= first) return;
+  const int workers = std::max(threads, 1);
+  const uintptr_t slice =
+      std::max(kPage, ((end - first) / static_cast<uintptr_t>(workers * 4) + kPage - 1) & ~(kPage - 1));
+  const size_t slices = static_cast<size_t>((end - first + slice - 1) / slice);
+  RunTasks(workers, slices, [&](size_t, size_t i) {
+    const uintptr_t from = first + slice * i;
+    task(reinterpret_cast<char*>(from), static_cast<size_t>(std::min(slice, end - from)));
+  });
+}
+
 }  // namespace corvane

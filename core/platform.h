@@ -8,9 +8,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "system_error.h"
 
@@ -115,6 +117,22 @@ class Windows31JRunDecoder {
 // give the same with the system's NormalizeString(NormalizationKC, …) over
 // UTF-16, so that both builds make the same suggestions.
 std::string NormalizeString(std::string_view text);
+
+// Opens the file at `path` (UTF-8) through the C library with `mode` as
+// fopen takes it ("wb", …); on Windows through the wide-string call, so
+// that a name in any script works. Null with errno set when it cannot.
+std::FILE* OpenCFile(const std::string& path, const char* mode);
+
+// ---- The program ----
+
+// The program's arguments as UTF-8, its own name first. On Windows they are
+// taken from the wide command line, since `argv` there is in the ANSI code
+// page and loses what that cannot hold.
+std::vector<std::string> ProgramArguments(int argc, char** argv);
+
+// Makes standard output and standard error pass bytes through as they are
+// written; Windows would otherwise write each LF as CR LF.
+void UseBinaryStandardStreams();
 
 // ---- Memory ----
 

@@ -228,22 +228,17 @@ std::string NormalizeString(std::string_view text) {
   return out;
 }
 
+std::FILE* OpenCFile(const std::string& path, const char* mode) { return std::fopen(path.c_str(), mode); }
+
+std::vector<std::string> ProgramArguments(int argc, char** argv) { return std::vector<std::string>(argv, argv + argc); }
+
+void UseBinaryStandardStreams() {}
+
 void PrefaultWritable(void* begin, size_t bytes, int threads) {
-  constexpr uintptr_t kPage = 4096;
-  const auto first = (reinterpret_cast<uintptr_t>(begin) + kPage - 1) & ~(kPage - 1);
-  const auto end = (reinterpret_cast<uintptr_t>(begin) + bytes) & ~(kPage - 1);
-  if (end <= first) return;
   // Where the kernel refuses either request nothing changes but the speed.
-  ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+  RunOnPageSlices(begin, bytes, 1, [](char* from, size_t length) { ::madvise(from, length, MADV_HUGEPAGE); });
 #ifdef MADV_POPULATE_WRITE
-  const int workers = std::max(threads, 1);
-  const uintptr_t slice =
-      std::max(kPage, ((end - first) / static_cast<uintptr_t>(workers * 4) + kPage - 1) & ~(kPage - 1));
-  const size_t slices = static_cast<size_t>((end - first + slice - 1) / slice);
-  RunTasks(workers, slices, [&](size_t, size_t i) {
-    const uintptr_t from = first + slice * i;
-    ::madvise(reinterpret_cast<void*>(from), std::min(slice, end - from), MADV_POPULATE_WRITE);
-  });
+  RunOnPageSlices(begin, bytes, threads, [](char* from, size_t length) { ::madvise(from, length, MADV_POPULATE_WRITE); });
 #else
   (void)threads;
 #endif

@@ -3,6 +3,11 @@
 // file gives up root in a child process first.
 #pragma once
 
+#ifdef _WIN32
+// Windows has no mode that stops a file's owner reading it, and Wine keeps
+// no access lists, so the tests that need such a file are skipped there.
+#define CORVANE_NO_UNPRIVILEGED_RUN "Windows has no file mode that stops its owner reading"
+#else
 #include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -49,3 +54,4 @@ inline std::string Run(const std::function<std::string()>& work) {
 }
 
 }  // namespace corvane::unprivileged
+#endif

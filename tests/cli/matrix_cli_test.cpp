@@ -70,6 +70,9 @@ TEST(MatrixCliTest, TablesNoticesAndExitCodes) {
 }
 
 TEST(MatrixCliTest, OutputThatCannotBeWrittenExitsThree) {
+#ifdef CORVANE_NO_FULL_DEVICE
+  GTEST_SKIP() << CORVANE_NO_FULL_DEVICE;
+#endif
   const auto result = RunReportTool(Matrix({"--origin-zone", "A", "--dest-zone", "B"}), "/dev/full");
   EXPECT_EQ(result.exitCode, 3);
   EXPECT_EQ(result.err, "出力を書き込めません。\r\n標準出力: 書き込み先に空き領域がありません。\r\n");

@@ -73,6 +73,7 @@ TEST(ReportCliTest, OutputFileGetsTheTextAndStdoutNothing) {
   text << file.rdbuf();
   // A .txt file opens in a spreadsheet, so it gets the byte-order mark.
   EXPECT_EQ(text.str(), "\xEF\xBB\xBF\t純移動：A→B:C\r\nH1\t-3\r\n");
+  file.close();  // Windows removes no file that is still open
   std::filesystem::remove(path);
 }
 
@@ -110,6 +111,7 @@ TEST(ReportCliTest, EncodingAndFormatOfWhatIsWritten) {
     std::stringstream text;
     text << file.rdbuf();
     EXPECT_EQ(text.str(), c.bytes);
+    file.close();  // Windows removes no file that is still open
     std::filesystem::remove(path);
   }
 }
@@ -196,6 +198,9 @@ TEST(ReportCliTest, OutputThatCannotBeWrittenExitsThree) {
        "出力を書き込めません。\r\n標準出力: " + full},
       {"help to a full standard output", {"--help"}, "/dev/full", "出力を書き込めません。\r\n標準出力: " + full},
   };
+#ifdef CORVANE_NO_FULL_DEVICE
+  (void)cases;
+#else
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const auto result = RunReportTool(c.args, c.stdoutPath);
@@ -203,6 +208,7 @@ TEST(ReportCliTest, OutputThatCannotBeWrittenExitsThree) {
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, c.err);
   }
+#endif
   // An --output file that cannot be created fails the same way.
   const auto folder = RunReportTool(With(report, {"--output", kData + "/no such folder/out.txt"}));
   EXPECT_EQ(folder.exitCode, 3);

@@ -3,11 +3,6 @@
 // file is read from disk and checked afterwards to be exactly as it was.
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -26,6 +21,7 @@
 #include "core/read_result.h"
 #include "core/line_reader.h"
 #include "../memory_limit.h"
+#include "../scratch_folder.h"
 #include "../unprivileged.h"
 
 namespace corvane {
@@ -43,45 +39,32 @@ std::string Slurp(const std::string& path) {
 // A scratch folder per test, removed afterwards.
 class BadInputTest : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = testing::TempDir() + "corvane_bad_input_XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::permissions(dir_, std::filesystem::perms::owner_all, ignored);
-    std::filesystem::remove_all(dir_, ignored);
-  }
-
   std::string Write(const std::string& name, const std::string& bytes) const {
     const std::string path = dir_ + "/" + name;
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
   }
 
-  std::string dir_;
+  testing_support::ScratchFolder scratch_{"corvane_bad_input_"};
+  const std::string dir_ = scratch_.Path();
 };
 
 // A file as it stood before a read; Unchanged says whether the read left it so.
 class FileSnapshot {
  public:
-  explicit FileSnapshot(std::string path) : path_(std::move(path)), bytes_(Slurp(path_)) {
-    EXPECT_EQ(::stat(path_.c_str(), &before_), 0);
-  }
+  explicit FileSnapshot(std::string path)
+      : path_(std::move(path)), bytes_(Slurp(path_)), modified_(std::filesystem::last_write_time(path_)) {}
   void ExpectUnchanged() const {
-    struct stat after {};
-    ASSERT_EQ(::stat(path_.c_str(), &after), 0);
-    EXPECT_EQ(after.st_mtim.tv_sec, before_.st_mtim.tv_sec);
-    EXPECT_EQ(after.st_mtim.tv_nsec, before_.st_mtim.tv_nsec);
-    EXPECT_EQ(after.st_size, before_.st_size);
+    // The system's time to its finest unit (nanoseconds on Linux).
+    EXPECT_TRUE(std::filesystem::last_write_time(path_) == modified_) << "the read touched " << path_;
+    EXPECT_EQ(std::filesystem::file_size(path_), bytes_.size());
     EXPECT_TRUE(Slurp(path_) == bytes_) << "the read changed " << path_;
   }
 
  private:
   std::string path_;
   std::string bytes_;
-  struct stat before_ {};
+  std::filesystem::file_time_type modified_;
 };
 
 // The layout every read leaves, whatever it read.
@@ -261,9 +244,9 @@ TEST_F(BadInputTest, GroupFileTable) {
 
 TEST_F(BadInputTest, PathsThatCannotBeRead) {
   const std::string folder = dir_ + "/folder";
-  ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+  ASSERT_TRUE(std::filesystem::create_directory(folder));
   const std::string gone = Write("gone.csv", "A,Z1\r\nZ1,1\r\n");
-  ASSERT_EQ(::unlink(gone.c_str()), 0);  // chosen in the dialog, then removed
+  ASSERT_TRUE(std::filesystem::remove(gone));  // chosen in the dialog, then removed
   const std::string file = Write("file.csv", "A,Z1\r\nZ1,1\r\n");
   struct Row {
     const char* name;
@@ -298,9 +281,14 @@ TEST_F(BadInputTest, PathsThatCannotBeRead) {
 }
 
 TEST_F(BadInputTest, UnreadableFile) {
+#ifdef CORVANE_NO_UNPRIVILEGED_RUN
+  GTEST_SKIP() << CORVANE_NO_UNPRIVILEGED_RUN;
+#else
   const std::string path = Write("locked.csv", "A,Z1\r\nZ1,1\r\n");
-  ASSERT_EQ(::chmod(path.c_str(), 0), 0);
-  ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
+  using std::filesystem::perms;
+  std::filesystem::permissions(path, perms::none);
+  std::filesystem::permissions(dir_, perms::owner_all | perms::group_read | perms::group_exec | perms::others_read |
+                                         perms::others_exec);
   const std::string expected = "ファイルを開けません。\r\n" + path + ": アクセスが拒否されました。\r\n";
   // Mode 000 stops everyone but root; as root (as in CI) the read runs in
   // a child that gives up root first.
@@ -312,6 +300,7 @@ TEST_F(BadInputTest, UnreadableFile) {
     return od.Message + "|" + groups.Message + (od.Ok() || groups.Ok() ? "|accepted" : "");
   });
   EXPECT_EQ(got, expected + "|" + expected);
+#endif
 }
 
 // A file that changes while it is read. Size() is what the file measured
