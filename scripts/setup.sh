@@ -24,13 +24,17 @@ run_packages=(
 
 # Testing only: GoogleTest, Google Benchmark, a display server for checking
 # the window, Python for the scripts' own tests and h5py (an OMX
-# implementation of others' to test against), and clang with its sanitizer
-# and fuzzing runtimes and LLVM's symbolizer for their stack traces.
+# implementation of others' to test against), clang with its sanitizer
+# and fuzzing runtimes and LLVM's symbolizer for their stack traces, and for
+# the Windows build the mingw-w64 compiler (the posix thread model),
+# GoogleTest's sources to build for it and Wine (Debian 12: the command
+# `wine`, which starts wine64) to run its tests.
 test_packages=(
   libgtest-dev libbenchmark-dev
   xvfb xauth
   python3 python3-h5py python3-numpy
   clang-14 libclang-rt-14-dev llvm-14
+  g++-mingw-w64-x86-64-posix googletest wine wine64
 )
 
 with_tests=0

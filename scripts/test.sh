@@ -4,8 +4,10 @@
 #   1. the whole suite on the dev build;
 #   2. the tests of reads shared among threads under ThreadSanitizer (two
 #      test programs only, so this step stays short);
-#   3. the whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer;
-#   4. every fuzz target for a bounded time (CORVANE_FUZZ_SECONDS, 60 each).
+#   3. the Windows build's suite under Wine, and its corvane-report.exe
+#      compared with the Linux one byte for byte (scripts/windows_test.sh);
+#   4. the whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer;
+#   5. every fuzz target for a bounded time (CORVANE_FUZZ_SECONDS, 60 each).
 # CORVANE_QUICK=1 stops after step 1.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -21,6 +23,9 @@ echo "== shared reads under ThreadSanitizer"
 cmake --preset tsan
 cmake --build --preset tsan -j "$jobs"
 ctest --preset tsan -j "$jobs"
+
+echo "== Windows suite under Wine"
+CORVANE_JOBS="$jobs" scripts/windows_test.sh
 
 echo "== sanitizer suite (AddressSanitizer, UndefinedBehaviorSanitizer)"
 cmake --preset asan
