@@ -10,7 +10,8 @@ LineReader::LineReader(const ByteSource& source, const TextFormat& format, uint6
       format_(format),
       end_(std::min(end, source.Size())),
       position_(begin),
-      blockSize_(std::max<size_t>(blockSize, 64)),
+      // No block larger than the range: a small file costs no megabyte.
+      blockSize_(std::max<size_t>(static_cast<size_t>(std::min<uint64_t>(blockSize, end_ > begin ? end_ - begin : 0)), 64)),
       blockOffset_(begin),
       decoder_(format.Encoding) {}
 

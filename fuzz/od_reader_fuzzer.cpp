@@ -2,21 +2,30 @@
 // and, after a true read, the checked form; then compares store and message
 // with a plain one-pass reading of the same bytes.
 //
+// Notices come only after an accepted read and each reads as valid UTF-8.
+// The accepted store written out again under plain names (Z0, Z1, …; D0,
+// D1, …) is a clean file: it reads back the same, without a notice.
+//
 // Then the same bytes read by several threads in small chunks, which must
-// give exactly the one-thread store and message.
+// give exactly the one-thread store, message and notices.
 //
 // Then the same bytes as a file that changes while it is read: after a
 // number of reads (taken from the first byte) the source gives the bytes
 // after the first FF FE FD marker instead, while still claiming the first
 // size. The reader reads a file more than once, so its passes disagree;
 // the store must keep its layout all the same.
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
 
+#include "core/notices.h"
 #include "core/od_reader.h"
+#include "core/od_writer.h"
+#include "core/utf8.h"
 #include "fuzz_check.h"
 #include "store_checks.h"
 
@@ -44,6 +53,34 @@ class ChangingSource final : public corvane::ByteSource {
   mutable std::atomic<unsigned> readsLeft_;
 };
 
+// Notices only after an accepted read, each one valid UTF-8.
+void CheckNotices(const corvane::ReadResult& outcome) {
+  FUZZ_CHECK(outcome.Ok() || outcome.Notices.empty());
+  for (const corvane::Notice& notice : outcome.Notices) FUZZ_CHECK(corvane::IsValidUtf8(corvane::NoticeLine(notice)));
+  FUZZ_CHECK(corvane::IsValidUtf8(corvane::NoticeSummary(outcome.Notices)));
+}
+
+// `store` (accepted, no data set empty) under plain names, written and read
+// back: the same numbers and no notice.
+void CheckCleanCopy(const corvane::ODStore& store) {
+  corvane::ODStore clean = store;
+  for (size_t d = 0; d < clean.DataSets.size(); ++d) {
+    const corvane::DataSetInfo& info = clean.DataSets[d];
+    clean.DataSets[d].Name = "D" + std::to_string(d);
+    for (int32_t j = 0; j < info.RowCount; ++j) {
+      clean.RowNames[static_cast<size_t>(info.RowNameStart + j)] = "Z" + std::to_string(j);
+      clean.ColNames[static_cast<size_t>(info.ColNameStart + j)] = "Z" + std::to_string(j);
+    }
+  }
+  std::string text, message;
+  FUZZ_CHECK(corvane::WriteODMatrixText(clean, text, message));
+  corvane::MemoryByteSource written(text);
+  corvane::ODStore back;
+  const corvane::ReadResult outcome = corvane::ReadODSource(written, back);
+  FUZZ_CHECK(outcome.Ok() && outcome.Notices.empty());
+  FUZZ_CHECK(back.Flows == clean.Flows && back.IntraFlows == clean.IntraFlows && back.RowNames == clean.RowNames);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -60,6 +97,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const corvane::fuzz::PlainRead plain = corvane::fuzz::ReadODPlainly(source);
   corvane::fuzz::CheckSameStore(store, plain.Store);
   FUZZ_CHECK(outcome.Message == plain.Message);
+  CheckNotices(outcome);
+  if (outcome.Ok() && std::all_of(store.DataSets.begin(), store.DataSets.end(),
+                                  [](const corvane::DataSetInfo& d) { return d.RowCount > 0; })) {
+    CheckCleanCopy(store);
+  }
 
   if (size >= 2) {
     corvane::ReadOptions options;
@@ -69,6 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const corvane::ReadResult splitOutcome = corvane::ReadODSource(source, split, options);
     corvane::fuzz::CheckSameStore(split, store);
     FUZZ_CHECK(splitOutcome.Ok() == outcome.Ok() && splitOutcome.Message == outcome.Message);
+    FUZZ_CHECK(corvane::NoticeLines(splitOutcome.Notices) == corvane::NoticeLines(outcome.Notices));
   }
 
   const size_t marker = bytes.find("\xFF\xFE\xFD");
@@ -77,6 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     corvane::ODStore changed;
     const corvane::ReadResult changedOutcome = corvane::ReadODSource(changing, changed);
     corvane::fuzz::CheckODStore(changed, changedOutcome);
+    CheckNotices(changedOutcome);
   }
   return 0;
 }

@@ -12,7 +12,7 @@ seconds="${1:-60}"
 shift || true
 targets=("$@")
 if [ "${#targets[@]}" -eq 0 ]; then
-  targets=(split_fields_fuzzer line_reader_fuzzer cell_number_fuzzer od_reader_fuzzer group_reader_fuzzer report_fuzzer)
+  targets=(split_fields_fuzzer line_reader_fuzzer cell_number_fuzzer od_reader_fuzzer group_reader_fuzzer long_table_fuzzer report_fuzzer)
 fi
 
 cmake --preset fuzz >/dev/null
@@ -57,6 +57,12 @@ seed() {
       # A file that changes while it is read: what the later reads see follows the marker.
       { cat samples/od_sample.csv; printf '%s' "$marker"; cat tests/data/od_misaligned.csv; } >"$dir/seed-changing-1"
       { printf '\x03'; cat tests/data/od_utf8_lf.csv; printf '%s' "$marker"; head -c 40 samples/od_sample.csv; } >"$dir/seed-changing-2" ;;
+    long_table_fuzzer)
+      for f in tests/data/*.csv samples/*.csv; do cp "$f" "$dir/seed-$(basename "$f")"; done
+      # Both layouts, TAB and comma, repeated and own-zone pairs, quotes, CP932 names.
+      printf 'origin,destination,am,pm\r\n01,01,5,0\r\n01,02,0,2\r\n02,01,3,1.5\r\n01,02,4,x\r\n' >"$dir/seed-long-columns"
+      printf 'dataset\torigin\tdestination\tvalue\nam\t01\t01\t5\npm\t02\t01\t3\nam\t01\t01\t2147483647\n' >"$dir/seed-long-stacked"
+      printf '\x83\x66\x81\x5b\x83\x5e\x83\x5a\x83\x62\x83\x67,\x94\xad,\x92\x85,v\r\nA,"\x93\x8c,\x8b\x9e",\x96\x6b,1e999\r\n\r\nB,\x96\x6b,\x96\x6b,\r\n' >"$dir/seed-long-cp932" ;;
     *)
       for f in tests/data/*.csv samples/*.csv; do cp "$f" "$dir/seed-$(basename "$f")"; done ;;
   esac
