@@ -55,6 +55,8 @@ MainWindow::MainWindow(Platform& platform, QWidget* parent) : QMainWindow(parent
   setAcceptDrops(true);
   // The client area below the menu bar is exactly the form's fixed size.
   setFixedSize(form_->width(), form_->height() + menuBar()->sizeHint().height());
+  // Maximising would only add empty space.
+  setWindowFlag(Qt::WindowMaximizeButtonHint, false);
 }
 
 void MainWindow::showEvent(QShowEvent* event) {

@@ -83,6 +83,7 @@ TEST_F(MainWindowTest, MenuBarStandsAboveTheUnchangedClientArea) {
   EXPECT_EQ(window_->Form().geometry(), QRect(0, menuHeight, 692, 577));
   EXPECT_EQ(window_->size(), QSize(692, 577 + menuHeight));
   EXPECT_EQ(window_->minimumSize(), window_->maximumSize());  // it never resizes
+  EXPECT_FALSE(window_->windowFlags() & Qt::WindowMaximizeButtonHint);
   EXPECT_EQ(window_->windowTitle(), QStringLiteral("Corvane"));
 
   const struct {
