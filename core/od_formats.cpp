@@ -4,6 +4,7 @@
 
 #include "text_output.h"
 #include "omx_file.h"
+#include "read_file.h"
 
 namespace corvane {
 
@@ -33,23 +34,26 @@ bool HasHdf5Signature(const ByteSource& source) {
   return false;
 }
 
-ReadResult ReadODInput(const std::string& path, ODStore& store, const ODInputChoice& choice, const ReadOptions& options) {
+ReadResult ReadODSourceAs(const ByteSource& source, const std::string& path, ODStore& store, const ODInputChoice& choice,
+                          const ReadOptions& options) {
   ODFormat format = choice.Format;
-  if (format == ODFormat::Auto) {
-    SystemError error;
-    const auto source = FileByteSource::Open(path, error);
-    format = source != nullptr && HasHdf5Signature(*source) ? ODFormat::Omx : ODFormat::Matrix;
-  }
+  if (format == ODFormat::Auto) format = HasHdf5Signature(source) ? ODFormat::Omx : ODFormat::Matrix;
   switch (format) {
     case ODFormat::Omx:
       return ReadOmxFile(path, store);
     case ODFormat::Long:
-      return ReadLongTableFile(path, store, choice.Layout, options);
+      return ReadLongTableSource(source, store, choice.Layout, options);
     case ODFormat::Auto:
     case ODFormat::Matrix:
       break;
   }
-  return ReadODFile(path, store, options);
+  return ReadODSource(source, store, options);
+}
+
+ReadResult ReadODInput(const std::string& path, ODStore& store, const ODInputChoice& choice, const ReadOptions& options) {
+  return ReadFromFile(path, store, [&](const ByteSource& source, ODStore& target) {
+    return ReadODSourceAs(source, path, target, choice, options);
+  });
 }
 
 bool ParseODOutputFormat(std::string_view name, ODOutputFormat& format) {

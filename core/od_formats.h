@@ -30,6 +30,12 @@ struct ODInputChoice {
 // puts it (offset 0, 512, 1024, 2048, …).
 bool HasHdf5Signature(const ByteSource& source);
 
+// Reads the bytes of the file at `path` in the chosen shape into `store`,
+// replacing everything it held. An OMX file is read by HDF5 from `path`
+// itself; the other shapes from `source`.
+[[nodiscard]] ReadResult ReadODSourceAs(const ByteSource& source, const std::string& path, ODStore& store,
+                                        const ODInputChoice& choice, const ReadOptions& options = ReadOptions());
+
 // Reads `path` in the chosen shape into `store`, replacing everything it held.
 [[nodiscard]] ReadResult ReadODInput(const std::string& path, ODStore& store, const ODInputChoice& choice,
                                       const ReadOptions& options = ReadOptions());

@@ -39,12 +39,14 @@ QString MendChosenPath(const QString& chosenPath, const QString& extension) {
 }
 
 bool ShowOpenDialog(Platform& platform, QWidget* owner, const QString& initialDirectory, const QString& dialogTitle,
-                    const QString& filterText, QString& fullPath, QString& fileName) {
+                    const QString& filterText, QString& fullPath, QString& fileName, const QStringList& moreFilters,
+                    int* filterIndex) {
   const std::optional<ChosenFile> chosen =
-      platform.ChooseOpenFile(owner, initialDirectory, dialogTitle, PairFilterPieces(filterText));
+      platform.ChooseOpenFile(owner, initialDirectory, dialogTitle, PairFilterPieces(filterText) + moreFilters);
   if (!chosen) return false;
   fullPath = chosen->FullPath;
   fileName = chosen->FileName;
+  if (filterIndex != nullptr) *filterIndex = chosen->FilterIndex;
   return true;
 }
 
@@ -57,6 +59,21 @@ bool ChooseFile(Platform& platform, QWidget* owner, QLabel* fileLabel, const QSt
     return false;
   }
   SetFileLabel(fileLabel, fileName, MendChosenPath(fullPath, extension));
+  return true;
+}
+
+bool ChooseODFile(Platform& platform, QWidget* owner, QLabel* fileLabel, const QString& startingLocation,
+                  ODFileFilter& filter) {
+  QString fullPath;
+  QString fileName;
+  int index = 0;
+  const QStringList more = {QString::fromUtf8(window_texts::kFilterOmx), QString::fromUtf8(window_texts::kFilterLongTable)};
+  if (!ShowOpenDialog(platform, owner, startingLocation, QString::fromUtf8(window_texts::kOpenDialogTitle),
+                      MakeFilterText(QStringLiteral("csv")), fullPath, fileName, more, &index)) {
+    return false;
+  }
+  filter = index == 1 ? ODFileFilter::Omx : index == 2 ? ODFileFilter::LongTable : ODFileFilter::Matrix;
+  SetFileLabel(fileLabel, fileName, MendChosenPath(fullPath, filter == ODFileFilter::Omx ? QStringLiteral("omx") : QStringLiteral("csv")));
   return true;
 }
 

@@ -32,16 +32,27 @@ QStringList PairFilterPieces(const QString& filterText);
 // does not exist while the one with "." and `extension` does gets them added.
 QString MendChosenPath(const QString& chosenPath, const QString& extension);
 
-// Shows the open-file dialog. True when the user chose a file; then
-// `fullPath` and `fileName` are set. False on cancel; they are not touched.
+// Shows the open-file dialog with the entries of `filterText` and then
+// `moreFilters`. True when the user chose a file; then `fullPath`,
+// `fileName` and `filterIndex` (the entry left chosen) are set. False on
+// cancel; they are not touched.
 [[nodiscard]] bool ShowOpenDialog(Platform& platform, QWidget* owner, const QString& initialDirectory,
                                   const QString& dialogTitle, const QString& filterText, QString& fullPath,
-                                  QString& fileName);
+                                  QString& fileName, const QStringList& moreFilters = {}, int* filterIndex = nullptr);
 
 // Lets the user choose a file of `extension` (without the dot), starting at
 // `startingLocation`. True: `fileLabel` shows the chosen name and holds the
 // path to read. False (cancelled): the label is unchanged.
 [[nodiscard]] bool ChooseFile(Platform& platform, QWidget* owner, QLabel* fileLabel, const QString& extension,
                               const QString& startingLocation);
+
+// The OD file row's dialog entries after the csv one: an OMX file, and a
+// long table, which is read as one whatever its name.
+enum class ODFileFilter { Matrix, Omx, LongTable };
+
+// ChooseFile for the OD file row, with its three entries; `filter` says
+// which one the user left chosen.
+[[nodiscard]] bool ChooseODFile(Platform& platform, QWidget* owner, QLabel* fileLabel, const QString& startingLocation,
+                                ODFileFilter& filter);
 
 }  // namespace corvane

@@ -349,7 +349,15 @@ QString FrmOD::StartLocation(const QLabel* fileLabel) const {
 }
 
 void FrmOD::ReadODFileCommand() {
-  ReadODFileChosen(ChooseFile(platform_, this, lblODFileName_, QStringLiteral("csv"), StartLocation(lblODFileName_)));
+  ODFileFilter filter = ODFileFilter::Matrix;
+  const bool chosen = ChooseODFile(platform_, this, lblODFileName_, StartLocation(lblODFileName_), filter);
+  // The csv entry leaves the shape to the file (an OMX file shows itself).
+  if (chosen) {
+    odReadAs_.Format = filter == ODFileFilter::LongTable ? ODFormat::Long
+                       : filter == ODFileFilter::Omx     ? ODFormat::Omx
+                                                         : ODFormat::Auto;
+  }
+  ReadODFileChosen(chosen);
 }
 
 void FrmOD::ReadGroupDefFileCommand() {
@@ -359,6 +367,7 @@ void FrmOD::ReadGroupDefFileCommand() {
 
 void FrmOD::ReadODFileAt(const QString& path) {
   const QFileInfo file(path);
+  if (file.absoluteFilePath() != HiddenValue(lblODFileName_)) odReadAs_ = ODInputChoice();
   SetFileLabel(lblODFileName_, file.fileName(), file.absoluteFilePath());
   ReadODFileChosen(true);
 }
@@ -376,8 +385,8 @@ void FrmOD::ReadODFileChosen(bool chosen) {
 
   ReadChosenFile(FileKind::ODMatrix, lblODFileName_, cmdShowFile_[0],
                  [&](const std::string& path, std::atomic<uint64_t>& bytesRead) {
-                   return ReadFileCounting(path, store_, bytesRead, [](const ByteSource& source, ODStore& store) {
-                     return ReadODSource(source, store);
+                   return ReadFileCounting(path, store_, bytesRead, [&](const ByteSource& source, ODStore& store) {
+                     return ReadODSourceAs(source, path, store, odReadAs_);
                    });
                  });
 }
@@ -431,8 +440,17 @@ void FrmOD::ReadChosenFile(FileKind kind, QLabel* fileLabel, QPushButton* showBu
     return;
   }
   // Failed checks and a file that could not be read take the same path: the
-  // reason is shown and the file is forgotten, so no report runs on it.
-  if (outcome.Details.empty()) {
+  // reason is shown and the file is forgotten, so no report runs on it. A
+  // matrix read that failed on what looks like a long table offers to read
+  // it as one instead; taken, the row reads its file so from then on.
+  if (kind == FileKind::ODMatrix && outcome.LooksLikeLongTable && odReadAs_.Format != ODFormat::Long) {
+    if (platform_.ShowMessageWithAction(this, MessageStyle::Warning, QString::fromStdString(outcome.MessageWithDetails()),
+                                        QString::fromUtf8(window_texts::kReadAsLongTable))) {
+      odReadAs_.Format = ODFormat::Long;
+      ReadODFileChosen(true);
+      return;
+    }
+  } else if (outcome.Details.empty()) {
     platform_.ShowMessage(this, MessageStyle::Warning, QString::fromStdString(outcome.Message));
   } else {
     platform_.ShowMessageWithDetails(this, MessageStyle::Warning, QString::fromStdString(outcome.Message),

@@ -18,6 +18,7 @@
 
 #include "aggregation/report_request.h"
 #include "core/group_table.h"
+#include "core/od_formats.h"
 #include "core/od_store.h"
 #include "core/read_result.h"
 #include "file_history.h"
@@ -117,6 +118,9 @@ class FrmOD final : public QWidget {
 
   Platform& platform_;
   ODStore store_;
+  // How the OD file row reads its file: as the dialog's filter or the offer
+  // for a long table chose, until another file is chosen.
+  ODInputChoice odReadAs_;
   GroupTable groups_;
   FileHistory history_;
   bool reading_ = false;

@@ -17,7 +17,8 @@ enum class MessageStyle { Warning, Error, Plain };
 
 struct ChosenFile {
   QString FullPath;
-  QString FileName;  // the name without its folder, as the dialog gives it
+  QString FileName;     // the name without its folder, as the dialog gives it
+  int FilterIndex = 0;  // the entry of `nameFilters` the user left chosen
 };
 
 struct SaveChoice {

@@ -112,7 +112,8 @@ std::optional<ChosenFile> QtPlatform::ChooseOpenFile(QWidget* owner, const QStri
                                                      const QString& title, const QStringList& nameFilters) {
   const auto chosen = RunFileDialog(owner, QFileDialog::AcceptOpen, initialLocation, title, nameFilters);
   if (!chosen) return std::nullopt;
-  return ChosenFile{chosen->first, QFileInfo(chosen->first).fileName()};
+  return ChosenFile{chosen->first, QFileInfo(chosen->first).fileName(),
+                    std::max(0, static_cast<int>(nameFilters.indexOf(chosen->second)))};
 }
 
 std::optional<SaveChoice> QtPlatform::ChooseSaveFile(QWidget* owner, const QString& initialLocation,

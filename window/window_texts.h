@@ -24,6 +24,11 @@ inline constexpr char kAbout[] =
 // extension, which follows the extension: "csv" + "ファイル" = "csvファイル".
 inline constexpr char kOpenDialogTitle[] = "ファイル読み込み";
 inline constexpr char kFilterSuffix[] = "ファイル";
+// The OD file dialog's other filters, after the csv one.
+inline constexpr char kFilterOmx[] = "OMX ファイル (*.omx)";
+inline constexpr char kFilterLongTable[] = "縦持ち OD 表 (*.csv *.txt *.tsv)";
+// The second button of a failed read's box when the file looks like a long table.
+inline constexpr char kReadAsLongTable[] = "縦持ちの表として読み込む";
 
 // The progress box of a long read: the file's name, its size and the bytes
 // read so far.

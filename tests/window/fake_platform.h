@@ -61,6 +61,7 @@ struct Message {
 class FakePlatform final : public Platform {
  public:
   std::deque<std::optional<QString>> Answers;  // a path to choose, or nothing for cancel
+  int FilterAnswer = 0;                        // the filter left chosen with each answer
   std::vector<DialogCall> Dialogs;
   std::deque<std::optional<SaveChoice>> SaveAnswers;  // where to save, or nothing for cancel
   std::vector<SaveCall> SaveDialogs;
@@ -88,7 +89,7 @@ class FakePlatform final : public Platform {
     const std::optional<QString> answer = Answers.front();
     Answers.pop_front();
     if (!answer) return std::nullopt;
-    return ChosenFile{*answer, QFileInfo(*answer).fileName()};
+    return ChosenFile{*answer, QFileInfo(*answer).fileName(), FilterAnswer};
   }
   std::optional<SaveChoice> ChooseSaveFile(QWidget*, const QString& initialLocation, const QString& title,
                                            const QStringList& nameFilters) override {

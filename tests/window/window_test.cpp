@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/long_table_reader.h"
+#include "core/omx_file.h"
 #include "fake_platform.h"
 #include "file_choice.h"
 #include "frm_od.h"
@@ -230,8 +232,72 @@ TEST_F(WindowTest, DialogStartsAtDocumentsThenAtPreviousFileOrLastFolder) {
   for (size_t i = 0; i < 5; ++i) {
     EXPECT_EQ(platform_.Dialogs[i].InitialLocation, starts[i]) << i;
     EXPECT_EQ(Utf8(platform_.Dialogs[i].Title), "ファイル読み込み");
-    EXPECT_EQ(platform_.Dialogs[i].Filters, QStringList{QStringLiteral("csvファイル(*.csv)")});
+    // The OD file row also offers OMX files and long tables.
+    const QStringList filters = i < 3 ? QStringList{QStringLiteral("csvファイル(*.csv)"), QStringLiteral("OMX ファイル (*.omx)"),
+                                                    QStringLiteral("縦持ち OD 表 (*.csv *.txt *.tsv)")}
+                                      : QStringList{QStringLiteral("csvファイル(*.csv)")};
+    EXPECT_EQ(platform_.Dialogs[i].Filters, filters);
   }
+}
+
+// The OD file row reads the shape the dialog's filter names; a matrix read
+// of what looks like a long table offers to read it as one, and once taken
+// the row reads that file so.
+TEST_F(WindowTest, ODFileRowReadsLongTablesAndOmxFiles) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString table = dir.filePath(QStringLiteral("trips.csv"));
+  {
+    QFile file(table);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("origin,destination,am,pm\r\n01,02,5,1\r\n02,01,3,0\r\n01,01,9,4\r\n");
+  }
+  const QString omx = dir.filePath(QStringLiteral("trips.omx"));
+  ODStore fromTable;
+  ASSERT_TRUE(ReadLongTableFile(table.toStdString(), fromTable, LongLayout::Auto).Ok());
+  const std::vector<QString> dataSets = {QStringLiteral("am"), QStringLiteral("pm")};
+  auto listed = [&] {
+    std::vector<QString> names;
+    for (int i = 0; i < List("lstDataSet")->count(); ++i) names.push_back(List("lstDataSet")->item(i)->text());
+    return names;
+  };
+
+  // The long-table entry of the dialog.
+  platform_.FilterAnswer = 2;
+  ReadOD(table);
+  EXPECT_TRUE(platform_.Messages.empty());
+  EXPECT_EQ(listed(), dataSets);
+  // The OMX entry (in a build with HDF5).
+  if (OmxAvailable()) {
+    std::string message;
+    ASSERT_TRUE(WriteOmxFile(omx.toStdString(), fromTable, message)) << message;
+    platform_.FilterAnswer = 1;
+    ReadOD(omx);
+    EXPECT_TRUE(platform_.Messages.empty());
+    EXPECT_EQ(listed(), dataSets);
+    EXPECT_EQ(window_->Store().Flows, fromTable.Flows);
+  }
+
+  // The csv entry: the read fails, the box offers the long table; declined,
+  // the file is forgotten.
+  platform_.FilterAnswer = 0;
+  ReadOD(table);
+  ASSERT_EQ(platform_.Messages.size(), 1u);
+  EXPECT_EQ(platform_.Messages[0].Style, MessageStyle::Warning);
+  EXPECT_EQ(Utf8(platform_.Messages[0].Action), "縦持ちの表として読み込む");
+  EXPECT_NE(Utf8(platform_.Messages[0].Text).find("縦持ち（発地,着地,値）の表のようです。"), std::string::npos);
+  EXPECT_TRUE(HiddenValue(Label("lblODFileName")).isEmpty());
+  // Taken, the file is read as a long table, and so again from that row.
+  platform_.Messages.clear();
+  platform_.TakeAction = true;
+  ReadOD(table);
+  ASSERT_EQ(platform_.Messages.size(), 1u);
+  EXPECT_EQ(listed(), dataSets);
+  EXPECT_EQ(HiddenValue(Label("lblODFileName")), table);
+  platform_.TakeAction = false;
+  window_->ReadODFileAt(table);
+  EXPECT_EQ(platform_.Messages.size(), 1u);
+  EXPECT_EQ(listed(), dataSets);
 }
 
 TEST_F(WindowTest, GroupReadCommandStates) {
