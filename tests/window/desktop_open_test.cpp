@@ -1,0 +1,54 @@
+// The desktop's opener is asked for its verdict: an xdg-open that fails (no
+// program, or one that cannot run) is a refusal, one that succeeds is not.
+#include <string>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "desktop_open.h"
+#include "fake_platform.h"
+
+namespace corvane {
+namespace {
+
+using testing::EnsureApplication;
+
+TEST(OpenWithXdgOpen, HearsTheOpenersVerdict) {
+  EnsureApplication();
+  const struct {
+    const char* name;
+    const char* script;  // the stand-in xdg-open
+    bool opened;
+  } rows[] = {
+      {"a program was started", "#!/bin/sh\nexit 0\n", true},
+      {"no program can open it (x-terminal-emulator missing)", "#!/bin/sh\necho not found >&2\nexit 4\n", false},
+      {"no association", "#!/bin/sh\nexit 3\n", false},
+  };
+  const QByteArray path = qgetenv("PATH");
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    QTemporaryDir bin;
+    ASSERT_TRUE(bin.isValid());
+    QFile opener(bin.filePath(QStringLiteral("xdg-open")));
+    ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
+    opener.write(row.script);
+    opener.close();
+    opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
+    const std::optional<bool> opened = OpenWithXdgOpen(bin.filePath(QStringLiteral("document.txt")));
+    qputenv("PATH", path);
+    ASSERT_TRUE(opened.has_value());
+    EXPECT_EQ(*opened, row.opened);
+  }
+  // Without xdg-open there is nobody to ask.
+  QTemporaryDir empty;
+  qputenv("PATH", QFile::encodeName(empty.path()));
+  EXPECT_FALSE(OpenWithXdgOpen(QStringLiteral("/tmp/document.txt")).has_value());
+  qputenv("PATH", path);
+}
+
+}  // namespace
+}  // namespace corvane
