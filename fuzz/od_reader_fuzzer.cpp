@@ -111,7 +111,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const corvane::ReadResult splitOutcome = corvane::ReadODSource(source, split, options);
     corvane::fuzz::CheckSameStore(split, store);
     FUZZ_CHECK(splitOutcome.Ok() == outcome.Ok() && splitOutcome.Message == outcome.Message);
+    // Notices and details too: every split gives the one-thread read.
     FUZZ_CHECK(corvane::NoticeLines(splitOutcome.Notices) == corvane::NoticeLines(outcome.Notices));
+    FUZZ_CHECK(splitOutcome.Details == outcome.Details && splitOutcome.LooksLikeLongTable == outcome.LooksLikeLongTable);
   }
 
   const size_t marker = bytes.find("\xFF\xFE\xFD");

@@ -36,6 +36,18 @@ void ExpectSameRead(const Read& want, const Read& got) {
   EXPECT_EQ(got.Outcome.Ok(), want.Outcome.Ok());
   EXPECT_EQ(got.Outcome.Status, want.Outcome.Status);
   EXPECT_EQ(got.Outcome.Message, want.Outcome.Message);
+  EXPECT_EQ(got.Outcome.Details, want.Outcome.Details);
+  EXPECT_EQ(got.Outcome.LooksLikeLongTable, want.Outcome.LooksLikeLongTable);
+  // The notices with every place and line behind them, not only their lines.
+  auto all = [](const ReadResult& r) {
+    std::string text = NoticeLines(r.Notices);
+    for (const Notice& n : r.Notices) {
+      for (const NoticePlace& p : n.Places) text += p.Row + "/" + p.Column + "/" + p.Text + ";";
+      for (int64_t line : n.Lines) text += std::to_string(line) + ";";
+    }
+    return text;
+  };
+  EXPECT_EQ(all(got.Outcome), all(want.Outcome));
   ExpectSameStore(want.Store, got.Store);
 }
 
@@ -72,6 +84,25 @@ TEST(ParallelReadTest, FileSharedAmongThreadsReadsAlike) {
     read.Outcome = ReadODFile(path, read.Store, options);
     ExpectSameRead(once, read);
   }
+}
+
+TEST(ParallelReadTest, NoticesAlikeInEverySplit) {
+  // Text cells, numbers followed by text, fractions, quoted digit groups,
+  // bytes that do not decode, both layouts, a title line, names padded and
+  // twice: the notices, their places and lines come together in file order.
+  std::string bytes = "title\r\n\r\n";
+  for (int d = 0; d < 3; ++d) {
+    const bool own = d == 1;
+    bytes += "D" + std::to_string(d) + ",Z1,Z2,Z3,\"Z4 \",Z1" + (own ? ",,own" : "") + "\r\n";
+    const char* rows[] = {"Z1,0,x,2.5,\"1,234\",-", "Z2,12abc,0,y,\x81,1.25", "Z3,1,2,0,z,3", "\"Z4 \",a,b,c,0,d",
+                          "Z1,0,0,0,0,0"};
+    for (const char* row : rows) bytes += std::string(row) + (own ? ",,q" : "") + "\r\n";
+    bytes += "\r\n";
+  }
+  const Read once = ReadWith(bytes, 1, 0);
+  ASSERT_TRUE(once.Outcome.Ok()) << once.Outcome.Message;
+  ASSERT_GE(once.Outcome.Notices.size(), 10u);
+  ExpectEverySplitSame(bytes, {0, 1, 2, 3, 5, 16, 64});
 }
 
 TEST(ParallelReadTest, FixturesReadAlikeInEverySplit) {
