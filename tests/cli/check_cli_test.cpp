@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "process.h"
+#include "../core/notice_fixtures.h"
 
 namespace corvane {
 namespace {
@@ -74,6 +75,35 @@ TEST(CheckCliTest, GivesEachOutcomeAsJson) {
     if (c.exitCode == 2) {
       EXPECT_EQ(got["message"].get<std::string>().rfind("ファイルを開けません。\r\n", 0), 0u);
     }
+  }
+}
+
+// Every notice kind and every hint, each on its own fixture, as check
+// gives it: the same lines as the reader's, one JSON object each.
+TEST(CheckCliTest, EachKindAndHintOnItsFixture) {
+  int n = 0;
+  for (const fixtures::NoticeCase& c : fixtures::kNotices) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args = {"check", "--od", WriteFixture("kind" + std::to_string(++n) + ".csv", c.od)};
+    if (c.groups != nullptr) {
+      args.insert(args.end(), {"--groups", WriteFixture("kind" + std::to_string(n) + "-groups.csv", c.groups)});
+    }
+    const auto result = RunReportTool(args);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    const json got = json::parse(result.out);
+    fixtures::Lines lines;
+    for (const json& notice : got["notices"]) lines.push_back(notice["message"].get<std::string>());
+    EXPECT_EQ(lines, c.lines);
+  }
+  for (const fixtures::FailureCase& c : fixtures::kFailures) {
+    SCOPED_TRACE(c.name);
+    const auto result = RunReportTool({"check", "--od", WriteFixture("hint" + std::to_string(++n) + ".csv", c.od)});
+    EXPECT_EQ(result.exitCode, 1);
+    const json got = json::parse(result.out);
+    EXPECT_EQ(got["ok"], false);
+    EXPECT_EQ(got["details"], c.details);
+    EXPECT_EQ(got.contains("long_table"), c.longTable);
+    EXPECT_EQ(got["notices"], json::array());
   }
 }
 
