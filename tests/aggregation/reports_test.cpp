@@ -290,7 +290,7 @@ TEST(ReportsTest, LargeSelectionsMatchTheDefinitions) {
 }
 
 #ifndef CORVANE_NO_ADDRESS_LIMIT
-// Runs both reports on lists of a million long zone names with the address
+// Runs every report on lists of a million long zone names with the address
 // space cut to 32 MB above what the lists take, then a small report under the
 // same limit, and ends the process: 0 when each large report gave the memory
 // warning and no text, and the small one worked.
@@ -309,7 +309,7 @@ TEST(ReportsTest, LargeSelectionsMatchTheDefinitions) {
   request.Lists.DestZones = Ticked({"A", "B", "C"}, {"B"});
   if (!memory_test::LimitAddressSpace(memory_test::AddressSpaceInUse() + (uint64_t{32} << 20))) ::_exit(3);
   bool clean = true;
-  for (ReportMethod method : {ReportMethod::OD, ReportMethod::InOut}) {
+  for (ReportMethod method : {ReportMethod::OD, ReportMethod::InOut, ReportMethod::ODTable}) {
     request.Method = method;
     const ReportResult result = MakeReport(store, GroupTable(), request);
     clean = clean && !result.Ok && result.Text.empty() && result.Warning == aggregation_texts::kOutOfMemory;
