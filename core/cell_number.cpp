@@ -161,19 +161,8 @@ CellNumber ParseGeneral(std::string_view text, bool groupCommas) {
 CellNumber RoundToCell(double value) { return FromRounded(value); }
 
 CellNumber ParseCellNumber(std::string_view text) {
-  // Plain unsigned integers of up to nine digits are by far the most common
-  // cell; they need neither the general reading nor rounding.
+  if (int32_t value = 0; ParsePlainDigits(text, value)) return {value, true};
   const size_t n = text.size();
-  if (n > 0 && n <= 9) {
-    int32_t value = 0;
-    size_t i = 0;
-    for (; i < n; ++i) {
-      const char c = text[i];
-      if (!IsDigit(c)) break;
-      value = value * 10 + (c - '0');
-    }
-    if (i == n) return {value, true};
-  }
   // An unquoted comma ends a field, so only a quoted cell holds one.
   const bool groupCommas = n > 0 && std::memchr(text.data(), ',', n) != nullptr && IsDigitGrouped(text);
   return ParseGeneral(text, groupCommas);

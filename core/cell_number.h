@@ -47,6 +47,22 @@ struct CellNumber {
 // other comma ends the number ("1,23" gives 1). Does not allocate.
 CellNumber ParseCellNumber(std::string_view text);
 
+// Plain unsigned integers of one to nine digits are by far the most common
+// cell; they need neither the general reading nor rounding. True, with
+// `value` set, for such a text; ParseCellNumber gives the same value. Inline
+// so that a reader's own loop can take them without a call.
+inline bool ParsePlainDigits(std::string_view text, int32_t& value) {
+  const size_t n = text.size();
+  if (n == 0 || n > 9) return false;
+  int32_t v = 0;
+  for (const char c : text) {
+    if (static_cast<unsigned>(c - '0') >= 10) return false;
+    v = v * 10 + (c - '0');
+  }
+  value = v;
+  return true;
+}
+
 // Rounds `value` as a cell's number is rounded: to the nearest 32-bit
 // integer, halves to the even neighbour; out of range (NaN included) when
 // the result does not fit.

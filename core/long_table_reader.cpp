@@ -234,20 +234,8 @@ bool SameText(std::string_view a, std::string_view b) {
 // origin and then by destination, so the origin is most often the one
 // before and the destination the one after the one before (or the first);
 // those are compared as bytes before the name is looked up.
-uint32_t ZoneId(std::string_view name, bool plain, bool origin, Chunk& chunk, Scratch& scratch) {
-  if (plain) {
-    if (origin && scratch.HasOrigin && SameText(name, scratch.Origin)) return scratch.OriginId;
-    if (!origin) {
-      const uint32_t next = scratch.HasDestination ? scratch.DestinationId + 1 : 0;
-      for (uint32_t guess : {next, uint32_t{0}}) {
-        if (guess < chunk.RawZones.size() && SameText(chunk.RawZones[guess], name)) {
-          scratch.DestinationId = guess;
-          scratch.HasDestination = true;
-          return guess;
-        }
-      }
-    }
-  }
+// The lookup itself, when the guesses missed.
+[[gnu::noinline]] uint32_t LookUpZone(std::string_view name, bool plain, bool origin, Chunk& chunk, Scratch& scratch) {
   const size_t before = chunk.Zones.Names().size();
   const uint32_t id = chunk.Zones.Intern(plain ? scratch.Decoder.Text(name) : name);
   if (chunk.Zones.Names().size() > before) chunk.RawZones.emplace_back(plain ? name : std::string_view());
@@ -261,6 +249,24 @@ uint32_t ZoneId(std::string_view name, bool plain, bool origin, Chunk& chunk, Sc
     scratch.HasDestination = true;
   }
   return id;
+}
+
+inline uint32_t ZoneId(std::string_view name, bool plain, bool origin, Chunk& chunk, Scratch& scratch) {
+  if (plain) {
+    if (origin) {
+      if (scratch.HasOrigin && SameText(name, scratch.Origin)) return scratch.OriginId;
+    } else {
+      const uint32_t guesses[2] = {scratch.HasDestination ? scratch.DestinationId + 1 : 0, 0};
+      for (const uint32_t guess : guesses) {
+        if (guess < chunk.RawZones.size() && SameText(chunk.RawZones[guess], name)) {
+          scratch.DestinationId = guess;
+          scratch.HasDestination = true;
+          return guess;
+        }
+      }
+    }
+  }
+  return LookUpZone(name, plain, origin, chunk, scratch);
 }
 
 uint32_t DataSetId(std::string_view name, bool plain, Chunk& chunk, Scratch& scratch) {
@@ -326,7 +332,9 @@ void ReadLine(std::string_view line, const Shape& shape, Chunk& chunk, Scratch& 
   }
   for (size_t j = 0; j < shape.ValueColumns; ++j) {
     const std::string_view text = fields[shape.ValueAt() + j];
-    const CellNumber number = ParseCellNumber(text);
+    // Most cells are a few digits, which need none of the general reading.
+    CellNumber number;
+    if (!ParsePlainDigits(text, number.Value)) number = ParseCellNumber(text);
     if (!number.InRange) chunk.Problems.push_back({lineIndex, ProblemKind::OutOfRange, cell, static_cast<uint32_t>(j)});
     const size_t dataSet = shape.Stacked ? chunk.DataSetIds[dataSetId] : j;
     chunk.Tallies[dataSet].Note(number, static_cast<int32_t>(chunk.ZoneIds[originId]),
