@@ -12,6 +12,7 @@
 #endif
 #include <windows.h>
 #include <shellapi.h>
+#include <emmintrin.h>
 
 #include "platform.h"
 
@@ -19,6 +20,7 @@
 #include <io.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <cwchar>
@@ -386,14 +388,37 @@ void UseBinaryStandardStreams() {
 
 void PrefaultWritable(void* begin, size_t bytes, int threads) {
   // Windows has no request for this; touching one byte of every page from
-  // several threads gets the pages in at once. Each byte is written back
-  // as it was, so the contents do not change.
+  // several threads gets the pages in at once. Adding zero leaves each byte
+  // as it was, and as one locked write it brings the page in writable at
+  // once: a plain read first would map a shared zero page, whose later
+  // replacement costs a second fault and a TLB flush on every core.
   RunOnPageSlices(begin, bytes, threads, [](char* from, size_t length) {
-    for (size_t page = 0; page < length; page += 4096) {
-      volatile char* byte = from + page;
-      *byte = *byte;
-    }
+    for (size_t page = 0; page < length; page += 4096) std::atomic_ref<char>(from[page]).fetch_add(0, std::memory_order_relaxed);
   });
 }
 
 }  // namespace corvane::platform
+
+// The C library's memchr, in place of the one the program would import
+// from msvcrt.dll: every line and field search of the readers goes through
+// it, and Wine's msvcrt looks at one byte at a time, which made reading
+// under Wine several times slower than on Linux. Sixteen bytes at a time
+// with SSE2, which every x86-64 processor has; only aligned loads, and no
+// byte outside [s, s + n) is looked at.
+extern "C" void* memchr(const void* s, int c, size_t n) {
+  const auto* p = static_cast<const unsigned char*>(s);
+  const auto byte = static_cast<unsigned char>(c);
+  for (; n > 0 && (reinterpret_cast<uintptr_t>(p) & 15) != 0; ++p, --n) {
+    if (*p == byte) return const_cast<unsigned char*>(p);
+  }
+  const __m128i needle = _mm_set1_epi8(static_cast<char>(byte));
+  for (; n >= 16; p += 16, n -= 16) {
+    const int hits = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_load_si128(reinterpret_cast<const __m128i*>(p)), needle));
+    if (hits != 0) return const_cast<unsigned char*>(p + __builtin_ctz(static_cast<unsigned>(hits)));
+  }
+  for (; n > 0; ++p, --n) {
+    if (*p == byte) return const_cast<unsigned char*>(p);
+  }
+  return nullptr;
+}
+
