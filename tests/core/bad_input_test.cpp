@@ -16,6 +16,9 @@
 #include "aggregation/list_contents.h"
 #include "aggregation/reports.h"
 #include "core/group_table.h"
+#include "core/long_table_reader.h"
+#include "core/od_formats.h"
+#include "core/notices.h"
 #include "core/od_reader.h"
 #include "core/messages.h"
 #include "core/read_result.h"
@@ -196,6 +199,98 @@ TEST_F(BadInputTest, ODFileStoreContents) {
   // An out-of-range cell holds 0 and the split does not run.
   EXPECT_FALSE(ReadODFile(Write("range.csv", "A,Z1,Z2\r\nZ1,7,2147483648\r\nZ2,1,8\r\n"), store).Ok());
   EXPECT_EQ(store.Flows, (std::vector<int32_t>{7, 0, 1, 8}));
+}
+
+// The kinds of the notices, in order, separated by spaces.
+std::string NoticeKinds(const ReadResult& outcome) {
+  std::string kinds;
+  for (const Notice& notice : outcome.Notices) kinds += (kinds.empty() ? "" : " ") + std::string(NoticeKindId(notice.Kind));
+  return kinds;
+}
+
+TEST_F(BadInputTest, LongTableTable) {
+  struct Row {
+    const char* name;
+    std::string bytes;
+    ReadStatus status;
+    std::string message;
+    // When accepted: the zones of every data set, every data set's cells
+    // row by row (the diagonal 0), and the own-zone flows.
+    std::vector<std::string> zones;
+    std::vector<int32_t> flows;
+    std::vector<int32_t> intra;
+    std::string notices;             // their kinds
+  };
+  const Row rows[] = {
+      // a header and no line: the data set stands, without zones
+      {"header only", "origin,destination,v\r\n", ReadStatus::Accepted, "", {}, {}, {}, "empty-data-set"},
+      // nothing that could be a header: blank lines and separators only
+      {"no header", "\r\n,,\r\n\r\n", ReadStatus::Rejected, std::string(messages::kLongNoHeader), {}, {}, {}, ""},
+      // a first line of data is taken for the header: the data set is
+      // named by its value, so the list shows 「5」
+      {"data on the first line", "01,02,5\r\n02,01,3\r\n", ReadStatus::Accepted, "", {"02", "01"}, {0, 3, 0, 0},
+       {0, 0}, ""},
+      // fields after the value columns are ignored; a line short of its
+      // value cells gives them as empty: 0, without a notice
+      {"ragged lines", "o,d,a,b\r\nx,y,1,2,3,4\r\ny,x,5\r\nx,x\r\n", ReadStatus::Accepted, "", {"x", "y"},
+       {0, 1, 5, 0, 0, 2, 0, 0}, {0, 0, 0, 0}, ""},
+      // a line of one field has no destination: named by its number
+      {"a line of fewer than three fields", "o,d,v\r\na,b,1\r\nc\r\n", ReadStatus::Rejected,
+       "3 行目に発地か着地がありません。\r\n", {}, {}, {}, ""},
+      // a line whose first cell is empty is a separator, as in the matrix
+      // file, whatever follows: a total line (,計,99) is left out so
+      {"a line without its origin", "o,d,v\r\na,b,1\r\n,b,7\r\n", ReadStatus::Accepted, "", {"a", "b"},
+       {0, 1, 0, 0}, {0, 0}, ""},
+      // quoted names keep their commas, and a quoted value is read too
+      {"quoted names with commas", "o,d,v\r\n\"a,b\",\"c,d\",\"5\"\r\n", ReadStatus::Accepted, "", {"a,b", "c,d"},
+       {0, 5, 0, 0}, {0, 0}, ""},
+      // CP932 names (東京, 大阪) decoded to UTF-8, the header too
+      {"CP932 names", "\x94\xad\x92\x6e,\x92\x85\x92\x6e,\x90\x6c\x90\x94\r\n\x93\x8c\x8b\x9e,\x91\xe5\x8d\xe3,3\r\n",
+       ReadStatus::Accepted, "", {"東京", "大阪"}, {0, 3, 0, 0}, {0, 0}, ""},
+      // a value past any double is out of range, named with its pair and line
+      {"1e999", "o,d,v\r\na,b,1e999\r\n", ReadStatus::Rejected, "「v」の「a」から「b」への値が範囲外です（2 行目）。\r\n", {},
+       {}, {}, ""},
+      // empty value cells are 0 and no notice; a pair of empty cells too
+      {"empty value cells", "o,d,v,w\r\na,b,,\r\nb,a,,4\r\n", ReadStatus::Accepted, "", {"a", "b"},
+       {0, 0, 0, 0, 0, 0, 4, 0}, {0, 0, 0, 0}, ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string path = Write("long.csv", row.bytes);
+    const FileSnapshot before(path);
+    ODStore store;
+    const ReadResult outcome = ReadODInput(path, store, {ODFormat::Long, LongLayout::Auto});
+    EXPECT_EQ(outcome.Status, row.status);
+    EXPECT_EQ(outcome.Message, row.message);
+    EXPECT_EQ(NoticeKinds(outcome), row.notices);
+    ExpectLayout(store);
+    before.ExpectUnchanged();
+    if (!outcome.Ok()) continue;
+    std::vector<int32_t> flows;
+    for (const DataSetInfo& d : store.DataSets) {
+      EXPECT_EQ(std::vector<std::string>(store.RowNames.begin() + d.RowNameStart,
+                                         store.RowNames.begin() + d.RowNameStart + d.RowCount),
+                row.zones);
+      for (int32_t r = 0; r < d.RowCount; ++r) {
+        for (int32_t c = 0; c < d.ColCount; ++c) flows.push_back(store.Cell(d, r, c));
+      }
+    }
+    EXPECT_EQ(flows, row.flows);
+    EXPECT_EQ(store.IntraFlows, row.intra);
+  }
+}
+
+TEST_F(BadInputTest, LongTableOfAMillionZones) {
+  // Half a million lines, each of two zones of its own: the square over a
+  // million zones (10^12 cells) cannot be held, which the read says before
+  // it asks for any of it.
+  std::string bytes = "o,d,v\r\n";
+  for (int i = 0; i < 500000; ++i) bytes += "o" + std::to_string(i) + ",d" + std::to_string(i) + ",1\r\n";
+  ODStore store;
+  const ReadResult outcome = ReadODInput(Write("long.csv", bytes), store, {ODFormat::Long, LongLayout::Auto});
+  EXPECT_EQ(outcome.Status, ReadStatus::Rejected);
+  EXPECT_EQ(outcome.Message, messages::kTooLarge);
+  EXPECT_TRUE(store.DataSets.empty() && store.Flows.empty() && store.RowNames.empty());
 }
 
 TEST_F(BadInputTest, GroupFileTable) {
@@ -588,19 +683,28 @@ TEST_F(BadInputTest, TenThousandZones) {
 }
 
 #ifndef CORVANE_NO_ADDRESS_LIMIT
-// Reads `bytes` with the address space cut to 1 GB, then a small file, and
-// ends the process: 0 when the first read failed with the memory message
-// and left the store empty, and the second read worked.
-[[noreturn]] void ReadUnderOneGigabyte(const std::string& bytes) {
+using SourceRead = ReadResult (*)(const ByteSource&, ODStore&, const ReadOptions&);
+
+ReadResult ReadMatrixSource(const ByteSource& source, ODStore& store, const ReadOptions& options) {
+  return ReadODSource(source, store, options);
+}
+ReadResult ReadLongSource(const ByteSource& source, ODStore& store, const ReadOptions& options) {
+  return ReadLongTableSource(source, store, LongLayout::Auto, options);
+}
+
+// Reads `bytes` with `read` with the address space cut to 1 GB, then a
+// small file, and ends the process: 0 when the first read failed with the
+// memory message and left the store empty, and the second read worked.
+[[noreturn]] void ReadUnderOneGigabyte(const std::string& bytes, SourceRead read, const std::string& small) {
   if (!memory_test::LimitAddressSpace(uint64_t{1} << 30)) ::_exit(3);
   MemoryByteSource source(bytes);
   ODStore store;
   ReadOptions options;
   options.Threads = 1;
-  const ReadResult outcome = ReadODSource(source, store, options);
+  const ReadResult outcome = read(source, store, options);
   const bool clean = !outcome.Ok() && outcome.Message == messages::kReadOutOfMemory && store.DataSetCount() == 0;
-  MemoryByteSource small("A,Z1\nZ1,1\n");
-  ::_exit(clean && ReadODSource(small, store, options).Ok() ? 0 : 1);
+  MemoryByteSource smallSource(small);
+  ::_exit(clean && read(smallSource, store, options).Ok() ? 0 : 1);
 }
 #endif
 
@@ -616,7 +720,19 @@ TEST(BadInputMemoryTest, ReadThatRunsOutOfMemoryFails) {
   for (int c = 0; c < 100000; ++c) bytes += ",Z";
   bytes += "\n";
   for (int r = 0; r < 6000; ++r) bytes += "Z\n";
-  EXPECT_EXIT(ReadUnderOneGigabyte(bytes), testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(ReadUnderOneGigabyte(bytes, ReadMatrixSource, "A,Z1\nZ1,1\n"), testing::ExitedWithCode(0), "");
+#endif
+}
+
+TEST(BadInputMemoryTest, LongTableThatRunsOutOfMemoryFails) {
+#ifdef CORVANE_NO_ADDRESS_LIMIT
+  GTEST_SKIP() << CORVANE_NO_ADDRESS_LIMIT;
+#else
+  // 40,000 zones in 20,000 lines of under 1 MB: a square of 1.6e9 cells
+  // (6.4 GB), which fits the store's counts but not the memory.
+  std::string bytes = "o,d,v\n";
+  for (int i = 0; i < 20000; ++i) bytes += "o" + std::to_string(i) + ",d" + std::to_string(i) + ",1\n";
+  EXPECT_EXIT(ReadUnderOneGigabyte(bytes, ReadLongSource, "o,d,v\na,b,1\n"), testing::ExitedWithCode(0), "");
 #endif
 }
 
