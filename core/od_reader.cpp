@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <new>
 #include <utility>
@@ -334,7 +335,7 @@ void EmptyStore(ODStore& store) { store = ODStore(); }
 
 // The notices of an accepted read, in file order: bytes that did not
 // decode, then each data set's cells and names.
-std::vector<Notice> CollectNotices(FilePlan& file, const ODStore& store, TextEncoding encoding) {
+std::vector<Notice> CollectNotices(FilePlan& file, const ODStore& store, TextEncoding encoding, int threads) {
   std::vector<Notice> notices;
   ReplacedTally replaced;
   std::vector<CellTally> tallies(file.DataSets.size());
@@ -344,6 +345,9 @@ std::vector<Notice> CollectNotices(FilePlan& file, const ODStore& store, TextEnc
     tallies[piece.DataSet].Append(std::move(piece.Tally));
   }
   replaced.AppendNotice(NoticeFile::OD, notices);
+  // The names of every data set are looked at, one data set per task.
+  std::vector<std::vector<Notice>> nameNotices(file.DataSets.size());
+  RunTasks(threads, nameNotices.size(), [&](size_t, size_t d) { AppendNameNotices(store, d, nameNotices[d]); });
   TextDecoder decoder(encoding);
   for (size_t d = 0; d < file.DataSets.size(); ++d) {
     const DataSetPlan& plan = file.DataSets[d];
@@ -357,7 +361,7 @@ std::vector<Notice> CollectNotices(FilePlan& file, const ODStore& store, TextEnc
       p.Text = place.Decoded ? place.Text : std::string(decoder.Text(place.Text));
       return p;
     }, notices);
-    AppendNameNotices(store, d, notices);
+    std::move(nameNotices[d].begin(), nameNotices[d].end(), std::back_inserter(notices));
   }
   return notices;
 }
@@ -446,7 +450,7 @@ ReadResult ReadODSource(const ByteSource& source, ODStore& store, const ReadOpti
     ReadResult result{ReadStatus::Accepted, rangeText};
     if (CheckODMatrix(store, result.Message) && rangeText.empty()) SplitIntraFlows(store);
     if (result.Message.empty()) {
-      result.Notices = CollectNotices(file, store, format.Encoding);
+      result.Notices = CollectNotices(file, store, format.Encoding, threads);
       return result;
     }
     result.Status = ReadStatus::Rejected;
