@@ -119,6 +119,7 @@ inline void AppendMoreProblems(std::string& text, size_t more) {
 // OMX files: this line, then the path and the reason.
 inline constexpr std::string_view kNotOmx = "OMX ファイルとして読み込めません。";
 inline constexpr std::string_view kOmxReasonNotHdf5 = "HDF5 のファイルではありません。";
+inline constexpr std::string_view kOmxReasonDamaged = "HDF5 のファイルですが、壊れているか途中で切れています。";
 inline constexpr std::string_view kOmxReasonNoAttributes = "OMX_VERSION か SHAPE の属性がありません。";
 inline constexpr std::string_view kOmxReasonBadShape = "SHAPE の属性が 2 つの数ではありません。";
 inline std::string OmxReasonNotSquare(long long rows, long long cols) {

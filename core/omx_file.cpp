@@ -17,6 +17,7 @@
 #include "cell_number.h"
 #include "messages.h"
 #include "notices.h"
+#include "od_formats.h"
 #include "od_reader.h"
 #include "read_file.h"
 #include "parallel.h"
@@ -228,7 +229,10 @@ ReadResult ReadOmxFile(const std::string& path, ODStore& store) {
   try {
     const Handle file(H5Fopen(path.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose);
     if (!file.ok()) {
-      return refuse(messages::kOmxReasonNotHdf5);
+      SystemError error;
+      const auto source = FileByteSource::Open(path, error);
+      const bool hasSignature = source != nullptr && HasHdf5Signature(*source);
+      return refuse(hasSignature ? messages::kOmxReasonDamaged : messages::kOmxReasonNotHdf5);
     }
     if (H5Aexists(file.get(), "OMX_VERSION") <= 0 || H5Aexists(file.get(), "SHAPE") <= 0) {
       return refuse(messages::kOmxReasonNoAttributes);
@@ -253,7 +257,12 @@ ReadResult ReadOmxFile(const std::string& path, ODStore& store) {
       if (data.ok()) {
         for (std::string& name : LinkNames(data.get())) {
           const Handle matrix(OpenDataSet(data.get(), name), H5Oclose);
-          if (matrix.ok()) matrixNames.push_back(std::move(name));
+          if (!matrix.ok()) continue;
+          // Every matrix's shape is checked before the store asks for the
+          // memory SHAPE implies, which a small file can make huge.
+          const std::vector<hsize_t> dims = Dimensions(matrix.get());
+          if (dims.size() != 2 || dims[0] != n || dims[1] != n) return refuse(messages::OmxReasonOtherShape(name));
+          matrixNames.push_back(std::move(name));
         }
       }
     }
@@ -286,10 +295,6 @@ ReadResult ReadOmxFile(const std::string& path, ODStore& store) {
     for (size_t d = 0; d < dataSetCount; ++d) {
       const std::string& name = matrixNames[d];
       const Handle matrix(OpenDataSet(data.get(), name), H5Oclose);
-      const std::vector<hsize_t> dims = Dimensions(matrix.get());
-      if (dims.size() != 2 || dims[0] != n || dims[1] != n) {
-        return refuse(messages::OmxReasonOtherShape(name));
-      }
       std::vector<size_t> rangeRows;
       if (!ReadMatrix(matrix.get(), n, store.Flows.data() + d * cells, rangeRows, tallies[d])) {
         return refuse(messages::OmxReasonNotNumeric(name));

@@ -9,8 +9,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "aggregation/list_contents.h"
@@ -24,6 +26,9 @@
 #include "core/read_result.h"
 #include "core/line_reader.h"
 #include "../memory_limit.h"
+#ifdef CORVANE_TEST_OMX
+#include <hdf5.h>
+#endif
 #include "../scratch_folder.h"
 #include "../unprivileged.h"
 
@@ -292,6 +297,91 @@ TEST_F(BadInputTest, LongTableOfAMillionZones) {
   EXPECT_EQ(outcome.Message, messages::kTooLarge);
   EXPECT_TRUE(store.DataSets.empty() && store.Flows.empty() && store.RowNames.empty());
 }
+
+#ifdef CORVANE_TEST_OMX
+// An HDF5 file made with the HDF5 library itself: the OMX attributes when
+// `shape` is given, and one data set /data/m of `dims` (int32, or one-byte
+// strings), left at its fill value.
+void WriteHdf5(const std::string& path, const std::vector<long long>& shape, const std::vector<hsize_t>& dims,
+               bool strings = false) {
+  const hid_t file = H5Fcreate(path.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT);
+  ASSERT_GE(file, 0);
+  if (!shape.empty()) {
+    const hid_t text = H5Tcopy(H5T_C_S1);
+    H5Tset_size(text, 3);
+    const hid_t scalar = H5Screate(H5S_SCALAR);
+    const hid_t version = H5Acreate2(file, "OMX_VERSION", text, scalar, H5P_DEFAULT, H5P_DEFAULT);
+    H5Awrite(version, text, "0.2");
+    const hsize_t two = 2;
+    const hid_t pair = H5Screate_simple(1, &two, nullptr);
+    const hid_t size = H5Acreate2(file, "SHAPE", H5T_STD_I64LE, pair, H5P_DEFAULT, H5P_DEFAULT);
+    H5Awrite(size, H5T_NATIVE_LLONG, shape.data());
+    H5Aclose(size), H5Sclose(pair), H5Aclose(version), H5Sclose(scalar), H5Tclose(text);
+  }
+  const hid_t data = H5Gcreate2(file, "data", H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT);
+  const hid_t type = H5Tcopy(strings ? H5T_C_S1 : H5T_STD_I32LE);
+  const hid_t space = H5Screate_simple(static_cast<int>(dims.size()), dims.data(), nullptr);
+  const hid_t matrix = H5Dcreate2(data, "m", type, space, H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT);
+  ASSERT_GE(matrix, 0);
+  H5Dclose(matrix), H5Sclose(space), H5Tclose(type), H5Gclose(data), H5Fclose(file);
+}
+
+TEST_F(BadInputTest, BrokenOmxTable) {
+  const std::string good = dir_ + "/good.omx";
+  WriteHdf5(good, {2, 2}, {2, 2});
+  const std::string whole = Slurp(good);
+  struct Row {
+    const char* name;
+    std::function<void(const std::string&)> make;
+    std::string reason;
+  };
+  const Row rows[] = {
+      // cut in half: the HDF5 signature is there, the rest of the file not
+      {"truncated file", [&](const std::string& p) { std::ofstream(p, std::ios::binary) << whole.substr(0, whole.size() / 2); },
+       "HDF5 のファイルですが、壊れているか途中で切れています。"},
+      // an HDF5 file that some other program wrote: no OMX attributes
+      {"HDF5 file without the OMX attributes", [](const std::string& p) { WriteHdf5(p, {}, {2, 2}); },
+       "OMX_VERSION か SHAPE の属性がありません。"},
+      // a matrix of another shape than SHAPE says
+      {"a matrix of another shape", [](const std::string& p) { WriteHdf5(p, {2, 2}, {3, 3}); }, "「m」の形が SHAPE と違います。"},
+      // a dataset of strings where a matrix of numbers belongs
+      {"a dataset of strings", [](const std::string& p) { WriteHdf5(p, {2, 2}, {2, 2}, true); },
+       "「m」は数値の行列ではないか、読み取れません。"},
+      // a 1-D dataset of the right number of values
+      {"a 1-D dataset", [](const std::string& p) { WriteHdf5(p, {2, 2}, {4}); }, "「m」の形が SHAPE と違います。"},
+      // a SHAPE whose square (8.4 GB of flows) would fit the store's counts,
+      // over a small matrix: refused by the matrix's shape before any
+      // memory is asked for
+      {"a huge SHAPE", [](const std::string& p) { WriteHdf5(p, {46000, 46000}, {2, 2}); }, "「m」の形が SHAPE と違います。"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string path = dir_ + "/bad.omx";
+    row.make(path);
+    const FileSnapshot before(path);
+    // Read off the main thread, as the window reads: HDF5 keeps its error
+    // printing per thread, and nothing of it may reach stderr.
+    ODStore store;
+    store.DataSets.resize(1);
+    ReadResult outcome;
+    H5E_auto2_t printer = nullptr;
+    testing::internal::CaptureStderr();
+    std::thread reader([&] {
+      outcome = ReadODInput(path, store, {ODFormat::Auto, LongLayout::Auto});
+      void* data = nullptr;
+      H5Eget_auto2(H5E_DEFAULT, &printer, &data);
+    });
+    reader.join();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(printer, nullptr);
+    EXPECT_EQ(outcome.Status, ReadStatus::Rejected);
+    EXPECT_EQ(outcome.Message, messages::NotOmx(path, row.reason));
+    EXPECT_TRUE(store.DataSets.empty() && store.Flows.empty() && store.IntraFlows.empty() && store.RowNames.empty() &&
+                store.ColNames.empty());
+    before.ExpectUnchanged();
+  }
+}
+#endif
 
 TEST_F(BadInputTest, GroupFileTable) {
   struct Row {
