@@ -2,7 +2,7 @@
 # Installs what building and testing need, builds Corvane and runs every
 # test, headless:
 #   1. the whole suite on the dev build;
-#   2. the tests of reads shared among threads under ThreadSanitizer (two
+#   2. the tests of reads shared among threads under ThreadSanitizer (a few
 #      test programs only, so this step stays short);
 #   3. the Windows build's suite under Wine, and its corvane-report.exe
 #      compared with the Linux one byte for byte (scripts/windows_test.sh);

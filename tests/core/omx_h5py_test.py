@@ -55,6 +55,11 @@ NOTICES = {
 }
 
 
+def write_text(path):
+    with open(path, "w", encoding="utf-8", newline="") as f:
+        f.write("A,1\r\n1,2\r\n")
+
+
 def expected_store(names, zones, flows, notices=True):
     """The dump of checked data sets: the diagonal moved to intra_flows."""
     n = len(zones)
@@ -146,7 +151,7 @@ class OmxTest(unittest.TestCase):
              "「n」の形が SHAPE と違います。", 1),
             ("a matrix of strings", lambda p: write_omx(p, {"m": np.array([[b"a", b"b"], [b"c", b"d"]])}),
              "「m」は数値の行列ではないか、読み取れません。", 1),
-            ("not HDF5 at all", lambda p: open(p, "w").write("A,1\r\n1,2\r\n"), "HDF5 のファイルではありません。", 1),
+            ("not HDF5 at all", write_text, "HDF5 のファイルではありません。", 1),
         ]
         for name, make, reason, status in cases:
             with self.subTest(name):
