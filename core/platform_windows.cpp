@@ -399,12 +399,14 @@ void PrefaultWritable(void* begin, size_t bytes, int threads) {
 
 }  // namespace corvane::platform
 
-// The C library's memchr, in place of the one the program would import
-// from msvcrt.dll: every line and field search of the readers goes through
-// it, and Wine's msvcrt looks at one byte at a time, which made reading
-// under Wine several times slower than on Linux. Sixteen bytes at a time
-// with SSE2, which every x86-64 processor has; only aligned loads, and no
-// byte outside [s, s + n) is looked at.
+#if defined(__MINGW32__)
+// The C library's memchr, in place of the one a mingw-w64 program would
+// import from msvcrt.dll: every line and field search of the readers goes
+// through it, and Wine's msvcrt looks at one byte at a time, which made
+// reading under Wine several times slower than on Linux. Sixteen bytes at
+// a time with SSE2, which every x86-64 processor has; only aligned loads,
+// and no byte outside [s, s + n) is looked at. (MSVC's own C library is
+// linked as it is.)
 extern "C" void* memchr(const void* s, int c, size_t n) {
   const auto* p = static_cast<const unsigned char*>(s);
   const auto byte = static_cast<unsigned char>(c);
@@ -421,4 +423,4 @@ extern "C" void* memchr(const void* s, int c, size_t n) {
   }
   return nullptr;
 }
-
+#endif

@@ -11,7 +11,9 @@ name a ready prefix. The generated files come from one seed per file, the
 same on every run; they mix both encodings, the three line ends, quoting,
 spaces, odd numbers, the own-zone column, damaged Windows-31J and UTF-8
 bytes and data sets that the checks reject, so that reading, decoding,
-messages and reports all get compared. Exit status 0 when every case gives
+notices, messages and every report (dump, check, groups, report, matrix,
+written to standard output and to files named in Japanese, also in
+Windows-31J) all get compared. Exit status 0 when every case gives
 the same bytes on both, 1 otherwise.
 """
 import argparse
@@ -146,7 +148,7 @@ def cases_for(linux, folder, seed):
     group_bytes, groups = make_group_file(seed, zones)
     with open(group_path, "wb") as f:
         f.write(group_bytes)
-    cases = [["dump", od_path], ["groups", group_path]]
+    cases = [["dump", od_path], ["groups", group_path], ["check", "--od", od_path, "--groups", group_path]]
     names = decoded_names(linux, od_path)
     rng = random.Random(seed * 13 + 5)
     if names:
@@ -156,6 +158,10 @@ def cases_for(linux, folder, seed):
         cases.append(["report", "--od", od_path, "--method", "inout", *origin, "--values", "0,1,2,3,4"])
         cases.append(["report", "--od", od_path, "--groups", group_path, "--method", "inout",
                       "--origin-group", "西部", "--values", "0,1,4", "--no-name-column"])
+        cases.append(["matrix", "--od", od_path, *origin, *dest, "--others"])
+        cases.append(["matrix", "--od", od_path, "--groups", group_path, "--all-origin-groups",
+                      "--all-dest-groups", "--no-own-zone", "--format", "csv", "--encoding", "cp932",
+                      "--output", "{output}"])
     return cases
 
 
@@ -174,8 +180,26 @@ def sample_cases(linux):
              "--values", "0,1,2,3,4"],
             ["report", "--od", od, "--origin-zone", names[0], "--dest-zone", names[1], "--values", "2",
              "--output", "{output}"],
+            ["check", "--od", od, "--groups", groups],
+            ["matrix", "--od", od, "--groups", groups, "--all-origin-groups", "--all-dest-groups"],
+            ["matrix", "--od", od, "--origin-zone", names[0], "--dest-zone", names[1], "--others",
+             "--output", "{output}"],
         ]
     return cases
+
+
+def run_one(command, args, output):
+    full = command + [a.replace("{output}", output) for a in args]
+    result = subprocess.run(full, capture_output=True, stdin=subprocess.DEVNULL, timeout=300)
+    written = None
+    if os.path.exists(output):
+        with open(output, "rb") as f:
+            written = f.read()
+        os.remove(output)
+    return (result.returncode, result.stdout, result.stderr, written)
+
+
+RESTARTS = []
 
 
 def run_both(linux, windows, args, folder, index):
@@ -183,14 +207,16 @@ def run_both(linux, windows, args, folder, index):
     outputs = {}
     for side, command in (("linux", [linux]), ("windows", [WINE_RUN, windows])):
         output = os.path.join(folder, f"出力_{index}_{side}.txt")
-        full = command + [a.replace("{output}", output) for a in args]
-        result = subprocess.run(full, capture_output=True, stdin=subprocess.DEVNULL, timeout=300)
-        written = None
-        if os.path.exists(output):
-            with open(output, "rb") as f:
-                written = f.read()
-            os.remove(output)
-        outputs[side] = (result.returncode, result.stdout, result.stderr, written)
+        outputs[side] = run_one(command, args, output)
+        # Under heavy load Wine now and then fails to start a program, which
+        # then writes nothing at all (Wine's own message is turned off).
+        # Every case writes something, so such a run is Wine's and is made
+        # again; each restart is counted in the summary.
+        for _ in range(2):
+            if side != "windows" or outputs[side][1:] != (b"", b"", None):
+                break
+            RESTARTS.append(args)
+            outputs[side] = run_one(command, args, output)
     if outputs["linux"] == outputs["windows"]:
         return None
     lines = [f"differs: {args}"]
@@ -220,7 +246,8 @@ def main():
     failures = [r for r in results if r is not None]
     for failure in failures[:20]:
         print(failure)
-    print(f"{len(cases) - len(failures)} of {len(cases)} cases give the same bytes on Linux and Windows")
+    print(f"{len(cases) - len(failures)} of {len(cases)} cases give the same bytes on Linux and Windows"
+          + (f" ({len(RESTARTS)} Windows runs that wrote nothing were made again)" if RESTARTS else ""))
     return 1 if failures else 0
 
 
