@@ -51,7 +51,7 @@ int64_t SumCells(const int32_t* flows, size_t cols, const std::vector<size_t>& r
 }
 
 // Working space of one thread, reused from data set to data set.
-struct Scratch {
+struct SumScratch {
   std::vector<int64_t> ColumnSums;
   std::vector<char> InSelection;
   std::vector<size_t> Outside;
@@ -59,7 +59,7 @@ struct Scratch {
 
 // Origin→destination, destination→origin and their net for data set j.
 // 64-bit sums: the totals may leave the 32-bit range, never wrap.
-std::array<int64_t, 3> ODTotals(const ODStore& store, size_t j, const Selection& selection, Scratch& scratch) {
+std::array<int64_t, 3> ODTotals(const ODStore& store, size_t j, const Selection& selection, SumScratch& scratch) {
   const DataSetInfo& info = store.DataSets[j];
   int64_t originToDest = 0;
   int64_t destToOrigin = 0;
@@ -76,7 +76,7 @@ std::array<int64_t, 3> ODTotals(const ODStore& store, size_t j, const Selection&
 
 // Inflow, outflow, net, own-zone and within-area movements of the origins
 // of data set j taken as one area.
-std::array<int64_t, 5> InOutTotals(const ODStore& store, size_t j, const Selection& selection, Scratch& scratch) {
+std::array<int64_t, 5> InOutTotals(const ODStore& store, size_t j, const Selection& selection, SumScratch& scratch) {
   const DataSetInfo& info = store.DataSets[j];
   std::array<int64_t, 5> totals = {0, 0, 0, 0, 0};
   if (!BlocksFit(store, info)) return totals;
@@ -116,7 +116,7 @@ void AppendDataLines(const ODStore& store, const ReportOptions& options, const s
   const std::vector<size_t> selected = SelectedDataSets(store, options.SelectedDataSets);
   std::vector<std::array<int64_t, N>> values(selected.size());
   const int threads = std::clamp(options.Threads, 1, kMaxThreads);
-  std::vector<Scratch> scratch(static_cast<size_t>(std::min<size_t>(static_cast<size_t>(threads), std::max<size_t>(selected.size(), 1))));
+  std::vector<SumScratch> scratch(static_cast<size_t>(std::min<size_t>(static_cast<size_t>(threads), std::max<size_t>(selected.size(), 1))));
   RunTasks(threads, selected.size(),
            [&](size_t worker, size_t i) { values[i] = totalsOf(selected[i], scratch[worker]); });
   for (size_t i = 0; i < selected.size(); ++i) {
@@ -154,7 +154,7 @@ ReportResult BuildODFlows(const ODStore& store, const GroupTable& groups, const 
   EndLine(text);
 
   AppendDataLines(store, options, options.ODValues,
-                  [&](size_t j, Scratch& scratch) { return ODTotals(store, j, selection, scratch); }, text);
+                  [&](size_t j, SumScratch& scratch) { return ODTotals(store, j, selection, scratch); }, text);
   result.Ok = true;
   return result;
 }
@@ -183,7 +183,7 @@ ReportResult BuildInOutFlows(const ODStore& store, const GroupTable& groups, con
   EndLine(text);
 
   AppendDataLines(store, options, options.InOutValues,
-                  [&](size_t j, Scratch& scratch) { return InOutTotals(store, j, selection, scratch); }, text);
+                  [&](size_t j, SumScratch& scratch) { return InOutTotals(store, j, selection, scratch); }, text);
   result.Ok = true;
   return result;
 }

@@ -29,6 +29,17 @@ struct CellNumber {
   double RoundingShift = 0.0;
 };
 
+// The common cell's fast path: reads the digits at `p`, at most nine and
+// not past `end`, into `value` and gives where they stop. Nine digits
+// always fit 32 bits; a text made of them alone is its own number.
+inline const char* ReadShortDigits(const char* p, const char* end, uint32_t& value) {
+  const char* const limit = end - p > 9 ? p + 9 : end;
+  uint32_t digits = 0;
+  while (p < limit && static_cast<unsigned>(*p - '0') < 10) digits = digits * 10 + static_cast<uint32_t>(*p++ - '0');
+  value = digits;
+  return p;
+}
+
 // Reads the leading number of a cell and rounds it to the nearest 32-bit
 // integer, halves to the even neighbour.
 //
@@ -54,12 +65,9 @@ CellNumber ParseCellNumber(std::string_view text);
 inline bool ParsePlainDigits(std::string_view text, int32_t& value) {
   const size_t n = text.size();
   if (n == 0 || n > 9) return false;
-  int32_t v = 0;
-  for (const char c : text) {
-    if (static_cast<unsigned>(c - '0') >= 10) return false;
-    v = v * 10 + (c - '0');
-  }
-  value = v;
+  uint32_t digits = 0;
+  if (ReadShortDigits(text.data(), text.data() + n, digits) != text.data() + n) return false;
+  value = static_cast<int32_t>(digits);
   return true;
 }
 

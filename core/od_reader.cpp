@@ -36,8 +36,8 @@ constexpr int64_t kMaxCount = std::numeric_limits<int32_t>::max();
 constexpr uint64_t kMinChunk = uint64_t{256} << 10;
 
 // What one thread keeps between lines.
-struct Scratch {
-  explicit Scratch(TextEncoding encoding) : Decoder(encoding) {}
+struct LineScratch {
+  explicit LineScratch(TextEncoding encoding) : Decoder(encoding) {}
   TextDecoder Decoder;
   std::vector<std::string_view> Fields;
 
@@ -50,7 +50,7 @@ struct Scratch {
 // that field is the bytes up to it, trimmed, and a byte other than a space
 // never decodes to a space; only a quoted first field needs the decoded text
 // (the rule about the character before the comma counts characters).
-bool IsSeparator(std::string_view bytes, Scratch& scratch) {
+bool IsSeparator(std::string_view bytes, LineScratch& scratch) {
   const size_t stop = bytes.find_first_of(",\"");
   if (stop == std::string_view::npos || bytes[stop] == ',') {
     return TrimSpaces(bytes.substr(0, stop == std::string_view::npos ? bytes.size() : stop)).empty();
@@ -77,7 +77,7 @@ struct ChunkPlan {
 };
 
 // Pass A on the lines that start in [begin, limit).
-ChunkPlan PlanChunk(const ByteSource& source, const TextFormat& format, uint64_t begin, uint64_t limit, Scratch& scratch) {
+ChunkPlan PlanChunk(const ByteSource& source, const TextFormat& format, uint64_t begin, uint64_t limit, LineScratch& scratch) {
   ChunkPlan chunk;
   chunk.Start = LineStartAtOrAfter(source, format, begin);
   if (chunk.Start >= limit) return chunk;
@@ -141,13 +141,15 @@ DataSetPlan StartDataSet(std::vector<std::string_view>& fields, int32_t count) {
   int32_t n = count;
   while (n > 0 && fields[static_cast<size_t>(n - 1)].empty()) --n;
   // A header of the name alone has no column, so no own-zone column either.
-  int32_t k = 1;
+  // The fields that name no column: the data set's name, and with an
+  // own-zone column also the empty cell before its heading and the heading.
+  int32_t nonColumnFields = 1;
   if (n >= 2 && fields[static_cast<size_t>(n - 2)].empty()) {
-    k = 3;
+    nonColumnFields = 3;
     plan.Info.HasIntraColumn = true;
     plan.IntraHeading = std::string(fields[static_cast<size_t>(n - 1)]);
   }
-  const int32_t cols = n - k > 0 ? n - k : 0;
+  const int32_t cols = n - nonColumnFields > 0 ? n - nonColumnFields : 0;
   plan.ColNames.reserve(static_cast<size_t>(cols));
   for (int32_t i = 1; i <= cols; ++i) plan.ColNames.emplace_back(fields[static_cast<size_t>(i)]);
   plan.Info.ColCount = cols;
@@ -156,7 +158,7 @@ DataSetPlan StartDataSet(std::vector<std::string_view>& fields, int32_t count) {
 
 // Joins the chunks' runs in file order into data sets and pieces. A run
 // that starts its chunk continues the data set the chunk before left open.
-FilePlan JoinChunks(const ByteSource& source, const TextFormat& format, std::vector<ChunkPlan>& chunks, Scratch& scratch) {
+FilePlan JoinChunks(const ByteSource& source, const TextFormat& format, std::vector<ChunkPlan>& chunks, LineScratch& scratch) {
   FilePlan file;
   int64_t rowTotal = 0, colTotal = 0, cellTotal = 0;
   bool open = false;
@@ -243,10 +245,8 @@ bool ReadPlainLine(std::string_view line, int32_t cols, bool intraOn, int32_t* c
     }
     lastField = p;
     // The common cell: up to nine digits, then the comma or the line end.
-    const char* q = p;
     uint32_t value = 0;
-    const char* digitsEnd = end - p > 9 ? p + 9 : end;
-    while (q < digitsEnd && static_cast<unsigned>(*q - '0') < 10) value = value * 10 + static_cast<uint32_t>(*q++ - '0');
+    const char* q = ReadShortDigits(p, end, value);
     if (q > p && (q == end || *q == ',')) {
       cells[j] = static_cast<int32_t>(value);
     } else {
@@ -284,7 +284,7 @@ bool ReadPlainLine(std::string_view line, int32_t cols, bool intraOn, int32_t* c
 
 // Pass B on one piece: its data lines into the store.
 void ReadPiece(const ByteSource& source, const TextFormat& format, const DataSetPlan& plan, Piece& piece, ODStore& store,
-               Scratch& scratch) {
+               LineScratch& scratch) {
   const DataSetInfo& info = plan.Info;
   const size_t blockSize = static_cast<size_t>(std::min<uint64_t>(LineReader::kDefaultBlockSize, piece.End - piece.Begin));
   LineReader reader(source, format, piece.Begin, piece.End, blockSize);
@@ -395,7 +395,7 @@ ReadResult ReadODSource(const ByteSource& source, ODStore& store, const ReadOpti
     // Pass A.
     const ChunkSplit split = SplitIntoChunks(options, threads, format.TextStart, source.Size());
     std::vector<ChunkPlan> chunks(split.Count);
-    std::vector<Scratch> scratch;
+    std::vector<LineScratch> scratch;
     scratch.reserve(static_cast<size_t>(threads));
     for (int t = 0; t < threads; ++t) scratch.emplace_back(format.Encoding);
     RunTasks(threads, split.Count, [&](size_t worker, size_t i) {
