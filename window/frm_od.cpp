@@ -26,6 +26,7 @@
 #include "aggregation/list_contents.h"
 #include "aggregation/report_request.h"
 #include "busy_pointer.h"
+#include "core/messages.h"
 #include "core/od_reader.h"
 #include "core/parallel.h"
 #include "document_opener.h"
@@ -427,14 +428,24 @@ void FrmOD::ReadChosenFile(FileKind kind, QLabel* fileLabel, QPushButton* showBu
   const QString fileName = file.fileName();
   const auto fileSize = static_cast<uint64_t>(std::max<qint64>(file.size(), 0));
   reading_ = true;
-  platform_.RunResponsively(
-      this, [&] { outcome = read(LocalPath(path), bytesRead); },
-      [&] { return ReadProgressText(fileName, fileSize, bytesRead.load(std::memory_order_relaxed)); });
+  try {
+    platform_.RunResponsively(
+        this, [&] { outcome = read(LocalPath(path), bytesRead); },
+        [&] { return ReadProgressText(fileName, fileSize, bytesRead.load(std::memory_order_relaxed)); });
+  } catch (const std::bad_alloc&) {
+    // What the read threw on its thread comes back here, and a slot must
+    // not let it go on. What the store holds then is not known: nothing is kept.
+    EmptyReadTarget(kind);
+    outcome = ReadResult(ReadStatus::Rejected, std::string(messages::kReadOutOfMemory));
+  } catch (...) {
+    EmptyReadTarget(kind);
+    outcome = ReadResult(ReadStatus::Rejected, std::string(window_texts::kReadFailedUnexpectedly));
+  }
   reading_ = false;
   busy.Release();
   if (outcome.Ok()) {
+    if (!FillListsAfterRead(kind, fileLabel)) return;
     history_.NoteRead(kind, path);
-    FillLists();
     showButton->setEnabled(true);
     ShowReadNotices(std::move(outcome.Notices));
     return;
@@ -457,6 +468,37 @@ void FrmOD::ReadChosenFile(FileKind kind, QLabel* fileLabel, QPushButton* showBu
                                      QString::fromStdString(outcome.Details));
   }
   SetFileLabel(fileLabel, QString(), QString());
+}
+
+void FrmOD::EmptyReadTarget(FileKind kind) {
+  if (kind == FileKind::ODMatrix) {
+    store_ = ODStore();
+  } else {
+    groups_ = GroupTable();
+  }
+}
+
+bool FrmOD::FillListsAfterRead(FileKind kind, QLabel* fileLabel) {
+  try {
+    FillLists();
+    return true;
+  } catch (const std::bad_alloc&) {
+  }
+  EmptyReadTarget(kind);
+  SetFileLabel(fileLabel, QString(), QString());
+  try {
+    FillLists();
+  } catch (const std::bad_alloc&) {
+    store_ = ODStore();
+    groups_ = GroupTable();
+    for (QLabel* label : {lblODFileName_, lblGroupDefFileName_}) SetFileLabel(label, QString(), QString());
+    for (QPushButton* button : cmdShowFile_) button->setEnabled(false);
+    for (QListWidget* list : {lstDataSet_, lstOrigin_[0], lstOrigin_[1], lstDestination_[0], lstDestination_[1]}) {
+      list->clear();
+    }
+  }
+  platform_.ShowMessage(this, MessageStyle::Warning, QString::fromUtf8(window_texts::kListsOutOfMemory));
+  return false;
 }
 
 ReportRequest FrmOD::SnapshotRequest(ReportMethod method) const {

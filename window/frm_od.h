@@ -106,6 +106,13 @@ class FrmOD final : public QWidget {
   // A read of the file at a path, counting the bytes it has read.
   using ReadCommand = std::function<ReadResult(const std::string& path, std::atomic<uint64_t>& bytesRead)>;
   void ReadChosenFile(FileKind kind, QLabel* fileLabel, QPushButton* showButton, const ReadCommand& read);
+  // Empties the store or the group table that a read of `kind` fills.
+  void EmptyReadTarget(FileKind kind);
+  // After an accepted read: fills the lists. When memory runs out on the
+  // way, the file just read is forgotten as after a failed read and the
+  // lists show what is left (or, failing that, nothing), with the message
+  // that the lists cannot be shown. False when the file was forgotten.
+  bool FillListsAfterRead(FileKind kind, QLabel* fileLabel);
   // After an accepted read: its notices, and what the two files say of each
   // other when both are loaded, in one plain box; nothing without notices.
   void ShowReadNotices(std::vector<Notice> notices);

@@ -12,6 +12,11 @@ inline constexpr char kProgramName[] = "Corvane";
 inline constexpr char kReportOnClipboard[] = "クリップボードに出力しました。";
 // After a read with notices, above the first of them.
 inline constexpr char kReadWithNotices[] = "読み込みました。確認してほしい点があります。";
+// A read that was accepted, but whose lists ran out of memory; the file is
+// forgotten as after a failed read.
+inline constexpr char kListsOutOfMemory[] = "メモリが足りないため、一覧を表示できません。";
+// A read that ended in an error the readers do not name themselves.
+inline constexpr char kReadFailedUnexpectedly[] = "予期しないエラーのため、ファイルを読み込めません。";
 inline constexpr char kShowResult[] = "結果を表示";
 inline constexpr char kHelpDocumentName[] = "Corvaneの解説.txt";
 inline constexpr char kAbout[] =

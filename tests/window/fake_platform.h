@@ -71,6 +71,9 @@ class FakePlatform final : public Platform {
   bool TakeAction = false;  // close a box with two buttons by its second
   int Runs = 0;             // calls of RunResponsively
   std::function<void(const std::function<QString()>& progress)> DuringWork;
+  // Runs after the work, as what the work threw comes back (or as the
+  // moment just after it).
+  std::function<void()> AfterWork;
   QString Clipboard;
   std::vector<QString> Kept;  // texts handed over to stay after the end
   bool ClipboardOutOfMemory = false;  // SetClipboardText runs out of memory
@@ -135,11 +138,13 @@ class FakePlatform final : public Platform {
     Events.push_back(QStringLiteral("restore"));
   }
   // The work runs at once on this thread, so every test sees the whole
-  // read; `DuringWork`, when set, runs first, as events that come meanwhile.
+  // read; `DuringWork`, when set, runs first, as events that come meanwhile,
+  // and `AfterWork` last.
   void RunResponsively(QWidget*, const std::function<void()>& work, const std::function<QString()>& progress) override {
     ++Runs;
     if (DuringWork) DuringWork(progress);
     work();
+    if (AfterWork) AfterWork();
   }
   QString ProgramDirectory() const override { return ProgramDir; }
   QString DocumentsDirectory() const override { return DocumentsDir; }

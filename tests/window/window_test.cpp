@@ -2,7 +2,12 @@
 // state tables of both read commands, the start command's messages, both
 // reports on the clipboard, the method switch and the list buttons.
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <functional>
 #include <memory>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -24,6 +29,22 @@
 #include "file_choice.h"
 #include "frm_od.h"
 #include "layout.h"
+
+// Allocations that fail on demand: once armed with a size, the next
+// allocation of at least that size throws std::bad_alloc, as a large one
+// does when memory has run out; smaller ones go through.
+namespace {
+std::atomic<size_t> failAllocationFrom{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+  const size_t from = failAllocationFrom.load();
+  if (from != 0 && size >= from && failAllocationFrom.exchange(0) != 0) throw std::bad_alloc();
+  if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
+  throw std::bad_alloc();
+}
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
 
 namespace corvane {
 namespace {
@@ -56,6 +77,15 @@ std::vector<int> SelectedRows(const QListWidget* list) {
 }
 
 std::string Utf8(const QString& text) { return text.toUtf8().toStdString(); }
+
+// Writes `bytes` as the file `name` in `dir` and gives its path.
+QString WriteFile(const QTemporaryDir& dir, const char* name, const QByteArray& bytes) {
+  const QString path = dir.filePath(QString::fromUtf8(name));
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+  return path;
+}
 
 class WindowTest : public ::testing::Test {
  protected:
@@ -400,6 +430,93 @@ TEST_F(WindowTest, ReportThatRunsOutOfMemoryLeavesTheWindowUsable) {
   EXPECT_EQ(Utf8(platform_.Clipboard), "\tA→B\r\nH1\t5\r\nH2\t4\r\n");
 }
 
+// An accepted read whose lists run out of memory: the message, the file
+// just read forgotten (and its store emptied) while the other file stays
+// and fills its lists, and the next read goes through.
+TEST_F(WindowTest, ListsThatRunOutOfMemoryForgetTheFileJustRead) {
+  QTemporaryDir dir;
+  // 2,000 zones or groups: their names' array alone is 64 kB.
+  QByteArray zones = "A", groups = "地区";
+  for (int i = 0; i < 2000; ++i) {
+    zones += ",Z" + QByteArray::number(i);
+    groups += ",G" + QByteArray::number(i);
+  }
+  zones += "\r\nZ0,1\r\n";
+  for (int i = 1; i < 2000; ++i) zones += "Z" + QByteArray::number(i) + "\r\n";
+  groups += "\r\nA,1\r\n";
+  auto write = [&](const char* name, const QByteArray& bytes) { return WriteFile(dir, name, bytes); };
+  const QString manyZones = write("zones.csv", zones), manyGroups = write("groups.csv", groups);
+  const struct Case {
+    const char* name;
+    QString before;    // an OD file read first, when given
+    bool odFails;      // the OD file's lists fail, else the group file's
+    QString failing;
+    QStringList zonesAfter, groupsAfter;
+  } cases[] = {
+      {"the OD file's lists", QString(), true, manyZones, {}, {}},
+      {"the group file's lists, with an OD file read", Data("window_od.csv"), false, manyGroups,
+       {"A", "B", "C", "D"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    window_ = std::make_unique<FrmOD>(platform_);
+    if (!c.before.isEmpty()) ReadOD(c.before);
+    ForgetEvents();
+    platform_.AfterWork = [] { failAllocationFrom = 32 * 1024; };
+    if (c.odFails) {
+      ReadOD(c.failing);
+    } else {
+      ReadGroups(c.failing);
+    }
+    platform_.AfterWork = nullptr;
+    failAllocationFrom = 0;
+    ExpectMessages({{MessageStyle::Warning, QStringLiteral("メモリが足りないため、一覧を表示できません。")}});
+    EXPECT_FALSE(platform_.Messages[0].WhileBusy);
+    EXPECT_EQ(platform_.BusyDepth, 0);
+    EXPECT_TRUE(HiddenValue(Label(c.odFails ? "lblODFileName" : "lblGroupDefFileName")).isEmpty());
+    EXPECT_FALSE(Enabled(c.odFails ? "cmdShowFile(0)" : "cmdShowFile(1)"));
+    EXPECT_EQ(c.odFails ? window_->Store().DataSetCount() : window_->Groups().GroupCount(), 0);
+    EXPECT_EQ(Texts(List("lstOrigin(0)")), c.zonesAfter);
+    EXPECT_EQ(Texts(List("lstOrigin(1)")), c.groupsAfter);
+    EXPECT_FALSE(window_->IsReading());
+    ForgetEvents();
+    ReadGroups(Data("window_groups.csv"));
+    EXPECT_TRUE(platform_.Messages.empty());
+    EXPECT_EQ(Texts(List("lstOrigin(1)")), (QStringList{"北部", "南部"}));
+  }
+}
+
+// What a read throws on its thread comes back to the window, which shows
+// it and forgets the file, emptying what the read filled.
+TEST_F(WindowTest, ReadThatThrowsIsShownAndForgotten) {
+  const struct Case {
+    const char* name;
+    std::function<void()> fault;
+    QString message;
+  } cases[] = {
+      {"out of memory", [] { throw std::bad_alloc(); }, QStringLiteral("メモリが足りないため、ファイルを読み込めません。\r\n")},
+      {"any other exception", [] { throw std::runtime_error("broken"); },
+       QStringLiteral("予期しないエラーのため、ファイルを読み込めません。")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReadOD(Data("window_od.csv"));
+    ForgetEvents();
+    platform_.AfterWork = c.fault;
+    ReadOD(Data("window_od.csv"));
+    platform_.AfterWork = nullptr;
+    ExpectMessages({{MessageStyle::Warning, c.message}});
+    EXPECT_EQ(platform_.BusyDepth, 0);
+    EXPECT_FALSE(window_->IsReading());
+    EXPECT_TRUE(HiddenValue(Label("lblODFileName")).isEmpty());
+    EXPECT_EQ(window_->Store().DataSetCount(), 0);
+    ForgetEvents();
+    ReadOD(Data("window_od.csv"));
+    EXPECT_TRUE(platform_.Messages.empty());
+    EXPECT_EQ(Texts(List("lstDataSet")), (QStringList{"H1", "H2"}));
+  }
+}
+
 TEST_F(WindowTest, ODTotalsReportReachesClipboard) {
   ReadOD(Data("window_od.csv"));
   Click("cmd_lstDataSetAll(0)");
@@ -534,13 +651,7 @@ TEST_F(WindowTest, ShowFileHelpAndEnd) {
 // in the plain style, with every notice in its details.
 TEST_F(WindowTest, NoticeBoxOnlyWhenAReadHasNotices) {
   QTemporaryDir dir;
-  auto write = [&](const char* name, const QByteArray& bytes) {
-    const QString path = dir.filePath(QString::fromUtf8(name));
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    return path;
-  };
+  auto write = [&](const char* name, const QByteArray& bytes) { return WriteFile(dir, name, bytes); };
   QByteArray twelveEmpty;
   for (int i = 0; i < 12; ++i) twelveEmpty += "T" + QByteArray::number(i) + "\r\n\r\n";
   const QString textCell = QString::fromUtf8("「A」: 数値でないセル 1 個を 0 として読みました（「Z1」の行・「Z2」の列「x」）");
