@@ -27,6 +27,10 @@ inline constexpr std::string_view kReasonTooManyOpenFiles = "開いているフ�
 inline constexpr std::string_view kReasonChangedWhileRead =
     "読み込み中にファイルが変更されました。もう一度読み込んでください。";
 
+// Stands for the code point of a character that is not valid UTF-8, where
+// a message names a character by its code point.
+inline constexpr std::string_view kInvalidByteSequence = "不正なバイト列";
+
 // A read that ran out of memory.
 inline constexpr std::string_view kReadOutOfMemory = "メモリが足りないため、ファイルを読み込めません。\r\n";
 // An OD matrix file with more names or cells than the store can hold.

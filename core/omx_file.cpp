@@ -4,15 +4,14 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <new>
 #include <set>
 #include <vector>
 
-#include <fcntl.h>
 #include <hdf5.h>
-#include <unistd.h>
 
 #include "cell_number.h"
 #include "messages.h"
@@ -354,9 +353,10 @@ bool WriteOmxFile(const std::string& path, const ODStore& store, std::string& me
   const Handle file(H5Fcreate(path.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT), H5Fclose);
   if (!file.ok()) {
     // HDF5 keeps the system's reason to itself; ask the system the same.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-    const int error = fd < 0 ? errno : EIO;
-    if (fd >= 0) ::close(fd);
+    // Appending creates a missing file and leaves an existing one as it is.
+    std::FILE* probe = platform::OpenCFile(path, "ab");
+    const int error = probe == nullptr ? errno : EIO;
+    if (probe != nullptr) std::fclose(probe);
     message = CannotWriteMessage(path, SystemError::FromErrno(error));
     return false;
   }

@@ -20,8 +20,9 @@ namespace corvane {
 // Cuts `text` into its fields and gives their count.
 //
 // Afterwards `fields` holds exactly count entries, or, when the count is 0,
-// one empty entry; for an empty text it holds 101 empty entries, as the
-// readers have always seen it. Entry 0 therefore always exists.
+// one empty entry; for an empty text it holds 101 empty entries, so that a
+// reader may look at any of the first 101 fields of an empty line and find
+// it empty. Entry 0 therefore always exists.
 int32_t SplitFields(std::string_view text, std::vector<std::string>& fields);
 
 // The same cut without copying: every field is a piece of `text`, so the

@@ -24,7 +24,7 @@ std::string CodePointText(std::string_view character) {
     code = lead & 0x1Fu;
     length = 2;
   }
-  if (character.size() < length) return "不正なバイト列";
+  if (character.size() < length) return std::string(messages::kInvalidByteSequence);
   for (size_t i = 1; i < length; ++i) code = (code << 6) | (static_cast<unsigned char>(character[i]) & 0x3Fu);
   char buffer[16];
   std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(code));

@@ -61,9 +61,9 @@ std::string EncodeUtf8(std::u32string_view text) {
   return out;
 }
 
-// The splitting rules as written: positions count from 1 over the text with
-// one comma appended; a quoted field is the i - start - 2 characters after
-// the opening quote.
+// The splitting rules stated position by position: positions count from 1
+// over the text with one comma appended; a quoted field is the
+// i - start - 2 characters after the opening quote.
 std::vector<std::string> ReferenceSplit(const std::u32string& line) {
   std::vector<std::string> fields;
   if (line.empty()) return fields;

@@ -59,8 +59,10 @@ inline void CheckGroupTable(const GroupTable& table, const ReadResult& outcome) 
   }
 }
 
-// The OD matrix file read line by line, as its format describes it, with
-// this program's decisions for what the format leaves open.
+// The OD matrix file read line by line, one line after another, with this
+// program's choices for the cases the layout alone does not settle: a file
+// without lines, a header that is the last line or holds the name alone,
+// more than 101 data sets, numbers outside 32 bits.
 struct PlainRead {
   ODStore Store;
   std::string Message;

@@ -200,12 +200,12 @@ TEST(ODTableTest, MatchesTheDefinition) {
 }
 
 // A→B 5, A→C 2, B→A 3, C→A 1; own-zone flows A 4, B 6, C 0; G = {B, C}.
-const char* const kExampleFile = "H1,A,B,C,,自地区内\r\nA,0,5,2,,4\r\nB,3,0,0,,6\r\nC,1,0,0,,0\r\n";
-const char* const kExampleGroups = "zone,G\r\nB,1\r\nC,1\r\n";
+const char* const kThreeZoneFile = "H1,A,B,C,,自地区内\r\nA,0,5,2,,4\r\nB,3,0,0,,6\r\nC,1,0,0,,0\r\n";
+const char* const kTwoZoneGroup = "zone,G\r\nB,1\r\nC,1\r\n";
 
-TEST(ODTableTest, ExampleByteForByte) {
-  const ODStore store = StoreOf(kExampleFile);
-  const GroupTable groups = GroupsOf(kExampleGroups);
+TEST(ODTableTest, ThreeZonesAndAGroupByteForByte) {
+  const ODStore store = StoreOf(kThreeZoneFile);
+  const GroupTable groups = GroupsOf(kTwoZoneGroup);
   const Names zones = {"A", "B", "C"};
   const SelectionLists lists{Ticked(zones, {"A"}), Ticked({"G"}, {"G"}), Ticked(zones, {"A"}), Ticked({"G"}, {"G"})};
   ReportOptions options;
@@ -238,8 +238,8 @@ TEST(ODTableTest, TablesSeparatedByAnEmptyLine) {
 }
 
 TEST(ODTableTest, WarnsWhenASideHasNoTick) {
-  const ODStore store = StoreOf(kExampleFile);
-  const GroupTable groups = GroupsOf(kExampleGroups);
+  const ODStore store = StoreOf(kThreeZoneFile);
+  const GroupTable groups = GroupsOf(kTwoZoneGroup);
   const Names zones = {"A", "B", "C"};
   struct Case {
     const char* name;

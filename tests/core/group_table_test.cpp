@@ -60,7 +60,7 @@ struct ReadCase {
 };
 
 const ReadCase kCases[] = {
-    {"the example: any non-empty field is membership, extra fields ignored",
+    {"any non-empty field is membership, extra fields ignored",
      "any text,North,South\r\nZ1,1,\r\nZ2,,x\r\nZ3,0,1,1\r\n",
      {{"North", "South"}, {"Z1", "Z2", "Z3"}, {{0, 2}, {1, 2}}}},
     {"last line without a line end counts", "h,G\r\nZ1,1", {{"G"}, {"Z1"}, {{0}}}},

@@ -117,7 +117,7 @@ TEST(SaveReportText, EachFormatOfTheDialog) {
     const char* name;
     int filter;
     QString text;
-    const char* fileName;  // as written, the suffix added
+    const char* fileName;  // the file saved: the chosen name with the filter's suffix
     QByteArray bytes;      // empty: refused
   } rows[] = {
       {"CSV for Excel", 0, report, "a.csv", QByteArray("\xEF\xBB\xBF") + QString::fromUtf8(",\"東京→大阪,京都\"\r\n平日,12\r\n").toUtf8()},
