@@ -161,7 +161,9 @@ struct Scratch {
 
 // The first byte in [p, end) that is `separator` or a double quote, else
 // `end`; eight bytes at a time, since a field is mostly a few bytes long and
-// a call into memchr per field costs more than the search.
+// a call into memchr per field costs more than the search. The lowest byte
+// of a loaded word is the first in memory on a little-endian system.
+static_assert(std::endian::native == std::endian::little);
 const char* FindSeparatorOrQuote(const char* p, const char* end, char separator) {
   constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
   const uint64_t separators = kOnes * static_cast<unsigned char>(separator), quotes = kOnes * '"';
