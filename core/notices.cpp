@@ -10,6 +10,7 @@
 #include "messages.h"
 #include "od_store.h"
 #include "platform.h"
+#include "utf8.h"
 
 namespace corvane {
 namespace {
@@ -154,7 +155,25 @@ std::string_view NoticeKindId(NoticeKind kind) {
   return "";
 }
 
+namespace {
+
+std::string LineOf(const Notice& notice);
+
+}  // namespace
+
 std::string NoticeLine(const Notice& notice) {
+  // Names are valid UTF-8 whenever the file held still while it was read;
+  // the line is shown and printed, so it is made valid all the same.
+  std::string line = LineOf(notice);
+  if (IsValidUtf8(line)) return line;
+  std::string repaired;
+  RepairUtf8(line, repaired);
+  return repaired;
+}
+
+namespace {
+
+std::string LineOf(const Notice& notice) {
   const std::string dataSet = notice.DataSet.value_or("");
   const std::string text = notice.Text.value_or("");
   const int64_t count = notice.Count.value_or(0);
@@ -192,6 +211,8 @@ std::string NoticeLine(const Notice& notice) {
   }
   return {};
 }
+
+}  // namespace
 
 std::string NoticeSummary(const std::vector<Notice>& notices) {
   std::string text;

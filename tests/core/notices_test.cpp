@@ -98,6 +98,15 @@ TEST(NoticesTest, SummaryShowsTenThenTheRest) {
   EXPECT_EQ(NoticeLines(notices).find("ほか"), std::string::npos);  // every line, no summary
 }
 
+// A file that changed while it was read can leave invalid UTF-8 in names;
+// the line shown and printed is valid all the same.
+TEST(NoticesTest, LineOfInvalidNameIsValidUtf8) {
+  Notice notice;
+  notice.Kind = NoticeKind::EmptyDataSet;
+  notice.DataSet = "A\xFF";
+  EXPECT_EQ(NoticeLine(notice).substr(0, 10), "「A\xEF\xBF\xBD」");
+}
+
 TEST(NoticesTest, VisibleNameShowsWhatCannotBeSeen) {
   const struct {
     const char* name;
