@@ -174,7 +174,7 @@ std::string TableText(const ODStore& store, size_t j, const TableShape& shape, c
 
   const size_t shown = shape.Columns.size() + (switches.Others ? 1 : 0);
   s.ColumnTotals.assign(shown, 0);
-  const int32_t* flows = store.Flows.data() + (fits ? info.FlowStart : 0);
+  const int32_t* flows = store.Flows.data() + (fits ? CellIndex(info, 0, 0) : 0);
   const int32_t* intra = store.IntraFlows.data() + (fits ? info.RowNameStart : 0);
   const size_t tableRows = s.RowStart.size() - 1;
   for (size_t k = 0; k < tableRows; ++k) {

@@ -66,7 +66,7 @@ std::array<int64_t, 3> ODTotals(const ODStore& store, size_t j, const Selection&
   if (BlocksFit(store, info)) {
     const std::vector<size_t> origins = UsablePositions(store, j, selection.OriginNames, selection.OriginCount());
     const std::vector<size_t> dests = UsablePositions(store, j, selection.DestNames, selection.DestCount());
-    const int32_t* flows = store.Flows.data() + info.FlowStart;
+    const int32_t* flows = store.Flows.data() + CellIndex(info, 0, 0);
     const size_t cols = static_cast<size_t>(info.ColCount);
     originToDest = SumCells(flows, cols, origins, dests, scratch.ColumnSums);
     destToOrigin = SumCells(flows, cols, dests, origins, scratch.ColumnSums);
@@ -90,7 +90,7 @@ std::array<int64_t, 5> InOutTotals(const ODStore& store, size_t j, const Selecti
   for (size_t p = 0; p < rows; ++p) {
     if (!scratch.InSelection[p]) scratch.Outside.push_back(p);
   }
-  const int32_t* flows = store.Flows.data() + info.FlowStart;
+  const int32_t* flows = store.Flows.data() + CellIndex(info, 0, 0);
   // Inflow comes from the rows outside the area; outflow is the rest of
   // each origin row once the movements within the area are taken off (the
   // diagonal adds 0 to those).
