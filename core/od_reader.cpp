@@ -214,6 +214,20 @@ FilePlan JoinChunks(const ByteSource& source, const TextFormat& format, std::vec
 // `tally` as row `row`. Gives false, perhaps after writing some cells and
 // notes, when the line holds a quote; the general way then writes them all
 // again.
+// Notes the flow cells of a plain line, from field 1 at `p`, that the
+// general reading found unusual. Out of line and only for such a line, so
+// that the loop over the plain cells stays as tight as without notices.
+[[gnu::noinline]] void NoteFlowCells(const char* p, const char* end, int32_t cols, CellTally& tally, int32_t row) {
+  for (int32_t j = 0; j < cols; ++j) {
+    const auto* comma = static_cast<const char*>(std::memchr(p, ',', static_cast<size_t>(end - p)));
+    const char* q = comma != nullptr ? comma : end;
+    const std::string_view text(p, static_cast<size_t>(q - p));
+    tally.Note(ParseCellNumber(text), row, j, text);
+    if (q == end) return;
+    p = q + 1;
+  }
+}
+
 bool ReadPlainLine(std::string_view line, int32_t cols, bool intraOn, int32_t* cells, std::string_view& name,
                    int32_t& intra, bool& inRange, CellTally& tally, int32_t row) {
   const char* p = line.data();
@@ -234,8 +248,10 @@ bool ReadPlainLine(std::string_view line, int32_t cols, bool intraOn, int32_t* c
     return true;
   }
   p = comma + 1;  // the start of field 1
+  const char* const firstField = p;
   const char* lastField = p;
-  bool atEnd = false;  // the field just read was the line's last
+  bool atEnd = false;    // the field just read was the line's last
+  bool unusual = false;  // a cell for the tally
   for (int32_t j = 0; j < cols; ++j) {
     // Most cells of a large table: one digit and its comma.
     if (end - p >= 2 && static_cast<unsigned>(p[0] - '0') < 10 && p[1] == ',') {
@@ -254,9 +270,8 @@ bool ReadPlainLine(std::string_view line, int32_t cols, bool intraOn, int32_t* c
         if (*q == '"') return false;
         ++q;
       }
-      const std::string_view text(p, static_cast<size_t>(q - p));
-      const CellNumber number = ParseCellNumber(text);
-      tally.Note(number, row, j, text);
+      const CellNumber number = ParseCellNumber(std::string_view(p, static_cast<size_t>(q - p)));
+      unusual = unusual || number.Shape != CellShape::Number || number.Rounded;
       cells[j] = number.Value;
       inRange = inRange && number.InRange;
     }
@@ -266,6 +281,7 @@ bool ReadPlainLine(std::string_view line, int32_t cols, bool intraOn, int32_t* c
     }
     p = q + 1;
   }
+  if (unusual) NoteFlowCells(firstField, end, cols, tally, row);
   if (!intraOn) return true;
   if (!atEnd) {
     // Fields past the columns: only the last one counts.
