@@ -122,7 +122,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     corvane::ODStore changed;
     const corvane::ReadResult changedOutcome = corvane::ReadODSource(changing, changed);
     corvane::fuzz::CheckODStore(changed, changedOutcome);
-    CheckNotices(changedOutcome);
+    // Its texts may be bytes of the later version read as the encoding the
+    // first one showed, not UTF-8: a file does this only while the stamp
+    // check that follows every file read is about to call it changed.
+    FUZZ_CHECK(changedOutcome.Ok() || changedOutcome.Notices.empty());
   }
   return 0;
 }
