@@ -1,6 +1,7 @@
 // The platform layer on Windows: CreateFileW, ReadFile at an OVERLAPPED
 // offset, GetFileInformationByHandle, MultiByteToWideChar (code page 932)
-// and FormatMessageW. Built with mingw-w64 or MSVC.
+// and FormatMessageW. Built with mingw-w64 (checked under Wine) and meant
+// to build with MSVC too.
 //
 // What a user sees must not depend on the system: the same file gives the
 // same names, and the same failure the same reason, as on POSIX. Hence the
@@ -116,6 +117,9 @@ size_t ReadOnlyFile::ReadAt(uint64_t offset, char* buffer, size_t length, System
   size_t done = 0;
   while (done < length) {
     // The offset travels with each call, so threads never share a position.
+    // (Windows runs the calls of one handle opened without
+    // FILE_FLAG_OVERLAPPED one after another; each is a copy from the file
+    // cache, so that costs little.)
     OVERLAPPED at{};
     const uint64_t position = offset + done;
     at.Offset = static_cast<DWORD>(position);

@@ -16,8 +16,15 @@ cleanup() {
   rm -rf "$WINEPREFIX"
 }
 trap cleanup EXIT
+# The prefix is made, then its server is started again to stay until the
+# end (only a new server can be told so), and its services with it, with
+# nowhere to write: a service started later by a test would inherit and
+# hold open the pipe that test's output is read from, and each program
+# would pay for the server's start again.
 wineboot -i </dev/null >/dev/null 2>&1
 wineserver -w
+wineserver -p
+wineboot </dev/null >/dev/null 2>&1
 
 cmake --preset windows
 cmake --build --preset windows -j "$jobs"
