@@ -1,5 +1,6 @@
-// Every text the core gives to the user, in one place. Each message line
-// ends in CR LF, as the window shows it and the command line prints it.
+// Every text the core gives to the user, in one place. Every line of a
+// whole message ends in CR LF, as the window shows it and the command line
+// prints it; the pieces put into messages (reasons, names) carry none.
 #pragma once
 
 #include <cstddef>
