@@ -1,5 +1,4 @@
 // File choosing, document opening and message boxes, apart from the window.
-#include <unistd.h>
 
 #include <QClipboard>
 #include <QDir>
@@ -203,6 +202,9 @@ TEST_F(ChosenPathTest, OpenDocumentNamesTheProblem) {
 }
 
 TEST_F(ChosenPathTest, OpenDocumentOnAnUnreadableFile) {
+#ifdef CORVANE_NO_UNPRIVILEGED_RUN
+  GTEST_SKIP() << CORVANE_NO_UNPRIVILEGED_RUN;
+#else
   const QString path = Path("table.txt");
   ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::WriteOwner));
   // The folder must let the unprivileged user reach the file.
@@ -217,6 +219,7 @@ TEST_F(ChosenPathTest, OpenDocumentOnAnUnreadableFile) {
     return seen;
   });
   EXPECT_EQ(got, "refused|アクセスは拒否されました。");
+#endif
 }
 
 TEST(SplitLongMessage, ShortTextWholeLongTextInDetails) {
