@@ -41,7 +41,7 @@ class BenchPlatform final : public Platform {
   }
   void ShowMessage(QWidget*, MessageStyle, const QString& text) override { Messages << text; }
   void ShowMessageWithDetails(QWidget*, MessageStyle, const QString& text, const QString&) override { Messages << text; }
-  bool ShowMessageWithAction(QWidget*, MessageStyle, const QString& text, const QString&) override {
+  bool ShowMessageWithAction(QWidget*, MessageStyle, const QString& text, const QString&, const QString&) override {
     Messages << text;
     return false;
   }

@@ -455,7 +455,8 @@ void FrmOD::ReadChosenFile(FileKind kind, QLabel* fileLabel, QPushButton* showBu
   // matrix read that failed on what looks like a long table offers to read
   // it as one instead; taken, the row reads its file so from then on.
   if (kind == FileKind::ODMatrix && outcome.LooksLikeLongTable && odReadAs_.Format != ODFormat::Long) {
-    if (platform_.ShowMessageWithAction(this, MessageStyle::Warning, QString::fromStdString(outcome.MessageWithDetails()),
+    if (platform_.ShowMessageWithAction(this, MessageStyle::Warning, QString::fromStdString(outcome.Message),
+                                        QString::fromStdString(outcome.Details),
                                         QString::fromUtf8(window_texts::kReadAsLongTable))) {
       odReadAs_.Format = ODFormat::Long;
       ReadODFileChosen(true);
@@ -541,7 +542,8 @@ void FrmOD::ReportCommand(ReportMethod method) {
   if (!result.Ok) return;
   QString success = QString::fromUtf8(window_texts::kReportOnClipboard);
   if (!result.Notice.empty()) success += u'\n' + QString::fromStdString(result.Notice);
-  if (platform_.ShowMessageWithAction(this, MessageStyle::Plain, success, QString::fromUtf8(window_texts::kShowResult))) {
+  if (platform_.ShowMessageWithAction(this, MessageStyle::Plain, success, QString(),
+                                      QString::fromUtf8(window_texts::kShowResult))) {
     emit ResultViewRequested();
   }
 }

@@ -53,10 +53,11 @@ class Platform {
   virtual void ShowMessageWithDetails(QWidget* owner, MessageStyle style, const QString& text,
                                       const QString& details) = 0;
 
-  // The same box with a second button, `actionCaption`, beside OK. True when
-  // the user closed it with that button.
+  // The same box with a second button, `actionCaption`, beside OK, and
+  // `details`, when not empty, in its details area. True when the user
+  // closed it with that button.
   [[nodiscard]] virtual bool ShowMessageWithAction(QWidget* owner, MessageStyle style, const QString& text,
-                                                   const QString& actionCaption) = 0;
+                                                   const QString& details, const QString& actionCaption) = 0;
 
   // Hands `path` to the desktop's handler for its type without waiting for
   // it. False when the desktop refused (no handler).

@@ -160,8 +160,8 @@ void QtPlatform::ShowMessageWithDetails(QWidget* owner, MessageStyle style, cons
 }
 
 bool QtPlatform::ShowMessageWithAction(QWidget* owner, MessageStyle style, const QString& text,
-                                       const QString& actionCaption) {
-  return ShowBox(owner, style, text, actionCaption);
+                                       const QString& details, const QString& actionCaption) {
+  return ShowBox(owner, style, text, actionCaption, details);
 }
 
 bool QtPlatform::OpenWithDesktop(const QString& path) {

@@ -29,7 +29,7 @@ class QtPlatform final : public Platform {
   void ShowMessage(QWidget* owner, MessageStyle style, const QString& text) override;
   void ShowMessageWithDetails(QWidget* owner, MessageStyle style, const QString& text, const QString& details) override;
   [[nodiscard]] bool ShowMessageWithAction(QWidget* owner, MessageStyle style, const QString& text,
-                                           const QString& actionCaption) override;
+                                           const QString& details, const QString& actionCaption) override;
   [[nodiscard]] bool OpenWithDesktop(const QString& path) override;
   void SetClipboardText(const QString& text) override;
   void KeepClipboard(const QString& text) override;

@@ -113,8 +113,9 @@ class FakePlatform final : public Platform {
     Messages.push_back({style, text, BusyDepth > 0, QString(), details});
     Events.push_back(QStringLiteral("message"));
   }
-  bool ShowMessageWithAction(QWidget*, MessageStyle style, const QString& text, const QString& action) override {
-    Messages.push_back({style, text, BusyDepth > 0, action, QString()});
+  bool ShowMessageWithAction(QWidget*, MessageStyle style, const QString& text, const QString& details,
+                             const QString& action) override {
+    Messages.push_back({style, text, BusyDepth > 0, action, details});
     Events.push_back(QStringLiteral("message"));
     return TakeAction;
   }

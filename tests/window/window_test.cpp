@@ -315,7 +315,9 @@ TEST_F(WindowTest, ODFileRowReadsLongTablesAndOmxFiles) {
   ASSERT_EQ(platform_.Messages.size(), 1u);
   EXPECT_EQ(platform_.Messages[0].Style, MessageStyle::Warning);
   EXPECT_EQ(Utf8(platform_.Messages[0].Action), "縦持ちの表として読み込む");
-  EXPECT_NE(Utf8(platform_.Messages[0].Text).find("縦持ち（発地,着地,値）の表のようです。"), std::string::npos);
+  // What to fix goes in the details area, as for every failed read.
+  EXPECT_EQ(Utf8(platform_.Messages[0].Text).find("縦持ち（発地,着地,値）の表のようです。"), std::string::npos);
+  EXPECT_NE(Utf8(platform_.Messages[0].Details).find("縦持ち（発地,着地,値）の表のようです。"), std::string::npos);
   EXPECT_TRUE(HiddenValue(Label("lblODFileName")).isEmpty());
   // Taken, the file is read as a long table, and so again from that row.
   platform_.Messages.clear();
