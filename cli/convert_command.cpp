@@ -43,6 +43,12 @@ int RunConvert(const std::vector<std::string>& args) {
   if (const int status = ReadODForCommand(files[0], store, input); status != kExitOk) return status;
   std::string message;
   if (format == ODOutputFormat::Omx) {
+    // A store OMX cannot hold is refused like a name the matrix file
+    // cannot give back; what is left is the file itself.
+    if (OmxAvailable() && !OmxCanHold(store, message)) {
+      std::cerr << message;
+      return kExitUsage;
+    }
     if (WriteOmxFile(out, store, message)) return kExitOk;
     std::cerr << message;
     return OmxAvailable() ? kExitOutput : kExitUsage;

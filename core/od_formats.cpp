@@ -1,7 +1,10 @@
 #include "od_formats.h"
 
+#include <algorithm>
 #include <cstring>
+#include <set>
 
+#include "messages.h"
 #include "text_output.h"
 #include "omx_file.h"
 #include "read_file.h"
@@ -32,6 +35,31 @@ bool HasHdf5Signature(const ByteSource& source) {
     }
   }
   return false;
+}
+
+bool OmxCanHold(const ODStore& store, std::string& message) {
+  const DataSetInfo* first = store.DataSets.empty() ? nullptr : &store.DataSets.front();
+  const size_t n = first != nullptr ? static_cast<size_t>(first->RowCount) : 0;
+  std::set<std::string> seen;
+  for (const DataSetInfo& info : store.DataSets) {
+    if (info.Name.empty() || info.Name.find('/') != std::string::npos || info.Name == ".") {
+      message = messages::OmxNameNotWritable(info.Name);
+      return false;
+    }
+    if (!seen.insert(info.Name).second) {
+      message = messages::OmxNameTwice(info.Name);
+      return false;
+    }
+    const bool sameZones =
+        static_cast<size_t>(info.RowCount) == n &&
+        std::equal(store.RowNames.begin() + info.RowNameStart, store.RowNames.begin() + info.RowNameStart + info.RowCount,
+                   store.RowNames.begin() + first->RowNameStart);
+    if (!sameZones) {
+      message = messages::OmxZonesDiffer(info.Name, first->Name);
+      return false;
+    }
+  }
+  return true;
 }
 
 ReadResult ReadODSourceAs(const ByteSource& source, const std::string& path, ODStore& store, const ODInputChoice& choice,

@@ -45,6 +45,11 @@ enum class ODOutputFormat { Matrix, Omx };
 // "csv" (the OD matrix file) and "omx"; false for anything else.
 [[nodiscard]] bool ParseODOutputFormat(std::string_view name, ODOutputFormat& format);
 
+// True when an OMX file can hold `store`: every data set over the same
+// zones, names distinct, not empty, not "." and free of '/'. Otherwise
+// false with the message naming the first data set that cannot be held.
+[[nodiscard]] bool OmxCanHold(const ODStore& store, std::string& message);
+
 // The shape a file of this name is written in: OMX for a name ending in
 // .omx (any case), else the OD matrix file.
 ODOutputFormat DefaultODOutputFormat(std::string_view path);

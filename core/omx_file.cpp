@@ -327,27 +327,9 @@ ReadResult ReadOmxFile(const std::string& path, ODStore& store) {
 
 bool WriteOmxFile(const std::string& path, const ODStore& store, std::string& message) {
   // What an OMX file cannot hold is refused before the file is made.
+  if (!OmxCanHold(store, message)) return false;
   const DataSetInfo* first = store.DataSets.empty() ? nullptr : &store.DataSets.front();
   const size_t n = first != nullptr ? static_cast<size_t>(first->RowCount) : 0;
-  std::set<std::string> seen;
-  for (const DataSetInfo& info : store.DataSets) {
-    if (info.Name.empty() || info.Name.find('/') != std::string::npos || info.Name == ".") {
-      message = messages::OmxNameNotWritable(info.Name);
-      return false;
-    }
-    if (!seen.insert(info.Name).second) {
-      message = messages::OmxNameTwice(info.Name);
-      return false;
-    }
-    const bool sameZones =
-        static_cast<size_t>(info.RowCount) == n &&
-        std::equal(store.RowNames.begin() + info.RowNameStart, store.RowNames.begin() + info.RowNameStart + info.RowCount,
-                   store.RowNames.begin() + first->RowNameStart);
-    if (!sameZones) {
-      message = messages::OmxZonesDiffer(info.Name, first->Name);
-      return false;
-    }
-  }
 
   SilenceHdf5Errors();
   const Handle file(H5Fcreate(path.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT), H5Fclose);

@@ -31,9 +31,9 @@ bool OmxAvailable();
 // Writes `store` (a checked one) to `path` as an OMX file: one int32 matrix
 // per data set, the own-zone flows on the diagonal, the zone names of the
 // first data set as /lookup/zone_names, and the OMX_VERSION and SHAPE
-// attributes. Every data set must have the same zones; names must be
-// distinct, not empty and free of '/'. Gives false with the message when
-// the store cannot be written so or the file cannot be made.
+// attributes. A store OMX cannot hold (see OmxCanHold) is refused before
+// the file is made. Gives false with the message when the store cannot be
+// written so or the file cannot be made.
 [[nodiscard]] bool WriteOmxFile(const std::string& path, const ODStore& store, std::string& message);
 
 }  // namespace corvane

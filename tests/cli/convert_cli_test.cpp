@@ -67,7 +67,9 @@ TEST(ConvertCliTest, WritesTheMatrixFileInEachEncodingAndReadsBackTheSame) {
 TEST(ConvertCliTest, RefusesWithoutTouchingTheOutput) {
   const std::string in = TempPath("refuse.csv");
   const std::string out = TempPath("refuse-out.csv");
+  const std::string slashed = TempPath("refuse-slashed.csv");
   WriteFile(in, "A,𠮷\r\n𠮷,1\r\n");
+  WriteFile(slashed, "a/b,X\r\nX,1\r\n");
   struct Case {
     const char* name;
     Args args;
@@ -78,6 +80,8 @@ TEST(ConvertCliTest, RefusesWithoutTouchingTheOutput) {
        "「𠮷」(U+20BB7) は Shift_JIS (CP932) で表せない文字のため、ファイルを書き込めません。\r\n"},
       {"one file", {"convert", in}, 2, ""},
       {"unknown --to", {"convert", in, out, "--to", "xlsx"}, 2, ""},
+      // A build without HDF5 refuses OMX with the same status.
+      {"a name OMX cannot hold", {"convert", slashed, out, "--to", "omx"}, 2, ""},
       {"an encoding for OMX", {"convert", in, out, "--to", "omx", "--encoding", "cp932"}, 2, ""},
       {"a table format", {"convert", in, out, "--format", "tsv"}, 2, ""},
   };
@@ -92,6 +96,7 @@ TEST(ConvertCliTest, RefusesWithoutTouchingTheOutput) {
     EXPECT_EQ(FileBytes(out), "earlier");
   }
   std::filesystem::remove(in);
+  std::filesystem::remove(slashed);
   std::filesystem::remove(out);
 }
 
