@@ -132,15 +132,20 @@ matrix --od OD_FILE [options]
 
 読み込みの注意 / Notices (report, matrix):
   読み込めたファイルで確認してほしい点を「注意: 」に続けて 1 行ずつ標準エラーに
-  書き、集計はそのまま行います（終了コードは変わりません）。
+  書き、集計はそのまま行います（--strict がなければ終了コードは変わりません）。
   What looks wrong in the files read goes to standard error, one line each
-  after 「注意: 」; the report is written as before, exit status unchanged.
+  after 「注意: 」; the report is written as before, exit status unchanged
+  unless --strict is given.
 
 終了コード / Exit status:
   0  正常終了 / done
-  1  ファイルの内容に問題がある、または集計の警告（標準エラーに表示）
-     the file was rejected or the report gave a warning (on standard error)
-  2  使い方の誤り、またはファイルを開けない / usage error or unreadable file
+  1  ファイルの内容に問題がある、集計の警告（標準エラーに表示）、または
+     --strict で読み込みの注意がある
+     the file was rejected, the report gave a warning (on standard error),
+     or a notice with --strict
+  2  使い方の誤り、ファイルを開けない、または書き出す文字コードや形式で表せない
+     名前や文字がある / usage error, unreadable file, or a name or character
+     the chosen encoding or output format cannot hold
   3  出力を書き込めない（標準出力または --output のファイル、理由を標準エラーに表示）
      the output could not be written (standard output or the --output file;
      the reason is on standard error)
