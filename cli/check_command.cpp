@@ -36,12 +36,7 @@ int RunCheck(const std::vector<std::string>& args) {
   std::vector<Notice> notices = std::move(read.Notices);
   if (read.Ok() && groupPath) {
     GroupTable groups;
-    ReadResult groupRead = ReadGroupDefFile(*groupPath, groups);
-    if (groupRead.Ok()) {
-      notices.insert(notices.end(), groupRead.Notices.begin(), groupRead.Notices.end());
-      const std::vector<Notice> between = CheckGroupZones(store, groups);
-      notices.insert(notices.end(), between.begin(), between.end());
-    } else {
+    if (ReadResult groupRead = ReadGroupsForCommand(*groupPath, store, groups, notices); !groupRead.Ok()) {
       read = std::move(groupRead);
     }
   }
@@ -51,7 +46,7 @@ int RunCheck(const std::vector<std::string>& args) {
   if (!read.Details.empty()) out["details"] = read.Details;
   if (read.LooksLikeLongTable) out["long_table"] = true;
   out["notices"] = NoticesJson(notices);
-  if (const int written = WriteOutput(out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
+  if (const int written = WriteJson(out);
       written != kExitOk) {
     return written;
   }

@@ -55,7 +55,7 @@ int RunDump(const std::vector<std::string>& args) {
     dataSets.push_back(std::move(j));
   }
   out["notices"] = NoticesJson(outcome.Notices);
-  if (const int written = WriteOutput(out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
+  if (const int written = WriteJson(out);
       written != kExitOk) {
     return written;
   }

@@ -5,6 +5,7 @@
 
 #include "commands.h"
 #include "core/group_table.h"
+#include "notice_output.h"
 #include "texts.h"
 
 namespace corvane::cli {
@@ -37,7 +38,7 @@ int RunGroups(const std::vector<std::string>& args) {
     }
     members.push_back(std::move(zones));
   }
-  return WriteOutput(out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
+  return WriteJson(out);
 }
 
 }  // namespace corvane::cli

@@ -43,4 +43,15 @@ int ReadODForCommand(const std::string& path, ODStore& store, const ODInputChoic
   return ReadODForCommand(path, store, choice, notices);
 }
 
+ReadResult ReadGroupsForCommand(const std::string& path, const ODStore& store, GroupTable& groups,
+                                std::vector<Notice>& notices) {
+  ReadResult read = ReadGroupDefFile(path, groups);
+  if (read.Ok()) {
+    notices.insert(notices.end(), read.Notices.begin(), read.Notices.end());
+    const std::vector<Notice> between = CheckGroupZones(store, groups);
+    notices.insert(notices.end(), between.begin(), between.end());
+  }
+  return read;
+}
+
 }  // namespace corvane::cli

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/group_table.h"
 #include "core/od_formats.h"
 
 namespace corvane::cli {
@@ -23,5 +24,11 @@ void PrintRejection(const ReadResult& read, const ODInputChoice& choice);
 // and gives the exit status it means.
 int ReadODForCommand(const std::string& path, ODStore& store, const ODInputChoice& choice, std::vector<Notice>& notices);
 int ReadODForCommand(const std::string& path, ODStore& store, const ODInputChoice& choice);
+
+// Reads the group file into `groups` and gives the read's result. When it
+// is accepted, its notices and what it and `store` say of each other are
+// added to `notices`.
+[[nodiscard]] ReadResult ReadGroupsForCommand(const std::string& path, const ODStore& store, GroupTable& groups,
+                                              std::vector<Notice>& notices);
 
 }  // namespace corvane::cli

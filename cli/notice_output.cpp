@@ -2,9 +2,14 @@
 
 #include <iostream>
 
+#include "commands.h"
 #include "texts.h"
 
 namespace corvane::cli {
+
+int WriteJson(const nlohmann::ordered_json& out) {
+  return WriteOutput(out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
+}
 
 nlohmann::ordered_json NoticesJson(const std::vector<Notice>& notices) {
   auto out = nlohmann::ordered_json::array();

@@ -1,5 +1,6 @@
-// Notices on the command line: as JSON objects (dump, check) and as
-// 「注意: 」 lines on standard error (report, matrix).
+// JSON on standard output (dump, check, groups), and notices on the command
+// line: as JSON objects (dump, check) and as 「注意: 」 lines on standard
+// error (report, matrix).
 #pragma once
 
 #include <vector>
@@ -15,6 +16,10 @@ namespace corvane::cli {
 // replaced-bytes, "places" and "lines" where a notice names several, and
 // "message", its line of plain Japanese.
 nlohmann::ordered_json NoticesJson(const std::vector<Notice>& notices);
+
+// Writes `out` on one line to standard output, bytes that are not UTF-8
+// replaced, as WriteOutput does (and gives what it gives).
+int WriteJson(const nlohmann::ordered_json& out);
 
 // Each notice as 「注意: 」 and its line, on standard error.
 void PrintNotices(const std::vector<Notice>& notices);

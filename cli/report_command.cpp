@@ -198,14 +198,11 @@ int RunReportCommand(const std::vector<std::string>& args, Command command) {
   request.ODFileLoaded = true;
   GroupTable groups;
   if (parsed.GroupPath) {
-    const ReadResult groupRead = ReadGroupDefFile(*parsed.GroupPath, groups);
+    const ReadResult groupRead = ReadGroupsForCommand(*parsed.GroupPath, store, groups, notices);
     if (!groupRead.Ok()) {
       std::cerr << groupRead.Message;
       return groupRead.Status == ReadStatus::Unreadable ? kExitUsage : kExitRejected;
     }
-    notices.insert(notices.end(), groupRead.Notices.begin(), groupRead.Notices.end());
-    const std::vector<Notice> between = CheckGroupZones(store, groups);
-    notices.insert(notices.end(), between.begin(), between.end());
   }
   // The notices change nothing; --strict makes them fail the command
   // before anything is written.
