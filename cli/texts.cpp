@@ -38,7 +38,7 @@ OD のファイルの形 / Shapes of OD files (dump, check, report, matrix, conv
                            データセット, dataset or data set (any case)
 
 dump OD_FILE
-  OD行列ファイルを画面と同じ規則で読み込み、データセットごとの名前、地域名、
+  OD行列ファイルを画面と同じ規則で読み込み、データセットごとの名前、地区名、
   セルの値、自地区内移動数を JSON で標準出力に書きます。
   Reads an OD matrix file exactly as the window does and prints every data
   set (names, row and column zones, cells, own-zone flows) as JSON.
@@ -60,7 +60,7 @@ check --od OD_FILE [--groups GROUP_FILE]
 convert IN OUT
   IN を読み込み、OUT に OD行列ファイル（CSV、データセットごとに見出し行と各行、
   間に空行、自地区内移動数は対角、CR LF 改行）か OMX ファイル（データセット
-  ごとに int32 の行列、地域名は /lookup/zone_names）として書きます。
+  ごとに int32 の行列、地区名は /lookup/zone_names）として書きます。
   Reads IN and writes it to OUT as an OD matrix file (CSV: one block per
   data set, an empty line between blocks, own-zone flows on the diagonal,
   CR LF) or as an OMX file (one int32 matrix per data set, zone names in
@@ -72,7 +72,7 @@ convert IN OUT
                            the CSV's encoding (default as for report --output)
 
 groups GROUP_FILE
-  グループ定義ファイルを読み込み、グループ名、地域名、各グループに属する地域の
+  グループ定義ファイルを読み込み、グループ名、地区名、各グループに属する地区の
   位置を JSON で書きます。
   Reads a group definition file and prints its groups, zones and members
   as JSON.
