@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include "../file_bytes.h"
 #include "process.h"
 
 namespace corvane {
@@ -18,16 +19,9 @@ std::string TempPath(const std::string& name) {
   return (std::filesystem::temp_directory_path() / ("corvane-convert-" + std::to_string(::getpid()) + "-" + name)).string();
 }
 
-void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+void WriteFile(const std::string& path, const std::string& bytes) { testing_support::WriteFileBytes(path, bytes); }
 
-std::string FileBytes(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << file.rdbuf();
-  return bytes.str();
-}
+std::string FileBytes(const std::string& path) { return testing_support::FileBytes(path); }
 
 const std::string kMatrix = "平日,01,東京\r\n01,1,2\r\n東京,3,4\r\n\r\n休日,01,東京\r\n01,0,5\r\n東京,6,0\r\n";
 

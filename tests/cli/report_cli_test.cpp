@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include "../file_bytes.h"
 #include "process.h"
 
 namespace corvane {
@@ -68,12 +69,8 @@ TEST(ReportCliTest, OutputFileGetsTheTextAndStdoutNothing) {
                                      "--dest-zone", "C", "--values", "2", "--output", path.string()});
   EXPECT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(result.out, "");
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
   // A .txt file opens in a spreadsheet, so it gets the byte-order mark.
-  EXPECT_EQ(text.str(), "\xEF\xBB\xBF\t純移動：A→B:C\r\nH1\t-3\r\n");
-  file.close();  // Windows removes no file that is still open
+  EXPECT_EQ(testing_support::FileBytes(path), "\xEF\xBB\xBF\t純移動：A→B:C\r\nH1\t-3\r\n");
   std::filesystem::remove(path);
 }
 
@@ -107,11 +104,7 @@ TEST(ReportCliTest, EncodingAndFormatOfWhatIsWritten) {
       EXPECT_EQ(result.out, c.bytes);
       continue;
     }
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    EXPECT_EQ(text.str(), c.bytes);
-    file.close();  // Windows removes no file that is still open
+    EXPECT_EQ(testing_support::FileBytes(path), c.bytes);
     std::filesystem::remove(path);
   }
 }

@@ -12,6 +12,7 @@
 
 #include "core/od_reader.h"
 #include "core/line_reader.h"
+#include "../file_bytes.h"
 #include "same_store.h"
 
 namespace corvane {
@@ -63,10 +64,7 @@ void ExpectEverySplitSame(const std::string& bytes, const std::vector<uint64_t>&
 }
 
 std::string FileBytes(const std::string& name) {
-  std::ifstream in(std::string(CORVANE_TEST_DATA_DIR) + "/" + name, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
+  return testing_support::FileBytes(std::string(CORVANE_TEST_DATA_DIR) + "/" + name);
 }
 
 TEST(ParallelReadTest, FileSharedAmongThreadsReadsAlike) {

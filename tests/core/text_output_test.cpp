@@ -7,15 +7,13 @@
 #include <iterator>
 #include <string>
 
+#include "../file_bytes.h"
 #include "core/line_reader.h"
 
 namespace corvane {
 namespace {
 
-std::string FileBytes(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
+using testing_support::FileBytes;
 
 // What the reader's encoding detection and decoder make of written bytes.
 std::string DecodeAsRead(const std::string& bytes) {
