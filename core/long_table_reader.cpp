@@ -144,6 +144,7 @@ struct Chunk {
   std::vector<Problem> Problems;
   std::vector<Repeat> Repeats;
   std::vector<CellTally> Tallies;  // pass 2: per data set
+  LineTally Skipped;               // pass 2: skipped lines that hold a cell, numbered within the chunk from 0
   uint64_t LineCount = 0;  // every line of the chunk, separators too
 };
 
@@ -305,13 +306,29 @@ bool Claim(Target& target, uint64_t cell) {
   return (before & bit) == 0;
 }
 
+// Whether a line holds any non-empty cell, as the splitter cuts it. Only
+// the lines left out for their empty first cell ask, so it stays off the
+// path of the data lines.
+[[gnu::noinline]] bool HoldsACell(std::string_view line, const Shape& shape, Scratch& scratch) {
+  std::vector<std::string_view>& split = scratch.Split;
+  SplitFieldViews(scratch.Decoder.Text(line), split, shape.Separator);
+  return std::any_of(split.begin(), split.end(), [](std::string_view cell) { return !cell.empty(); });
+}
+
 // Pass 1 (`target` null) or pass 2 on one line.
 void ReadLine(std::string_view line, const Shape& shape, Chunk& chunk, Scratch& scratch, Target* target) {
   const uint64_t lineIndex = chunk.LineCount++;
   // Pass 1 needs the names alone.
   const bool plain = CutFields(line, shape, target != nullptr ? shape.Fields : shape.ZoneAt() + 2, scratch);
   const std::vector<std::string_view>& fields = scratch.Fields;
-  if (fields[0].empty()) return;  // a separator line
+  // A line whose first cell is empty is left out: a separator line, a
+  // line of empty cells, a spreadsheet's total line (,total,99), but also
+  // a line that lacks its origin (,b,7), which is why one that holds a
+  // cell is counted for a notice.
+  if (fields[0].empty()) {
+    if (target != nullptr && HoldsACell(line, shape, scratch)) chunk.Skipped.Note(1, static_cast<int64_t>(lineIndex));
+    return;
+  }
   const std::string_view origin = fields[shape.ZoneAt()], destination = fields[shape.ZoneAt() + 1];
   if (origin.empty() || destination.empty()) {
     if (target != nullptr) chunk.Problems.push_back({lineIndex, ProblemKind::MissingZone, 0, 0});
@@ -365,9 +382,10 @@ void ReadChunk(const ByteSource& source, const TextFormat& format, uint64_t begi
 
 // Finds the header: the first line whose first field is not empty. Gives
 // false when there is none; `textStart` is set to the offset after it and
-// `headerLine` to its line number.
+// `headerLine` to its line number. The lines before it that hold a cell
+// are counted in `skipped`.
 bool ReadHeader(const ByteSource& source, const TextFormat& format, LongLayout layout, Shape& shape, uint64_t& textStart,
-                uint64_t& headerLine, std::string_view& message) {
+                uint64_t& headerLine, LineTally& skipped, std::string_view& message) {
   LineReader reader(source, format);
   std::string_view line;
   std::vector<std::string_view> fields;
@@ -375,7 +393,12 @@ bool ReadHeader(const ByteSource& source, const TextFormat& format, LongLayout l
     ++headerLine;
     shape.Separator = line.find('\t') != std::string_view::npos && line.find(',') == std::string_view::npos ? '\t' : ',';
     int32_t n = SplitFieldViews(line, fields, shape.Separator);
-    if (fields[0].empty()) continue;
+    if (fields[0].empty()) {
+      if (std::any_of(fields.begin(), fields.begin() + n, [](std::string_view cell) { return !cell.empty(); })) {
+        skipped.Note(1, static_cast<int64_t>(headerLine));
+      }
+      continue;
+    }
     textStart = reader.Position();
     while (n > 0 && fields[static_cast<size_t>(n - 1)].empty()) --n;
     shape.Stacked = layout == LongLayout::Stacked || (layout == LongLayout::Auto && IsStackedHeading(fields[0]));
@@ -420,7 +443,8 @@ ReadResult ReadLongTableSource(const ByteSource& source, ODStore& store, LongLay
     Shape shape;
     uint64_t textStart = 0, headerLine = 0;
     std::string_view headerProblem;
-    if (!ReadHeader(source, format, layout, shape, textStart, headerLine, headerProblem)) {
+    LineTally skipped;  // lines in the file, counted from 1
+    if (!ReadHeader(source, format, layout, shape, textStart, headerLine, skipped, headerProblem)) {
       if (source.ReadError()) return ReadResult{ReadStatus::Unreadable, std::string()};
       return ReadResult{ReadStatus::Rejected, std::string(headerProblem)};
     }
@@ -514,6 +538,8 @@ ReadResult ReadLongTableSource(const ByteSource& source, ODStore& store, LongLay
         problem.Line += lineBase + 1;
         problems.push_back(problem);
       }
+      skipped.Count += chunk.Skipped.Count;
+      for (const int64_t line : chunk.Skipped.Lines) skipped.Lines.push_back(line + static_cast<int64_t>(lineBase) + 1);
       lineBase += chunk.LineCount;
     }
     for (size_t k = 0; k < problems.size() && k < kMaxListedProblems; ++k) {
@@ -530,8 +556,12 @@ ReadResult ReadLongTableSource(const ByteSource& source, ODStore& store, LongLay
     if (!text.empty()) return ReadResult{ReadStatus::Rejected, text};
     SplitIntraFlows(store);
 
-    // Notices, data set by data set: its cells, its repeated pairs, its names.
+    // Notices: the skipped lines, which belong to no data set (a line of
+    // the columns layout holds every data set's value, and one of the
+    // stacked layout lacks the name of its own); then data set by data
+    // set: its cells, its repeated pairs, its names.
     ReadResult result{ReadStatus::Accepted, std::string()};
+    skipped.AppendNotice(NoticeKind::SkippedLine, NoticeFile::OD, result.Notices);
     TextDecoder decoder(format.Encoding);
     for (size_t d = 0; d < dataSetCount; ++d) {
       CellTally tally;

@@ -13,6 +13,10 @@
 // full square matrix over them. A pair without a line is 0, a pair that
 // stands twice is added up, and a line whose origin equals its destination
 // gives the own-zone flow. Cells are read like the matrix file's.
+// A line whose first cell is empty is left out, as a separator line is in
+// the matrix file; when it holds any other cell (a total line, or a line
+// that lacks its origin in the columns layout), the read gives a
+// skipped-line notice with the count and the first lines.
 #pragma once
 
 #include <string>
@@ -33,9 +37,10 @@ enum class LongLayout {
 
 // Reads the long table at `path` into `store`, replacing everything it
 // held, with the own-zone flows split off as after a matrix read. Not Ok
-// when the header does not fit the layout, a line lacks its origin or
-// destination, or a value (or a sum of repeated pairs) is out of range; the
-// message names the lines. The store is then empty or holds what was read.
+// when the header does not fit the layout, a line that is read (its first
+// cell not empty) lacks its origin or destination, or a value (or a sum of
+// repeated pairs) is out of range; the message names the lines. The store
+// is then empty or holds what was read.
 [[nodiscard]] ReadResult ReadLongTableFile(const std::string& path, ODStore& store, LongLayout layout,
                                             const ReadOptions& options = ReadOptions());
 

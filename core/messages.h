@@ -238,6 +238,12 @@ inline std::string NoticeDuplicatePairs(std::string_view dataSet, int64_t count,
   return InBrackets(dataSet) + ": 2 行以上にある発地・着地の組 " + std::to_string(count) + " 組の値を足し合わせました（" +
          InBrackets(origin) + "から" + InBrackets(destination) + (more ? "ほか）" : "）");
 }
+// Long tables: lines left out because their first cell is empty while
+// another cell is not (a total line, or a line that lacks its origin).
+inline std::string NoticeSkippedLines(int64_t count, std::string_view lines, bool more) {
+  return "先頭のセルが空の行 " + std::to_string(count) + " 行を読み飛ばしました（" + std::string(lines) +
+         (more ? "ほか" : "") + "）";
+}
 // After the notices shown, the count of the rest.
 inline std::string MoreNotices(size_t more) { return "ほか " + std::to_string(more) + " 件"; }
 

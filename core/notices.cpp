@@ -134,6 +134,16 @@ std::string FirstCell(const Notice& notice) {
   return messages::NoticeCell(place.Row, place.Column, place.Text);
 }
 
+// The lines a notice names: "12 行目、40 行目".
+std::string LinesNamed(const Notice& notice) {
+  std::string lines;
+  for (size_t k = 0; k < notice.Lines.size(); ++k) {
+    if (k > 0) lines += messages::kListSeparator;
+    lines += messages::LineNumber(notice.Lines[k]);
+  }
+  return lines;
+}
+
 bool More(const Notice& notice, size_t shown) { return notice.Count.value_or(0) > static_cast<int64_t>(shown); }
 
 }  // namespace
@@ -151,6 +161,7 @@ std::string_view NoticeKindId(NoticeKind kind) {
     case NoticeKind::GroupZoneMissing: return "group-zone-missing";
     case NoticeKind::GroupNoZone: return "group-no-zone";
     case NoticeKind::DuplicatePair: return "duplicate-pair";
+    case NoticeKind::SkippedLine: return "skipped-line";
   }
   return "";
 }
@@ -192,15 +203,9 @@ std::string LineOf(const Notice& notice) {
       return messages::NoticePaddedName(dataSet, VisibleName(text), TrimBlank(text));
     case NoticeKind::DuplicateZone:
       return messages::NoticeDuplicateZone(dataSet, text, count);
-    case NoticeKind::ReplacedBytes: {
-      std::string lines;
-      for (size_t k = 0; k < notice.Lines.size(); ++k) {
-        if (k > 0) lines += messages::kListSeparator;
-        lines += messages::LineNumber(notice.Lines[k]);
-      }
+    case NoticeKind::ReplacedBytes:
       return messages::NoticeReplacedBytes(notice.File == NoticeFile::OD ? messages::kODFile : messages::kGroupFile, count,
-                                           lines, More(notice, notice.Lines.size()));
-    }
+                                           LinesNamed(notice), More(notice, notice.Lines.size()));
     case NoticeKind::GroupZoneMissing:
       return messages::NoticeGroupZoneMissing(notice.Group.value_or(""), VisibleName(text), notice.Suggestion.value_or(""));
     case NoticeKind::GroupNoZone:
@@ -208,6 +213,8 @@ std::string LineOf(const Notice& notice) {
     case NoticeKind::DuplicatePair:
       return messages::NoticeDuplicatePairs(dataSet, count, notice.Row.value_or(""), notice.Column.value_or(""),
                                             More(notice, 1));
+    case NoticeKind::SkippedLine:
+      return messages::NoticeSkippedLines(count, LinesNamed(notice), More(notice, notice.Lines.size()));
   }
   return {};
 }
@@ -319,15 +326,15 @@ void CellTally::Append(CellTally&& later) {
   RoundingNanos += later.RoundingNanos;
 }
 
-void ReplacedTally::Append(const ReplacedTally& other) {
+void LineTally::Append(const LineTally& other) {
   Count += other.Count;
   Lines.insert(Lines.end(), other.Lines.begin(), other.Lines.end());
 }
 
-void ReplacedTally::AppendNotice(NoticeFile file, std::vector<Notice>& notices) const {
+void LineTally::AppendNotice(NoticeKind kind, NoticeFile file, std::vector<Notice>& notices) const {
   if (Count == 0) return;
   Notice& notice = notices.emplace_back();
-  notice.Kind = NoticeKind::ReplacedBytes;
+  notice.Kind = kind;
   notice.File = file;
   notice.Count = Count;
   notice.Lines = Lines;

@@ -33,6 +33,7 @@ enum class NoticeKind {
   GroupZoneMissing,  // a group member that no data set has
   GroupNoZone,       // a group none of whose members is an OD zone
   DuplicatePair,     // long tables: origin-destination pairs on more than one line, added up
+  SkippedLine,       // long tables: lines left out for their empty first cell while another cell is not
 };
 
 // The identifier of a kind in machine-readable output: "text-cell", …
@@ -62,7 +63,8 @@ struct Notice {
   // text-cell and partial-number: the first five cells, in file order (the
   // first of them is also in Row, Column and Text).
   std::vector<NoticePlace> Places;
-  // replaced-bytes: the first five line numbers, counted from 1.
+  // replaced-bytes and skipped-line: the first five line numbers, counted
+  // from 1.
   std::vector<int64_t> Lines;
 };
 
@@ -129,9 +131,9 @@ struct CellTally {
   void NoteUnusual(const CellNumber& number, int32_t row, int32_t column, std::string_view text, bool decoded);
 };
 
-// Characters that did not decode (U+FFFD), counted as lines are read, in
-// any order; the notice gives the count and the first five lines.
-struct ReplacedTally {
+// Lines that gave a notice, counted as they are read, in any order; the
+// notice gives the count and the first five lines.
+struct LineTally {
   int64_t Count = 0;
   std::vector<int64_t> Lines;  // at most five of each range of lines: its first
 
@@ -140,9 +142,17 @@ struct ReplacedTally {
     Count += count;
     if (Lines.size() < CellTally::kPlacesKept) Lines.push_back(line);
   }
-  void Append(const ReplacedTally& other);
+  void Append(const LineTally& other);
+  // Appends the notice of `kind` when anything was counted.
+  void AppendNotice(NoticeKind kind, NoticeFile file, std::vector<Notice>& notices) const;
+};
+
+// Characters that did not decode (U+FFFD), counted with their lines.
+struct ReplacedTally : LineTally {
   // Appends the replaced-bytes notice when anything was replaced.
-  void AppendNotice(NoticeFile file, std::vector<Notice>& notices) const;
+  void AppendNotice(NoticeFile file, std::vector<Notice>& notices) const {
+    LineTally::AppendNotice(NoticeKind::ReplacedBytes, file, notices);
+  }
 };
 
 // Appends the text-cell, partial-number and rounded notices of one data

@@ -5,8 +5,10 @@
 // square over the zones, each cell the sum of its lines' values, and the
 // read accepted exactly when no line lacks a zone and no value or sum
 // leaves the 32-bit range. Notices come only after an accepted read and
-// are valid UTF-8. Then the same bytes read by several threads in small
-// chunks must give exactly the one-thread store, message and notices.
+// are valid UTF-8; the first is the skipped-line notice exactly when a
+// line with an empty first cell holds another cell, with their count and
+// first five line numbers. Then the same bytes read by several threads in
+// small chunks must give exactly the one-thread store, message and notices.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -49,6 +51,8 @@ struct PlainLong {
   Numbering Zones;
   std::vector<std::string> DataSets;
   std::map<std::pair<size_t, std::pair<size_t, size_t>>, int64_t> Sums;  // (data set, (origin, destination))
+  int64_t Skipped = 0;                // lines left out that hold a cell
+  std::vector<int64_t> SkippedLines;  // the first five, counted from 1
 };
 
 bool IsStackedHeading(std::string_view cell) {
@@ -66,10 +70,21 @@ PlainLong ReadLongPlainly(const corvane::ByteSource& source, LongLayout layout) 
   bool stacked = false;
   size_t values = 0;
   bool header = false;
+  int64_t lineNumber = 0;
+  auto skip = [&](size_t count) {
+    const auto end = f.begin() + static_cast<std::ptrdiff_t>(count);
+    if (std::any_of(f.begin(), end, [](std::string_view c) { return !c.empty(); }) && plain.Skipped++ < 5) {
+      plain.SkippedLines.push_back(lineNumber);
+    }
+  };
   while (!header && reader.Next(line)) {
+    ++lineNumber;
     separator = line.find('\t') != std::string_view::npos && line.find(',') == std::string_view::npos ? '\t' : ',';
     int32_t n = corvane::SplitFieldViews(line, f, separator);
-    if (f[0].empty()) continue;
+    if (f[0].empty()) {
+      skip(static_cast<size_t>(n));
+      continue;
+    }
     header = true;
     while (n > 0 && f[static_cast<size_t>(n - 1)].empty()) --n;
     stacked = layout == LongLayout::Stacked || (layout == LongLayout::Auto && IsStackedHeading(f[0]));
@@ -83,9 +98,13 @@ PlainLong ReadLongPlainly(const corvane::ByteSource& source, LongLayout layout) 
   Numbering dataSets;
   const size_t zoneAt = stacked ? 1 : 0;
   while (reader.Next(line)) {
+    ++lineNumber;
     const auto count = static_cast<size_t>(corvane::SplitFieldViews(line, f, separator));
     auto field = [&](size_t i) { return i < count ? f[i] : std::string_view(); };
-    if (field(0).empty()) continue;  // a separator line
+    if (field(0).empty()) {
+      skip(count);
+      continue;
+    }
     if (field(zoneAt).empty() || field(zoneAt + 1).empty()) {
       accepted = false;
       continue;
@@ -115,6 +134,15 @@ void CheckAgainstPlain(const corvane::ODStore& store, const corvane::ReadResult&
   for (const corvane::Notice& notice : outcome.Notices) FUZZ_CHECK(corvane::IsValidUtf8(corvane::NoticeLine(notice)));
   FUZZ_CHECK(corvane::IsValidUtf8(outcome.Message));
   if (!outcome.Ok()) return;
+
+  const bool skipped = !outcome.Notices.empty() && outcome.Notices[0].Kind == corvane::NoticeKind::SkippedLine;
+  FUZZ_CHECK(skipped == (plain.Skipped > 0));
+  if (skipped) {
+    FUZZ_CHECK(outcome.Notices[0].Count == plain.Skipped && outcome.Notices[0].Lines == plain.SkippedLines);
+  }
+  for (size_t k = 1; k < outcome.Notices.size(); ++k) {
+    FUZZ_CHECK(outcome.Notices[k].Kind != corvane::NoticeKind::SkippedLine);
+  }
 
   const std::vector<std::string>& zones = plain.Zones.Names;
   const size_t n = zones.size();

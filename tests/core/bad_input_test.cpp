@@ -242,10 +242,11 @@ TEST_F(BadInputTest, LongTableTable) {
       // a line of one field has no destination: named by its number
       {"a line of fewer than three fields", "o,d,v\r\na,b,1\r\nc\r\n", ReadStatus::Rejected,
        "3 行目に発地か着地がありません。\r\n", {}, {}, {}, ""},
-      // a line whose first cell is empty is a separator, as in the matrix
-      // file, whatever follows: a total line (,計,99) is left out so
+      // a line whose first cell is empty is left out, as a separator is in
+      // the matrix file, whatever follows: a total line (,計,99) so, and a
+      // line without its origin too, but with a notice of the lines
       {"a line without its origin", "o,d,v\r\na,b,1\r\n,b,7\r\n", ReadStatus::Accepted, "", {"a", "b"},
-       {0, 1, 0, 0}, {0, 0}, ""},
+       {0, 1, 0, 0}, {0, 0}, "skipped-line"},
       // quoted names keep their commas, and a quoted value is read too
       {"quoted names with commas", "o,d,v\r\n\"a,b\",\"c,d\",\"5\"\r\n", ReadStatus::Accepted, "", {"a,b", "c,d"},
        {0, 5, 0, 0}, {0, 0}, ""},

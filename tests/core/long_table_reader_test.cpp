@@ -108,24 +108,30 @@ TEST(LongTableReaderTest, ALongListOfProblemsIsCutShort) {
   EXPECT_NE(got.Outcome.Message.find("ほかに 5 件の問題があります。\r\n"), std::string::npos);
 }
 
-// Every split across threads gives the one-thread store and message; the
-// table repeats pairs across chunks and has lines of problems in them.
+// Every split across threads gives the one-thread store, message and
+// notices; the table repeats pairs across chunks and has lines of problems
+// (or, read without them, skipped lines) in them.
 TEST(LongTableReaderTest, ThreadsAndChunksGiveTheOneThreadRead) {
-  std::string text = "origin,destination,v,w\r\n";
-  for (int i = 0; i < 400; ++i) {
-    text += std::to_string((i * 7) % 23) + "," + std::to_string((i * 5) % 19) + "," + std::to_string(i) + "," +
-            std::to_string(i % 3) + "\r\n";
-    if (i % 97 == 0) text += "x,,1\r\n";
-  }
-  const Read once = ReadLong(text);
-  ASSERT_NE(once.Outcome.Message, "");  // the problem lines are found
-  ASSERT_GT(once.Store.RowTotal(), 0);
-  for (int threads : {2, 3, 8}) {
-    for (uint64_t chunk : {1u, 7u, 100u, 1000u}) {
-      SCOPED_TRACE("threads " + std::to_string(threads) + ", chunks of " + std::to_string(chunk));
-      const Read split = ReadLong(text, LongLayout::Auto, threads, chunk);
-      EXPECT_EQ(split.Outcome.Message, once.Outcome.Message);
-      ExpectSameStore(once.Store, split.Store);
+  for (const bool problems : {true, false}) {
+    std::string text = "origin,destination,v,w\r\n";
+    for (int i = 0; i < 400; ++i) {
+      text += std::to_string((i * 7) % 23) + "," + std::to_string((i * 5) % 19) + "," + std::to_string(i) + "," +
+              std::to_string(i % 3) + "\r\n";
+      if (i % 97 == 0) text += problems ? "x,,1\r\n" : ",total,1\r\n";
+    }
+    SCOPED_TRACE(problems ? "lines of problems" : "skipped lines");
+    const Read once = ReadLong(text);
+    ASSERT_EQ(once.Outcome.Message != "", problems);  // the problem lines are found
+    ASSERT_EQ(once.Outcome.Notices.empty(), problems);
+    ASSERT_GT(once.Store.RowTotal(), 0);
+    for (int threads : {2, 3, 8}) {
+      for (uint64_t chunk : {1u, 7u, 100u, 1000u}) {
+        SCOPED_TRACE("threads " + std::to_string(threads) + ", chunks of " + std::to_string(chunk));
+        const Read split = ReadLong(text, LongLayout::Auto, threads, chunk);
+        EXPECT_EQ(split.Outcome.Message, once.Outcome.Message);
+        EXPECT_EQ(NoticeLines(split.Outcome.Notices), NoticeLines(once.Outcome.Notices));
+        ExpectSameStore(once.Store, split.Store);
+      }
     }
   }
 }
@@ -151,6 +157,14 @@ TEST(LongTableReaderTest, NoticesOfTheCellsAndTheRepeatedPairs) {
        "「A」: 2 行以上にある発地・着地の組 2 組の値を足し合わせました（「a」から「b」ほか）\r\n"},
       {"a zone named like a total", "o,d,v\n合計,a,1\n",
        "「v」: 地区「合計」は合計の行・列のようですが、地区のひとつとして読みました。流入・流出に加わり、これを含む合計は二重になります\r\n"},
+      // A line without its origin is left out like a total line, but not
+      // silently; lines before the header count too.
+      {"a line without its origin", "o,d,v\na,b,1\n,b,7\n",
+       "先頭のセルが空の行 1 行を読み飛ばしました（3 行目）\r\n"},
+      {"skipped lines: the first five named, stacked too",
+       ",,表1\ndataset,o,d,v\n,a,b,1\nA,a,b,1\n,total,,99\n,,,9\n,x\n,,,\t\n",
+       "先頭のセルが空の行 6 行を読み飛ばしました（1 行目、3 行目、5 行目、6 行目、7 行目ほか）\r\n"},
+      {"empty lines and lines of empty cells say nothing", "\n,,\no,d,v\n\na,b,1\n,,\n, ,\"\"\n\n", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -161,6 +175,9 @@ TEST(LongTableReaderTest, NoticesOfTheCellsAndTheRepeatedPairs) {
   const Read repeated = ReadLong("o,d,v\na,b,1\na,b,2\n");
   ASSERT_EQ(repeated.Outcome.Notices.size(), 1u);
   EXPECT_EQ(NoticeKindId(repeated.Outcome.Notices[0].Kind), "duplicate-pair");
+  const Read skipped = ReadLong("o,d,v\na,b,1\n,b,7\n");
+  ASSERT_EQ(skipped.Outcome.Notices.size(), 1u);
+  EXPECT_EQ(NoticeKindId(skipped.Outcome.Notices[0].Kind), "skipped-line");
 }
 
 }  // namespace
