@@ -1,9 +1,9 @@
 #include "bench_files.h"
 
-#include <iconv.h>
-
 #include <charconv>
 #include <stdexcept>
+
+#include "core/platform.h"
 
 namespace corvane::bench {
 namespace {
@@ -48,17 +48,8 @@ std::string DataSetName(int32_t d) {
 }
 
 std::string ToWindows31J(const std::string& utf8) {
-  iconv_t cd = ::iconv_open("CP932", "UTF-8");
-  if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("no CP932 converter");
-  std::string out(utf8.size() * 2 + 16, '\0');
-  char* in = const_cast<char*>(utf8.data());
-  size_t inLeft = utf8.size();
-  char* outPtr = out.data();
-  size_t outLeft = out.size();
-  const size_t result = ::iconv(cd, &in, &inLeft, &outPtr, &outLeft);
-  ::iconv_close(cd);
-  if (result == static_cast<size_t>(-1)) throw std::runtime_error("text without a CP932 form");
-  out.resize(out.size() - outLeft);
+  std::string out, unmappable;
+  if (!platform::EncodeWindows31J(utf8, out, unmappable)) throw std::runtime_error("text without a CP932 form");
   return out;
 }
 
