@@ -369,16 +369,33 @@ void AppendNameNotices(const ODStore& store, size_t dataSet, std::vector<Notice>
     notice.DataSet = d.Name;
     return;
   }
-  std::unordered_map<std::string_view, int64_t> seen;
-  seen.reserve(static_cast<size_t>(d.RowCount));
-  std::vector<std::string_view> twice;
+  const auto rowName = [&](int32_t r) -> const std::string& {
+    return store.RowNames[static_cast<size_t>(d.RowNameStart + r)];
+  };
+  // Names twice are found with an open-addressing table of rows made once: no
+  // allocation per name, since the reader runs this on every thread at once
+  // and a heap that serialises threads (Wine's) made a node per name the
+  // slowest step of the read. A slot holds the first row of a name and how
+  // often it came; a name is listed when it comes the second time.
+  struct Slot {
+    int32_t Row = -1;
+    int32_t Count = 0;
+  };
+  size_t size = 16;
+  while (size < static_cast<size_t>(d.RowCount) * 2) size *= 2;
+  std::vector<Slot> slots(size);
+  std::vector<size_t> twice;  // slots, in the order of the names' second rows
+  const std::hash<std::string_view> hash;
   for (int32_t r = 0; r < d.RowCount; ++r) {
-    const std::string& name = store.RowNames[static_cast<size_t>(d.RowNameStart + r)];
+    const std::string& name = rowName(r);
     if (IsTotalLike(name)) named(NoticeKind::TotalLikeZone, name);
     if (IsPadded(name)) named(NoticeKind::PaddedName, name);
-    if (++seen[name] == 2) twice.push_back(name);
+    size_t k = hash(name) & (size - 1);
+    while (slots[k].Row >= 0 && rowName(slots[k].Row) != name) k = (k + 1) & (size - 1);
+    if (slots[k].Row < 0) slots[k].Row = r;
+    if (++slots[k].Count == 2) twice.push_back(k);
   }
-  for (std::string_view name : twice) named(NoticeKind::DuplicateZone, std::string(name)).Count = seen[name];
+  for (size_t k : twice) named(NoticeKind::DuplicateZone, rowName(slots[k].Row)).Count = slots[k].Count;
 }
 
 std::vector<Notice> CheckGroupZones(const ODStore& store, const GroupTable& groups) {

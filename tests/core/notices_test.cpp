@@ -47,6 +47,32 @@ TEST(NoticesTest, EachKindOnItsFixture) {
   }
 }
 
+// Enough names that some share a place in the duplicate search: every name
+// of the first half comes again in the second, so each is told once, in
+// order, and no two different names are taken for one.
+TEST(NoticesTest, EveryRepeatedNameAmongMany) {
+  constexpr int kNames = 300;
+  std::string header = "A";
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int z = 0; z < kNames; ++z) header += ",Z" + std::to_string(z);
+  }
+  std::string row;
+  for (int c = 0; c < 2 * kNames; ++c) row += ",0";
+  std::string od = header + "\r\n";
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int z = 0; z < kNames; ++z) od += "Z" + std::to_string(z) + row + "\r\n";
+  }
+  MemoryByteSource source(od);
+  ODStore store;
+  const ReadResult read = ReadODSource(source, store);
+  ASSERT_TRUE(read.Ok()) << read.Message;
+  Lines expected;
+  for (int z = 0; z < kNames; ++z) {
+    expected.push_back("「A」: 地区名「Z" + std::to_string(z) + "」が縦に 2 回あります。集計には最初のものを使います");
+  }
+  EXPECT_EQ(NoticeTexts(read.Notices), expected);
+}
+
 TEST(NoticesTest, CleanFilesGiveNone) {
   for (const char* file : {"od_cp932_crlf.csv", "od_utf8_bom.csv", "od_utf8_lf.csv", "window_od.csv"}) {
     SCOPED_TRACE(file);
