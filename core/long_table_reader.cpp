@@ -145,6 +145,8 @@ struct Chunk {
   std::vector<Repeat> Repeats;
   std::vector<CellTally> Tallies;  // pass 2: per data set
   LineTally Skipped;               // pass 2: skipped lines that hold a cell, numbered within the chunk from 0
+  bool Replacing = false;          // pass 1 decoded a byte of the chunk to U+FFFD
+  ReplacedTally Replaced;          // pass 2: U+FFFD per line, numbered within the chunk from 0
   uint64_t LineCount = 0;  // every line of the chunk, separators too
 };
 
@@ -315,9 +317,24 @@ bool Claim(Target& target, uint64_t cell) {
   return std::any_of(split.begin(), split.end(), [](std::string_view cell) { return !cell.empty(); });
 }
 
+// The U+FFFD that the names of a plain line decode to. Every line counts,
+// whether its names were decoded or found again by their bytes, so the
+// count and the lines do not depend on where the chunks start. Asked only
+// in a chunk where pass 1 replaced a byte (pass 1 decodes the bytes of
+// every name of the chunk at least once), so it stays off the path of the
+// data lines.
+[[gnu::noinline]] int64_t NameReplacements(const Shape& shape, Scratch& scratch) {
+  const uint64_t before = scratch.Decoder.Replacements();
+  scratch.Decoder.Text(scratch.Fields[shape.ZoneAt()]);
+  scratch.Decoder.Text(scratch.Fields[shape.ZoneAt() + 1]);
+  if (shape.Stacked) scratch.Decoder.Text(scratch.Fields[0]);
+  return static_cast<int64_t>(scratch.Decoder.Replacements() - before);
+}
+
 // Pass 1 (`target` null) or pass 2 on one line.
 void ReadLine(std::string_view line, const Shape& shape, Chunk& chunk, Scratch& scratch, Target* target) {
   const uint64_t lineIndex = chunk.LineCount++;
+  const uint64_t replacedBefore = scratch.Decoder.Replacements();
   // Pass 1 needs the names alone.
   const bool plain = CutFields(line, shape, target != nullptr ? shape.Fields : shape.ZoneAt() + 2, scratch);
   const std::vector<std::string_view>& fields = scratch.Fields;
@@ -364,6 +381,14 @@ void ReadLine(std::string_view line, const Shape& shape, Chunk& chunk, Scratch& 
       repeat->Values.push_back(number.Value);
     }
   }
+  // A line that went through the splitter was decoded whole, and counts
+  // whole as such a line of a matrix does; one cut as bytes counts its names.
+  if (!plain) {
+    chunk.Replaced.Note(static_cast<int64_t>(scratch.Decoder.Replacements() - replacedBefore),
+                        static_cast<int64_t>(lineIndex));
+  } else if (chunk.Replacing) {
+    chunk.Replaced.Note(NameReplacements(shape, scratch), static_cast<int64_t>(lineIndex));
+  }
 }
 
 // Reads the lines that start in [begin, limit): pass 1, or pass 2 with a target.
@@ -376,20 +401,22 @@ void ReadChunk(const ByteSource& source, const TextFormat& format, uint64_t begi
   scratch.StartChunk();
   scratch.Fields.assign(shape.Fields, std::string_view());
   chunk.LineCount = 0;
+  const uint64_t replacedBefore = scratch.Decoder.Replacements();
   std::string_view line;
   while (reader.Position() < limit && reader.NextRaw(line)) ReadLine(line, shape, chunk, scratch, target);
+  if (target == nullptr) chunk.Replacing = scratch.Decoder.Replacements() != replacedBefore;
 }
 
 // Finds the header: the first line whose first field is not empty. Gives
 // false when there is none; `textStart` is set to the offset after it and
 // `headerLine` to its line number. The lines before it that hold a cell
-// are counted in `skipped`.
+// are counted in `skipped`, the U+FFFD of the header line in `replaced`.
 bool ReadHeader(const ByteSource& source, const TextFormat& format, LongLayout layout, Shape& shape, uint64_t& textStart,
-                uint64_t& headerLine, LineTally& skipped, std::string_view& message) {
+                uint64_t& headerLine, LineTally& skipped, ReplacedTally& replaced, std::string_view& message) {
   LineReader reader(source, format);
   std::string_view line;
   std::vector<std::string_view> fields;
-  while (reader.Next(line)) {
+  for (uint64_t replacedBefore = 0; reader.Next(line); replacedBefore = reader.Replacements()) {
     ++headerLine;
     shape.Separator = line.find('\t') != std::string_view::npos && line.find(',') == std::string_view::npos ? '\t' : ',';
     int32_t n = SplitFieldViews(line, fields, shape.Separator);
@@ -400,6 +427,7 @@ bool ReadHeader(const ByteSource& source, const TextFormat& format, LongLayout l
       continue;
     }
     textStart = reader.Position();
+    replaced.Note(static_cast<int64_t>(reader.Replacements() - replacedBefore), static_cast<int64_t>(headerLine));
     while (n > 0 && fields[static_cast<size_t>(n - 1)].empty()) --n;
     shape.Stacked = layout == LongLayout::Stacked || (layout == LongLayout::Auto && IsStackedHeading(fields[0]));
     const int32_t needed = shape.Stacked ? 4 : 3;
@@ -443,8 +471,9 @@ ReadResult ReadLongTableSource(const ByteSource& source, ODStore& store, LongLay
     Shape shape;
     uint64_t textStart = 0, headerLine = 0;
     std::string_view headerProblem;
-    LineTally skipped;  // lines in the file, counted from 1
-    if (!ReadHeader(source, format, layout, shape, textStart, headerLine, skipped, headerProblem)) {
+    LineTally skipped;      // lines in the file, counted from 1
+    ReplacedTally replaced;  // likewise
+    if (!ReadHeader(source, format, layout, shape, textStart, headerLine, skipped, replaced, headerProblem)) {
       if (source.ReadError()) return ReadResult{ReadStatus::Unreadable, std::string()};
       return ReadResult{ReadStatus::Rejected, std::string(headerProblem)};
     }
@@ -533,13 +562,18 @@ ReadResult ReadLongTableSource(const ByteSource& source, ODStore& store, LongLay
     // The lines' problems in file order; a long list is cut short.
     std::vector<Problem> problems;
     uint64_t lineBase = headerLine;
+    // A chunk's lines, numbered within it from 0, as lines of the file.
+    auto addLines = [&](LineTally& file, const LineTally& chunk) {
+      file.Count += chunk.Count;
+      for (const int64_t line : chunk.Lines) file.Lines.push_back(line + static_cast<int64_t>(lineBase) + 1);
+    };
     for (const Chunk& chunk : chunks) {
       for (Problem problem : chunk.Problems) {
         problem.Line += lineBase + 1;
         problems.push_back(problem);
       }
-      skipped.Count += chunk.Skipped.Count;
-      for (const int64_t line : chunk.Skipped.Lines) skipped.Lines.push_back(line + static_cast<int64_t>(lineBase) + 1);
+      addLines(skipped, chunk.Skipped);
+      addLines(replaced, chunk.Replaced);
       lineBase += chunk.LineCount;
     }
     for (size_t k = 0; k < problems.size() && k < kMaxListedProblems; ++k) {
@@ -556,11 +590,13 @@ ReadResult ReadLongTableSource(const ByteSource& source, ODStore& store, LongLay
     if (!text.empty()) return ReadResult{ReadStatus::Rejected, text};
     SplitIntraFlows(store);
 
-    // Notices: the skipped lines, which belong to no data set (a line of
-    // the columns layout holds every data set's value, and one of the
-    // stacked layout lacks the name of its own); then data set by data
-    // set: its cells, its repeated pairs, its names.
+    // Notices: the bytes that did not decode and the skipped lines, which
+    // belong to no data set (a line of the columns layout holds every data
+    // set's value, and one of the stacked layout lacks the name of its
+    // own); then data set by data set: its cells, its repeated pairs, its
+    // names.
     ReadResult result{ReadStatus::Accepted, std::string()};
+    replaced.AppendNotice(NoticeFile::OD, result.Notices);
     skipped.AppendNotice(NoticeKind::SkippedLine, NoticeFile::OD, result.Notices);
     TextDecoder decoder(format.Encoding);
     for (size_t d = 0; d < dataSetCount; ++d) {

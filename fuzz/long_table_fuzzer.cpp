@@ -5,9 +5,11 @@
 // square over the zones, each cell the sum of its lines' values, and the
 // read accepted exactly when no line lacks a zone and no value or sum
 // leaves the 32-bit range. Notices come only after an accepted read and
-// are valid UTF-8; the first is the skipped-line notice exactly when a
-// line with an empty first cell holds another cell, with their count and
-// first five line numbers. Then the same bytes read by several threads in
+// are valid UTF-8; the first is the replaced-bytes notice when there is
+// one, which counts no more U+FFFD than the header and the data lines
+// decoded whole hold, and names only lines among those that hold one; next
+// is the skipped-line notice exactly when a line with an empty first cell
+// holds another cell, with their count and first five line numbers. Then the same bytes read by several threads in
 // small chunks must give exactly the one-thread store, message and notices.
 #include <algorithm>
 #include <cstddef>
@@ -53,6 +55,8 @@ struct PlainLong {
   std::map<std::pair<size_t, std::pair<size_t, size_t>>, int64_t> Sums;  // (data set, (origin, destination))
   int64_t Skipped = 0;                // lines left out that hold a cell
   std::vector<int64_t> SkippedLines;  // the first five, counted from 1
+  int64_t Replaced = 0;                // U+FFFD of the header and the data lines, decoded whole
+  std::vector<int64_t> ReplacedLines;  // the lines that hold one
 };
 
 bool IsStackedHeading(std::string_view cell) {
@@ -77,7 +81,13 @@ PlainLong ReadLongPlainly(const corvane::ByteSource& source, LongLayout layout) 
       plain.SkippedLines.push_back(lineNumber);
     }
   };
-  while (!header && reader.Next(line)) {
+  uint64_t replacedBefore = 0;
+  auto noteReplaced = [&]() {
+    const auto replaced = static_cast<int64_t>(reader.Replacements() - replacedBefore);
+    plain.Replaced += replaced;
+    if (replaced > 0) plain.ReplacedLines.push_back(lineNumber);
+  };
+  for (; !header && reader.Next(line); replacedBefore = reader.Replacements()) {
     ++lineNumber;
     separator = line.find('\t') != std::string_view::npos && line.find(',') == std::string_view::npos ? '\t' : ',';
     int32_t n = corvane::SplitFieldViews(line, f, separator);
@@ -86,6 +96,7 @@ PlainLong ReadLongPlainly(const corvane::ByteSource& source, LongLayout layout) 
       continue;
     }
     header = true;
+    noteReplaced();
     while (n > 0 && f[static_cast<size_t>(n - 1)].empty()) --n;
     stacked = layout == LongLayout::Stacked || (layout == LongLayout::Auto && IsStackedHeading(f[0]));
     if (n < (stacked ? 4 : 3)) return plain;
@@ -97,7 +108,7 @@ PlainLong ReadLongPlainly(const corvane::ByteSource& source, LongLayout layout) 
   bool accepted = true;
   Numbering dataSets;
   const size_t zoneAt = stacked ? 1 : 0;
-  while (reader.Next(line)) {
+  for (replacedBefore = reader.Replacements(); reader.Next(line); replacedBefore = reader.Replacements()) {
     ++lineNumber;
     const auto count = static_cast<size_t>(corvane::SplitFieldViews(line, f, separator));
     auto field = [&](size_t i) { return i < count ? f[i] : std::string_view(); };
@@ -109,6 +120,7 @@ PlainLong ReadLongPlainly(const corvane::ByteSource& source, LongLayout layout) 
       accepted = false;
       continue;
     }
+    noteReplaced();
     const size_t origin = plain.Zones.Id(field(zoneAt));
     const size_t destination = plain.Zones.Id(field(zoneAt + 1));
     const size_t dataSet = stacked ? dataSets.Id(field(0)) : 0;
@@ -135,13 +147,26 @@ void CheckAgainstPlain(const corvane::ODStore& store, const corvane::ReadResult&
   FUZZ_CHECK(corvane::IsValidUtf8(outcome.Message));
   if (!outcome.Ok()) return;
 
-  const bool skipped = !outcome.Notices.empty() && outcome.Notices[0].Kind == corvane::NoticeKind::SkippedLine;
+  size_t first = 0;  // the first notice after replaced-bytes
+  if (!outcome.Notices.empty() && outcome.Notices[0].Kind == corvane::NoticeKind::ReplacedBytes) {
+    const corvane::Notice& replaced = outcome.Notices[0];
+    FUZZ_CHECK(replaced.Count > 0 && replaced.Count <= plain.Replaced);
+    FUZZ_CHECK(!replaced.Lines.empty() && replaced.Lines.size() <= 5);
+    FUZZ_CHECK(std::is_sorted(replaced.Lines.begin(), replaced.Lines.end()));
+    for (const int64_t line : replaced.Lines) {
+      FUZZ_CHECK(std::binary_search(plain.ReplacedLines.begin(), plain.ReplacedLines.end(), line));
+    }
+    first = 1;
+  }
+  const bool skipped =
+      outcome.Notices.size() > first && outcome.Notices[first].Kind == corvane::NoticeKind::SkippedLine;
   FUZZ_CHECK(skipped == (plain.Skipped > 0));
   if (skipped) {
-    FUZZ_CHECK(outcome.Notices[0].Count == plain.Skipped && outcome.Notices[0].Lines == plain.SkippedLines);
+    FUZZ_CHECK(outcome.Notices[first].Count == plain.Skipped && outcome.Notices[first].Lines == plain.SkippedLines);
   }
-  for (size_t k = 1; k < outcome.Notices.size(); ++k) {
-    FUZZ_CHECK(outcome.Notices[k].Kind != corvane::NoticeKind::SkippedLine);
+  for (size_t k = first + 1; k < outcome.Notices.size(); ++k) {
+    FUZZ_CHECK(outcome.Notices[k].Kind != corvane::NoticeKind::SkippedLine &&
+               outcome.Notices[k].Kind != corvane::NoticeKind::ReplacedBytes);
   }
 
   const std::vector<std::string>& zones = plain.Zones.Names;

@@ -165,12 +165,30 @@ TEST(LongTableReaderTest, NoticesOfTheCellsAndTheRepeatedPairs) {
        ",,表1\ndataset,o,d,v\n,a,b,1\nA,a,b,1\n,total,,99\n,,,9\n,x\n,,,\t\n",
        "先頭のセルが空の行 6 行を読み飛ばしました（1 行目、3 行目、5 行目、6 行目、7 行目ほか）\r\n"},
       {"empty lines and lines of empty cells say nothing", "\n,,\no,d,v\n\na,b,1\n,,\n, ,\"\"\n\n", ""},
+      // Every line counts the bytes of its names, also where the name is
+      // found again by its bytes rather than decoded (origin as the line
+      // before, destination as a known zone).
+      {"CP932: an invalid byte in a zone name",
+       "o,d,v\r\n\x93\x8C,\x8B\x9E,1\r\n\x93\x8C,Z\x80,2\r\nZ\x80,\x93\x8C,3\r\nZ\x80,\x8B\x9E,4\r\n",
+       "OD行列ファイル: 読めないバイト 3 か所を U+FFFD（\xEF\xBF\xBD）に置き換えました（3 行目、4 行目、5 行目）\r\n"},
+      {"CP932: an invalid byte in a data-set name, before a skipped line",
+       "dataset,o,d,v\r\nA\x80,a,b,1\r\nA\x80,b,a,2\r\n,total,,3\r\n",
+       "OD行列ファイル: 読めないバイト 2 か所を U+FFFD（\xEF\xBF\xBD）に置き換えました（2 行目、3 行目）\r\n"
+       "先頭のセルが空の行 1 行を読み飛ばしました（4 行目）\r\n"},
+      // The header names the data sets; a quoted line is decoded whole.
+      {"UTF-8 with BOM: bad bytes in a heading and a quoted name",
+       "\xEF\xBB\xBFo,d,v\xFF,w\na,\"b\xFF\",1,2\nc,a,3,4\n",
+       "OD行列ファイル: 読めないバイト 2 か所を U+FFFD（\xEF\xBF\xBD）に置き換えました（1 行目、2 行目）\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Read got = ReadLong(c.text);
     ASSERT_TRUE(got.Outcome.Ok()) << got.Outcome.Message;
     EXPECT_EQ(NoticeLines(got.Outcome.Notices), c.notices);
+    for (const uint64_t chunk : {1u, 9u}) {
+      SCOPED_TRACE("3 threads, chunks of " + std::to_string(chunk));
+      EXPECT_EQ(NoticeLines(ReadLong(c.text, LongLayout::Auto, 3, chunk).Outcome.Notices), c.notices);
+    }
   }
   const Read repeated = ReadLong("o,d,v\na,b,1\na,b,2\n");
   ASSERT_EQ(repeated.Outcome.Notices.size(), 1u);
