@@ -217,9 +217,11 @@ inline std::string NoticeDuplicateZone(std::string_view dataSet, std::string_vie
 inline constexpr std::string_view kODFile = "OD行列ファイル";
 inline constexpr std::string_view kGroupFile = "グループ定義ファイル";
 // `lines`: "12 行目、40 行目" for the first lines; ほか when there are more.
+// A file without lines (OMX) gives none, and the count stands alone.
 inline std::string NoticeReplacedBytes(std::string_view file, int64_t count, std::string_view lines, bool more) {
-  return std::string(file) + ": 読めないバイト " + std::to_string(count) + " か所を U+FFFD（\xEF\xBF\xBD）に置き換えました（" +
-         std::string(lines) + (more ? "ほか" : "") + "）";
+  std::string text = std::string(file) + ": 読めないバイト " + std::to_string(count) + " か所を U+FFFD（\xEF\xBF\xBD）に置き換えました";
+  if (!lines.empty()) text += "（" + std::string(lines) + (more ? "ほか" : "") + "）";
+  return text;
 }
 inline std::string LineNumber(int64_t line) { return std::to_string(line) + " 行目"; }
 inline constexpr std::string_view kListSeparator = "、";

@@ -21,6 +21,7 @@
 #include "read_file.h"
 #include "parallel.h"
 #include "platform.h"
+#include "utf8.h"
 #include "text_output.h"
 
 namespace corvane {
@@ -260,7 +261,11 @@ ReadResult ReadOmxFile(const std::string& path, ODStore& store) {
           // Every matrix's shape is checked before the store asks for the
           // memory SHAPE implies, which a small file can make huge.
           const std::vector<hsize_t> dims = Dimensions(matrix.get());
-          if (dims.size() != 2 || dims[0] != n || dims[1] != n) return refuse(messages::OmxReasonOtherShape(name));
+          if (dims.size() != 2 || dims[0] != n || dims[1] != n) {
+            std::string shown;
+            RepairUtf8(name, shown);
+            return refuse(messages::OmxReasonOtherShape(shown));
+          }
           matrixNames.push_back(std::move(name));
         }
       }
@@ -284,6 +289,16 @@ ReadResult ReadOmxFile(const std::string& path, ODStore& store) {
       zones.clear();
       for (size_t i = 1; i <= n; ++i) zones.push_back(std::to_string(i));
     }
+    // Names must be valid Unicode: HDF5 keeps whatever bytes a writer gave,
+    // so those that are not UTF-8 become U+FFFD, counted for the notice (a
+    // name has no line to point at). Each zone counts once, as it is stored.
+    ReplacedTally replaced;
+    std::string repairedName;
+    auto repair = [&](std::string& name) {
+      replaced.Count += static_cast<int64_t>(RepairUtf8(name, repairedName));
+      name.swap(repairedName);
+    };
+    for (std::string& zone : zones) repair(zone);
 
     const size_t dataSetCount = matrixNames.size();
     AssignZeros(store.Flows, cells * dataSetCount, DefaultThreadCount());
@@ -292,15 +307,16 @@ ReadResult ReadOmxFile(const std::string& path, ODStore& store) {
     std::vector<CellTally> tallies(dataSetCount);
     const Handle data(dataSetCount > 0 ? H5Gopen2(file.get(), "data", H5P_DEFAULT) : -1, H5Gclose);
     for (size_t d = 0; d < dataSetCount; ++d) {
-      const std::string& name = matrixNames[d];
-      const Handle matrix(OpenDataSet(data.get(), name), H5Oclose);
+      const Handle matrix(OpenDataSet(data.get(), matrixNames[d]), H5Oclose);
+      std::string name = matrixNames[d];  // opened by its bytes, shown repaired
+      repair(name);
       std::vector<size_t> rangeRows;
       if (!ReadMatrix(matrix.get(), n, store.Flows.data() + d * cells, rangeRows, tallies[d])) {
         return refuse(messages::OmxReasonNotNumeric(name));
       }
       for (size_t row : rangeRows) messages::AppendOutOfRange(rangeText, name, zones[row]);
       DataSetInfo info;
-      info.Name = name;
+      info.Name = std::move(name);
       info.RowCount = info.ColCount = static_cast<int32_t>(n);
       info.CellCount = static_cast<int32_t>(cells);
       info.FlowStart = static_cast<int32_t>(d * cells);
@@ -312,6 +328,7 @@ ReadResult ReadOmxFile(const std::string& path, ODStore& store) {
     if (!rangeText.empty()) return ReadResult{ReadStatus::Rejected, rangeText};
     SplitIntraFlows(store);
     ReadResult result{ReadStatus::Accepted, std::string()};
+    replaced.AppendNotice(NoticeFile::OD, result.Notices);
     for (size_t d = 0; d < dataSetCount; ++d) {
       AppendTallyNotices(tallies[d], store.DataSets[d].Name, [&](const CellTally::Place& place) {
         return NoticePlace{zones[static_cast<size_t>(place.Row)], zones[static_cast<size_t>(place.Column)], place.Text};

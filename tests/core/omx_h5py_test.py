@@ -129,6 +129,20 @@ class OmxTest(unittest.TestCase):
                 self.assertEqual(notices, NOTICES.get(name, []))
                 self.assertEqual(store, expected_store(names, zones, values, notices=False))
 
+    def test_names_not_in_utf8_are_repaired_with_a_notice(self):
+        # HDF5 keeps a name's bytes as the writer gave them; a shown name
+        # must be valid Unicode, and the repair is not silent.
+        base = [[1, 2], [3, 4]]
+        path = self.path("bytes.omx")
+        write_omx(path, {b"m\xff": np.array(base, dtype=np.int32)},
+                  {"zone_names": np.array([b"a\x82\xa0", b"b"])})
+        code, store, err = dump(path)
+        self.assertEqual((code, err), (0, ""))
+        notices = store.pop("notices")
+        self.assertEqual([(n["kind"], n["count"], n["message"]) for n in notices],
+                         [("replaced-bytes", 3, "OD行列ファイル: 読めないバイト 3 か所を U+FFFD（\ufffd）に置き換えました")])
+        self.assertEqual(store, expected_store(["m\ufffd"], ["a\ufffd\ufffd", "b"], [base], notices=False))
+
     def test_creation_order_is_the_order_of_the_data_sets(self):
         path = self.path("ordered.omx")
         m = np.zeros((2, 2), dtype=np.int32)
