@@ -31,6 +31,7 @@
 #include "frm_od.h"
 #include "main_window.h"
 #include "result_view.h"
+#include "shown_window.h"
 #include "zone_finder.h"
 
 namespace corvane {
@@ -38,26 +39,19 @@ namespace {
 
 using testing::EnsureApplication;
 using testing::FakePlatform;
+using testing::ShownWindowTest;
 
 QString Data(const char* name) { return QStringLiteral(CORVANE_TEST_DATA_DIR "/") + QString::fromUtf8(name); }
 std::string Utf8(const QString& text) { return text.toUtf8().toStdString(); }
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public ShownWindowTest<MainWindow> {
  protected:
   void SetUp() override {
     EnsureApplication();
     ApplyDefaultFont();
-    window_ = std::make_unique<MainWindow>(platform_);
-    window_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    ASSERT_NO_FATAL_FAILURE(ShowWindow());
   }
 
-  template <typename T>
-  T* Find(const char* name) const {
-    T* object = window_->findChild<T*>(QString::fromUtf8(name));
-    EXPECT_NE(object, nullptr) << name;
-    return object;
-  }
   void Click(const char* name) { QTest::mouseClick(Find<QAbstractButton>(name), Qt::LeftButton); }
   void Trigger(const char* name) { Find<QAction>(name)->trigger(); }
   void TickEntry(const char* listName, int row) {
@@ -72,9 +66,6 @@ class MainWindowTest : public ::testing::Test {
     TickEntry("lstDestination(0)", 1);
     Click("cmdStart");
   }
-
-  FakePlatform platform_;
-  std::unique_ptr<MainWindow> window_;
 };
 
 TEST_F(MainWindowTest, MenuBarStandsAboveTheUnchangedClientArea) {

@@ -16,12 +16,13 @@
 #include "fake_platform.h"
 #include "frm_od.h"
 #include "main_window.h"
+#include "shown_window.h"
 
 namespace corvane {
 namespace {
 
 using testing::EnsureApplication;
-using testing::FakePlatform;
+using testing::ShownWindowTest;
 using Args = std::vector<std::string>;
 
 const std::string kData = CORVANE_TEST_DATA_DIR;
@@ -33,13 +34,11 @@ const char* const kOverlap = "重なりのある行（列）があります。�
 
 std::string Utf8(const QString& text) { return text.toUtf8().toStdString(); }
 
-class ODTableWindowTest : public ::testing::Test {
+class ODTableWindowTest : public ShownWindowTest<MainWindow> {
  protected:
   void SetUp() override {
     EnsureApplication();
-    window_ = std::make_unique<MainWindow>(platform_);
-    window_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    ASSERT_NO_FATAL_FAILURE(ShowWindow());
     platform_.Answers.push_back(QString::fromStdString(kOD));
     QTest::mouseClick(Find<QPushButton>("cmdReadODFile"), Qt::LeftButton);
     platform_.Answers.push_back(QString::fromStdString(kGroups));
@@ -47,12 +46,6 @@ class ODTableWindowTest : public ::testing::Test {
     ASSERT_TRUE(platform_.Messages.empty());
   }
 
-  template <typename T>
-  T* Find(const char* name) const {
-    T* object = window_->findChild<T*>(QString::fromUtf8(name));
-    EXPECT_NE(object, nullptr) << name;
-    return object;
-  }
   // Ticks the entries of a list by their texts.
   void Tick(const char* listName, const Args& texts) {
     auto* list = Find<QListWidget>(listName);
@@ -62,9 +55,6 @@ class ODTableWindowTest : public ::testing::Test {
       items[0]->setCheckState(Qt::Checked);
     }
   }
-
-  FakePlatform platform_;
-  std::unique_ptr<MainWindow> window_;
 };
 
 // What the window puts on the clipboard is what `matrix` writes for the

@@ -29,6 +29,7 @@
 #include "file_choice.h"
 #include "frm_od.h"
 #include "layout.h"
+#include "shown_window.h"
 
 // Allocations that fail on demand: once armed with a size, the next
 // allocation of at least that size throws std::bad_alloc, as a large one
@@ -50,7 +51,7 @@ namespace corvane {
 namespace {
 
 using testing::EnsureApplication;
-using testing::FakePlatform;
+using testing::ShownWindowTest;
 
 QString Data(const char* name) { return QStringLiteral(CORVANE_TEST_DATA_DIR "/") + QString::fromUtf8(name); }
 
@@ -87,22 +88,14 @@ QString WriteFile(const QTemporaryDir& dir, const char* name, const QByteArray& 
   return path;
 }
 
-class WindowTest : public ::testing::Test {
+class WindowTest : public ShownWindowTest<FrmOD> {
  protected:
   void SetUp() override {
     EnsureApplication();
     ApplyDefaultFont();
-    window_ = std::make_unique<FrmOD>(platform_);
-    window_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    ASSERT_NO_FATAL_FAILURE(ShowWindow());
   }
 
-  template <typename T>
-  T* Find(const char* name) const {
-    T* widget = window_->findChild<T*>(QString::fromUtf8(name));
-    EXPECT_NE(widget, nullptr) << name;
-    return widget;
-  }
   QListWidget* List(const char* name) const { return Find<QListWidget>(name); }
   QLabel* Label(const char* name) const { return Find<QLabel>(name); }
   bool Enabled(const char* name) const { return Find<QWidget>(name)->isEnabled(); }
@@ -135,9 +128,6 @@ class WindowTest : public ::testing::Test {
     platform_.Events.clear();
     platform_.Dialogs.clear();
   }
-
-  FakePlatform platform_;
-  std::unique_ptr<FrmOD> window_;
 };
 
 TEST_F(WindowTest, StartState) {

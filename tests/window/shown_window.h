@@ -1,0 +1,40 @@
+// A fixture for the tests of one window on the fake desktop: it shows the
+// window, headless, and finds its parts by their object names.
+#pragma once
+
+#include <memory>
+
+#include <QString>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "fake_platform.h"
+
+namespace corvane::testing {
+
+template <typename Window>
+class ShownWindowTest : public ::testing::Test {
+ protected:
+  // Makes the window on platform_ and waits until it is on screen; the
+  // application must exist first.
+  void ShowWindow() {
+    window_ = std::make_unique<Window>(platform_);
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+  }
+
+  // The window's part of that name and type; a test fails when there is none.
+  template <typename T>
+  T* Find(const char* name) const {
+    T* object = window_->template findChild<T*>(QString::fromUtf8(name));
+    EXPECT_NE(object, nullptr) << name;
+    return object;
+  }
+
+  // Declared first, so that the window that uses it goes first.
+  FakePlatform platform_;
+  std::unique_ptr<Window> window_;
+};
+
+}  // namespace corvane::testing
