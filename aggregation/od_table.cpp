@@ -244,7 +244,7 @@ ReportResult BuildODTable(const ODStore& store, const GroupTable& groups, const 
   const std::vector<size_t> selected = SelectedDataSets(store, options.SelectedDataSets);
   std::vector<std::string> tables(selected.size());
   const int threads = std::clamp(options.Threads, 1, kMaxThreads);
-  std::vector<TableScratch> scratch(std::min(static_cast<size_t>(threads), std::max<size_t>(selected.size(), 1)));
+  std::vector<TableScratch> scratch(TaskWorkers(threads, selected.size()));
   RunTasks(threads, selected.size(), [&](size_t worker, size_t i) {
     tables[i] = TableText(store, selected[i], shape, options, switches, scratch[worker]);
   });

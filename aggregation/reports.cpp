@@ -116,7 +116,7 @@ void AppendDataLines(const ODStore& store, const ReportOptions& options, const s
   const std::vector<size_t> selected = SelectedDataSets(store, options.SelectedDataSets);
   std::vector<std::array<int64_t, N>> values(selected.size());
   const int threads = std::clamp(options.Threads, 1, kMaxThreads);
-  std::vector<SumScratch> scratch(static_cast<size_t>(std::min<size_t>(static_cast<size_t>(threads), std::max<size_t>(selected.size(), 1))));
+  std::vector<SumScratch> scratch(TaskWorkers(threads, selected.size()));
   RunTasks(threads, selected.size(),
            [&](size_t worker, size_t i) { values[i] = totalsOf(selected[i], scratch[worker]); });
   for (size_t i = 0; i < selected.size(); ++i) {

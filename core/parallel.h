@@ -22,13 +22,20 @@ int DefaultThreadCount();
 // The most threads any operation starts.
 inline constexpr int kMaxThreads = 256;
 
+// How many workers RunTasks(threads, count, ...) uses, never below one:
+// the size of a caller's per-worker scratch space.
+inline size_t TaskWorkers(int threads, size_t count) {
+  return std::max<size_t>(std::min(static_cast<size_t>(std::max(threads, 1)), count), 1);
+}
+
 // Runs task(worker, index) for every index below `count` on up to
 // `threads` threads, the caller's among them, all joined before it returns.
-// `worker` (below the thread count) lets a task keep scratch space per
-// thread. The first exception a task throws is thrown again after the join.
+// `worker` (below TaskWorkers(threads, count)) lets a task keep scratch
+// space per thread. The first exception a task throws is thrown again after
+// the join.
 template <typename Task>
 void RunTasks(int threads, size_t count, Task task) {
-  const size_t workers = std::min(static_cast<size_t>(std::max(threads, 1)), count);
+  const size_t workers = TaskWorkers(threads, count);
   if (workers <= 1) {
     for (size_t i = 0; i < count; ++i) task(size_t{0}, i);
     return;
