@@ -7,6 +7,7 @@
 #include <functional>
 #include <new>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <QApplication>
@@ -21,6 +22,10 @@
 #include "platform.h"
 
 namespace corvane::testing {
+
+// A text's UTF-8 bytes, to compare with the texts of the headers and to
+// print readably when a check fails.
+inline std::string Utf8(const QString& text) { return text.toUtf8().toStdString(); }
 
 // The tests run headless; the application exists once, made on first use,
 // so that listing the tests needs no display. What the window remembers

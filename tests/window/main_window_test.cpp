@@ -38,11 +38,11 @@ namespace corvane {
 namespace {
 
 using testing::EnsureApplication;
+using testing::Utf8;
 using testing::FakePlatform;
 using testing::ShownWindowTest;
 
 QString Data(const char* name) { return QStringLiteral(CORVANE_TEST_DATA_DIR "/") + QString::fromUtf8(name); }
-std::string Utf8(const QString& text) { return text.toUtf8().toStdString(); }
 
 class MainWindowTest : public ShownWindowTest<MainWindow> {
  protected:

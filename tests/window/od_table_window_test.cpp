@@ -22,6 +22,7 @@ namespace corvane {
 namespace {
 
 using testing::EnsureApplication;
+using testing::Utf8;
 using testing::ShownWindowTest;
 using Args = std::vector<std::string>;
 
@@ -31,8 +32,6 @@ const std::string kOD = kData + "/window_od.csv";
 const std::string kGroups = kData + "/window_groups.csv";  // 北部: A, B; 南部: B, C
 const char* const kSuccess = "クリップボードに出力しました。";
 const char* const kOverlap = "重なりのある行（列）があります。計は重なりを重ねて数えています。";
-
-std::string Utf8(const QString& text) { return text.toUtf8().toStdString(); }
 
 class ODTableWindowTest : public ShownWindowTest<MainWindow> {
  protected:

@@ -27,9 +27,8 @@ namespace corvane {
 namespace {
 
 using testing::EnsureApplication;
+using testing::Utf8;
 using testing::FakePlatform;
-
-std::string Utf8(const QString& text) { return text.toUtf8().toStdString(); }
 
 class WindowLookTest : public ::testing::Test {
  protected:

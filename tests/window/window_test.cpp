@@ -51,6 +51,7 @@ namespace corvane {
 namespace {
 
 using testing::EnsureApplication;
+using testing::Utf8;
 using testing::ShownWindowTest;
 
 QString Data(const char* name) { return QStringLiteral(CORVANE_TEST_DATA_DIR "/") + QString::fromUtf8(name); }
@@ -76,8 +77,6 @@ std::vector<int> SelectedRows(const QListWidget* list) {
   }
   return rows;
 }
-
-std::string Utf8(const QString& text) { return text.toUtf8().toStdString(); }
 
 // Writes `bytes` as the file `name` in `dir` and gives its path.
 QString WriteFile(const QTemporaryDir& dir, const char* name, const QByteArray& bytes) {
