@@ -27,7 +27,6 @@ class MainWindow final : public QMainWindow {
   // The result view once it has been opened, else nullptr.
   ResultView* Results() const { return resultView_; }
   ZoneFinder* Finder() const { return finder_; }
-  Platform& Desktop() const { return platform_; }
 
   // The text of the last report that reached the clipboard; empty before
   // the first one.
