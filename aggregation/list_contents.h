@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/group_table.h"
-#include "core/od_store.h"
+#include "core/store/group_table.h"
+#include "core/store/od_store.h"
 
 namespace corvane {
 

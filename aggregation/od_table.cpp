@@ -15,7 +15,7 @@
 #include <string_view>
 #include <unordered_set>
 
-#include "core/parallel.h"
+#include "core/platform/parallel.h"
 #include "report_text.h"
 
 namespace corvane {

@@ -4,8 +4,8 @@
 
 #include "aggregation/reports.h"
 #include "aggregation/selection.h"
-#include "core/group_table.h"
-#include "core/od_store.h"
+#include "core/store/group_table.h"
+#include "core/store/od_store.h"
 
 namespace corvane {
 

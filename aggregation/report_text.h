@@ -12,7 +12,7 @@
 
 #include "aggregation/aggregation_texts.h"
 #include "aggregation/reports.h"
-#include "core/od_store.h"
+#include "core/store/od_store.h"
 
 namespace corvane {
 

@@ -1,6 +1,6 @@
 #include "reports.h"
 
-#include "core/parallel.h"
+#include "core/platform/parallel.h"
 #include "report_text.h"
 
 #include <algorithm>

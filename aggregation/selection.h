@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/group_table.h"
-#include "core/od_store.h"
+#include "core/store/group_table.h"
+#include "core/store/od_store.h"
 
 namespace corvane {
 

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <stdexcept>
 
-#include "core/platform.h"
+#include "core/platform/platform.h"
 
 namespace corvane::bench {
 namespace {

@@ -17,9 +17,9 @@
 
 #include <unistd.h>
 
-#include "core/long_table_reader.h"
-#include "core/od_formats.h"
-#include "core/omx_file.h"
+#include "core/formats/long_table_reader.h"
+#include "core/formats/od_formats.h"
+#include "core/formats/omx_file.h"
 
 namespace {
 

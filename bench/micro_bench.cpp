@@ -13,11 +13,12 @@
 #include "aggregation/reports.h"
 #include "aggregation/selection.h"
 #include "bench_files.h"
-#include "core/cell_number.h"
-#include "core/group_table.h"
-#include "core/od_reader.h"
-#include "core/parallel.h"
-#include "core/split_fields.h"
+#include "core/formats/group_reader.h"
+#include "core/formats/od_reader.h"
+#include "core/platform/parallel.h"
+#include "core/store/group_table.h"
+#include "core/text/cell_number.h"
+#include "core/text/split_fields.h"
 
 namespace corvane::bench {
 namespace {

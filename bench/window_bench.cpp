@@ -21,8 +21,8 @@
 
 #include "aggregation/reports.h"
 #include "bench_files.h"
+#include "core/platform/platform.h"
 #include "frm_od.h"
-#include "platform.h"
 
 namespace corvane::bench {
 namespace {

@@ -3,8 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include "commands.h"
-#include "core/group_table.h"
-#include "core/od_formats.h"
+#include "core/formats/od_formats.h"
+#include "core/store/group_table.h"
 #include "input_options.h"
 #include "notice_output.h"
 #include "texts.h"

@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "commands.h"
-#include "core/od_writer.h"
-#include "core/omx_file.h"
+#include "core/formats/od_writer.h"
+#include "core/formats/omx_file.h"
 #include "input_options.h"
 #include "output_options.h"
 #include "texts.h"

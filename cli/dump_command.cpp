@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "commands.h"
-#include "core/od_reader.h"
+#include "core/formats/od_reader.h"
 #include "input_options.h"
 #include "notice_output.h"
 #include "texts.h"

@@ -4,7 +4,8 @@
 #include <nlohmann/json.hpp>
 
 #include "commands.h"
-#include "core/group_table.h"
+#include "core/formats/group_reader.h"
+#include "core/store/group_table.h"
 #include "notice_output.h"
 #include "texts.h"
 

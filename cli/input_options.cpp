@@ -3,6 +3,8 @@
 #include <iostream>
 
 #include "commands.h"
+#include "core/formats/group_reader.h"
+#include "core/notices/notices.h"
 #include "texts.h"
 
 namespace corvane::cli {

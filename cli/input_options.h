@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/group_table.h"
-#include "core/od_formats.h"
+#include "core/formats/od_formats.h"
+#include "core/store/group_table.h"
 
 namespace corvane::cli {
 

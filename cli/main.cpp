@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "commands.h"
-#include "core/platform.h"
+#include "core/platform/platform.h"
 #include "texts.h"
 
 namespace corvane::cli {

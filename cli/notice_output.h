@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/notices.h"
+#include "core/notices/notices.h"
 
 namespace corvane::cli {
 

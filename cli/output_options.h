@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/text_output.h"
+#include "core/text/text_output.h"
 
 namespace corvane::cli {
 

@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "core/system_error.h"
+#include "core/platform/system_error.h"
 
 namespace corvane::cli::texts {
 

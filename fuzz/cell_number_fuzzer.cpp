@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/cell_number.h"
+#include "core/text/cell_number.h"
 #include "fuzz_check.h"
 
 namespace {

@@ -6,9 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "core/group_table.h"
-#include "core/split_fields.h"
-#include "core/line_reader.h"
+#include "core/formats/group_reader.h"
+#include "core/store/group_table.h"
+#include "core/text/line_reader.h"
+#include "core/text/split_fields.h"
 #include "fuzz_check.h"
 #include "store_checks.h"
 

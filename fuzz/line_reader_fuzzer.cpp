@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/line_reader.h"
+#include "core/text/line_reader.h"
 #include "fuzz_check.h"
 
 namespace {

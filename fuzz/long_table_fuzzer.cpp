@@ -22,14 +22,14 @@
 #include <utility>
 #include <vector>
 
-#include "core/cell_number.h"
-#include "core/line_reader.h"
-#include "core/long_table_reader.h"
-#include "core/notices.h"
-#include "core/split_fields.h"
-#include "core/text_format.h"
-#include "core/text_output.h"
-#include "core/utf8.h"
+#include "core/formats/long_table_reader.h"
+#include "core/notices/notices.h"
+#include "core/text/cell_number.h"
+#include "core/text/line_reader.h"
+#include "core/text/split_fields.h"
+#include "core/text/text_format.h"
+#include "core/text/text_output.h"
+#include "core/text/utf8.h"
 #include "fuzz_check.h"
 #include "store_checks.h"
 

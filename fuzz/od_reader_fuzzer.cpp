@@ -22,10 +22,10 @@
 #include <string>
 #include <string_view>
 
-#include "core/notices.h"
-#include "core/od_reader.h"
-#include "core/od_writer.h"
-#include "core/utf8.h"
+#include "core/formats/od_reader.h"
+#include "core/formats/od_writer.h"
+#include "core/notices/notices.h"
+#include "core/text/utf8.h"
 #include "fuzz_check.h"
 #include "store_checks.h"
 

@@ -17,8 +17,9 @@
 #include "aggregation/od_table.h"
 #include "aggregation/reports.h"
 #include "aggregation/selection.h"
-#include "core/group_table.h"
-#include "core/od_reader.h"
+#include "core/formats/group_reader.h"
+#include "core/formats/od_reader.h"
+#include "core/store/group_table.h"
 #include "fuzz_check.h"
 #include "store_checks.h"
 

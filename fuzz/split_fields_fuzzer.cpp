@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/split_fields.h"
+#include "core/text/split_fields.h"
 #include "fuzz_check.h"
 
 namespace {

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "core/cell_number.h"
-#include "core/group_table.h"
-#include "core/od_reader.h"
-#include "core/split_fields.h"
-#include "core/line_reader.h"
+#include "core/formats/od_reader.h"
+#include "core/store/group_table.h"
+#include "core/text/cell_number.h"
+#include "core/text/line_reader.h"
+#include "core/text/split_fields.h"
 #include "fuzz_check.h"
 
 namespace corvane::fuzz {

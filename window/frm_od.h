@@ -17,10 +17,10 @@
 #include <QWidget>
 
 #include "aggregation/report_request.h"
-#include "core/group_table.h"
-#include "core/od_formats.h"
-#include "core/od_store.h"
-#include "core/read_result.h"
+#include "core/formats/od_formats.h"
+#include "core/store/group_table.h"
+#include "core/store/od_store.h"
+#include "core/store/read_result.h"
 #include "file_history.h"
 
 class QButtonGroup;

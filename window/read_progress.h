@@ -8,9 +8,9 @@
 
 #include <QString>
 
-#include "core/read_file.h"
-#include "core/read_result.h"
-#include "core/byte_source.h"
+#include "core/formats/read_file.h"
+#include "core/platform/byte_source.h"
+#include "core/store/read_result.h"
 
 namespace corvane {
 

@@ -7,7 +7,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "core/text_output.h"
+#include "core/text/text_output.h"
 
 class QWidget;
 

@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "aggregation/selection.h"
-#include "core/group_table.h"
-#include "core/od_reader.h"
+#include "core/formats/group_reader.h"
+#include "core/formats/od_reader.h"
+#include "core/store/group_table.h"
 
 namespace corvane::testing {
 

@@ -9,8 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "process.h"
 #include "../core/notice_fixtures.h"
+#include "process.h"
 
 namespace corvane {
 namespace {

@@ -15,17 +15,18 @@
 #include <thread>
 #include <vector>
 
+#include "../memory_limit.h"
 #include "aggregation/list_contents.h"
 #include "aggregation/reports.h"
-#include "core/group_table.h"
-#include "core/long_table_reader.h"
-#include "core/od_formats.h"
-#include "core/notices.h"
-#include "core/od_reader.h"
-#include "core/messages.h"
-#include "core/read_result.h"
-#include "core/line_reader.h"
-#include "../memory_limit.h"
+#include "core/formats/group_reader.h"
+#include "core/formats/long_table_reader.h"
+#include "core/formats/od_formats.h"
+#include "core/formats/od_reader.h"
+#include "core/messages/messages.h"
+#include "core/notices/notices.h"
+#include "core/store/group_table.h"
+#include "core/store/read_result.h"
+#include "core/text/line_reader.h"
 #ifdef CORVANE_TEST_OMX
 #include <hdf5.h>
 #endif

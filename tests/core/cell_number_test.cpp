@@ -1,4 +1,4 @@
-#include "core/cell_number.h"
+#include "core/text/cell_number.h"
 
 #include <string>
 

@@ -1,4 +1,5 @@
-#include "core/group_table.h"
+#include "core/formats/group_reader.h"
+#include "core/store/group_table.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
-#include "core/long_table_reader.h"
+#include "core/formats/long_table_reader.h"
+#include "core/notices/notices.h"
 
 #include <gtest/gtest.h>
 

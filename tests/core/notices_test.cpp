@@ -1,15 +1,16 @@
 // What a read says beside its result: the notices of an accepted file, and
 // the details and hints of a rejected one. Each row is the smallest file
 // that shows one kind or one hint; the lines are the planner's exact text.
-#include "core/notices.h"
+#include "core/notices/notices.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "core/group_table.h"
-#include "core/od_reader.h"
+#include "core/formats/group_reader.h"
+#include "core/formats/od_reader.h"
+#include "core/store/group_table.h"
 #include "notice_fixtures.h"
 
 namespace corvane {

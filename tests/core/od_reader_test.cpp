@@ -1,5 +1,5 @@
-#include "core/od_reader.h"
-#include "core/read_file.h"
+#include "core/formats/od_reader.h"
+#include "core/formats/read_file.h"
 
 #include <gtest/gtest.h>
 

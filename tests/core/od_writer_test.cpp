@@ -1,11 +1,11 @@
-#include "core/od_writer.h"
+#include "core/formats/od_writer.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "core/od_reader.h"
+#include "core/formats/od_reader.h"
 #include "same_store.h"
 
 namespace corvane {

@@ -10,9 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "core/od_reader.h"
-#include "core/line_reader.h"
 #include "../file_bytes.h"
+#include "core/formats/od_reader.h"
+#include "core/notices/notices.h"
+#include "core/text/line_reader.h"
 #include "same_store.h"
 
 namespace corvane {

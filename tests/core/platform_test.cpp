@@ -3,7 +3,7 @@
 // alike, names in Japanese work as paths, a change to an open file shows in
 // its stamp, and a file that cannot be opened gets the same reason. The
 // expected values are written out by hand, not taken from either system.
-#include "core/platform.h"
+#include "core/platform/platform.h"
 
 #include <gtest/gtest.h>
 
@@ -17,11 +17,11 @@
 #include <windows.h>
 #endif
 
-#include "core/messages.h"
-#include "core/od_reader.h"
-#include "core/read_result.h"
-#include "core/system_error.h"
 #include "../scratch_folder.h"
+#include "core/formats/od_reader.h"
+#include "core/messages/messages.h"
+#include "core/platform/system_error.h"
+#include "core/store/read_result.h"
 
 namespace corvane {
 namespace {

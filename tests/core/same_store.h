@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "core/od_store.h"
+#include "core/store/od_store.h"
 
 namespace corvane {
 

@@ -1,4 +1,4 @@
-#include "core/split_fields.h"
+#include "core/text/split_fields.h"
 
 #include <gtest/gtest.h>
 

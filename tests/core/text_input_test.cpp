@@ -1,6 +1,6 @@
-#include "core/line_reader.h"
-#include "core/utf8.h"
-#include "core/windows31j_decoder.h"
+#include "core/text/line_reader.h"
+#include "core/text/utf8.h"
+#include "core/text/windows31j_decoder.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/messages.h"
+#include "core/messages/messages.h"
 
 namespace corvane {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/text_output.h"
+#include "core/text/text_output.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 
 #include "../file_bytes.h"
-#include "core/line_reader.h"
+#include "core/text/line_reader.h"
 
 namespace corvane {
 namespace {

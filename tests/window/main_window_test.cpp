@@ -26,8 +26,8 @@
 #include <gtest/gtest.h>
 
 #include "fake_platform.h"
-#include "file_history.h"
 #include "file_choice.h"
+#include "file_history.h"
 #include "frm_od.h"
 #include "main_window.h"
 #include "result_view.h"

@@ -15,8 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/formats/od_reader.h"
 #include "fake_platform.h"
-#include "core/od_reader.h"
 #include "read_progress.h"
 #include "responsive_run.h"
 

@@ -23,8 +23,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/long_table_reader.h"
-#include "core/omx_file.h"
+#include "core/formats/long_table_reader.h"
+#include "core/formats/omx_file.h"
 #include "fake_platform.h"
 #include "file_choice.h"
 #include "frm_od.h"

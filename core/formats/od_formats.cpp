@@ -1,0 +1,102 @@
+#include "core/formats/od_formats.h"
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+
+#include "core/formats/omx_file.h"
+#include "core/formats/read_file.h"
+#include "core/messages/messages.h"
+#include "core/text/text_output.h"
+
+namespace corvane {
+
+bool ParseODFormat(std::string_view name, ODFormat& format) {
+  if (name == "auto") {
+    format = ODFormat::Auto;
+  } else if (name == "matrix") {
+    format = ODFormat::Matrix;
+  } else if (name == "long") {
+    format = ODFormat::Long;
+  } else if (name == "omx") {
+    format = ODFormat::Omx;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool HasHdf5Signature(const ByteSource& source) {
+  static constexpr char kSignature[8] = {'\x89', 'H', 'D', 'F', '\r', '\n', '\x1a', '\n'};
+  for (uint64_t at = 0; at + sizeof kSignature <= source.Size(); at = at == 0 ? 512 : at * 2) {
+    char bytes[sizeof kSignature];
+    if (source.ReadAt(at, bytes, sizeof bytes) == sizeof bytes && std::memcmp(bytes, kSignature, sizeof bytes) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool OmxCanHold(const ODStore& store, std::string& message) {
+  const DataSetInfo* first = store.DataSets.empty() ? nullptr : &store.DataSets.front();
+  const size_t n = first != nullptr ? static_cast<size_t>(first->RowCount) : 0;
+  std::set<std::string> seen;
+  for (const DataSetInfo& info : store.DataSets) {
+    if (info.Name.empty() || info.Name.find('/') != std::string::npos || info.Name == ".") {
+      message = messages::OmxNameNotWritable(info.Name);
+      return false;
+    }
+    if (!seen.insert(info.Name).second) {
+      message = messages::OmxNameTwice(info.Name);
+      return false;
+    }
+    const bool sameZones =
+        static_cast<size_t>(info.RowCount) == n &&
+        std::equal(store.RowNames.begin() + info.RowNameStart, store.RowNames.begin() + info.RowNameStart + info.RowCount,
+                   store.RowNames.begin() + first->RowNameStart);
+    if (!sameZones) {
+      message = messages::OmxZonesDiffer(info.Name, first->Name);
+      return false;
+    }
+  }
+  return true;
+}
+
+ReadResult ReadODSourceAs(const ByteSource& source, const std::string& path, ODStore& store, const ODInputChoice& choice,
+                          const ReadOptions& options) {
+  ODFormat format = choice.Format;
+  if (format == ODFormat::Auto) format = HasHdf5Signature(source) ? ODFormat::Omx : ODFormat::Matrix;
+  switch (format) {
+    case ODFormat::Omx:
+      return ReadOmxFile(path, store);
+    case ODFormat::Long:
+      return ReadLongTableSource(source, store, choice.Layout, options);
+    case ODFormat::Auto:
+    case ODFormat::Matrix:
+      break;
+  }
+  return ReadODSource(source, store, options);
+}
+
+ReadResult ReadODInput(const std::string& path, ODStore& store, const ODInputChoice& choice, const ReadOptions& options) {
+  return ReadFromFile(path, store, [&](const ByteSource& source, ODStore& target) {
+    return ReadODSourceAs(source, path, target, choice, options);
+  });
+}
+
+bool ParseODOutputFormat(std::string_view name, ODOutputFormat& format) {
+  if (name == "csv") {
+    format = ODOutputFormat::Matrix;
+  } else if (name == "omx") {
+    format = ODOutputFormat::Omx;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+ODOutputFormat DefaultODOutputFormat(std::string_view path) {
+  return EndsWithIgnoringAsciiCase(path, ".omx") ? ODOutputFormat::Omx : ODOutputFormat::Matrix;
+}
+
+}  // namespace corvane

@@ -1,0 +1,57 @@
+// The three shapes OD data come in (OD matrix files, long tables, OMX
+// files), read into the same store, and the two a store is written as.
+// The front ends choose a shape here and nowhere else.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/formats/long_table_reader.h"
+#include "core/formats/od_reader.h"
+
+namespace corvane {
+
+enum class ODFormat {
+  Auto,    // OMX when the file starts with the HDF5 signature, else the matrix file
+  Matrix,  // the OD matrix file
+  Long,    // a long table
+  Omx,     // an OpenMatrix file
+};
+
+// "auto", "matrix", "long" and "omx"; false for anything else.
+[[nodiscard]] bool ParseODFormat(std::string_view name, ODFormat& format);
+
+struct ODInputChoice {
+  ODFormat Format = ODFormat::Auto;
+  LongLayout Layout = LongLayout::Auto;  // for long tables
+};
+
+// True when the bytes carry the HDF5 signature at one of the places HDF5
+// puts it (offset 0, 512, 1024, 2048, …).
+bool HasHdf5Signature(const ByteSource& source);
+
+// Reads the bytes of the file at `path` in the chosen shape into `store`,
+// replacing everything it held. An OMX file is read by HDF5 from `path`
+// itself; the other shapes from `source`.
+[[nodiscard]] ReadResult ReadODSourceAs(const ByteSource& source, const std::string& path, ODStore& store,
+                                        const ODInputChoice& choice, const ReadOptions& options = ReadOptions());
+
+// Reads `path` in the chosen shape into `store`, replacing everything it held.
+[[nodiscard]] ReadResult ReadODInput(const std::string& path, ODStore& store, const ODInputChoice& choice,
+                                      const ReadOptions& options = ReadOptions());
+
+enum class ODOutputFormat { Matrix, Omx };
+
+// "csv" (the OD matrix file) and "omx"; false for anything else.
+[[nodiscard]] bool ParseODOutputFormat(std::string_view name, ODOutputFormat& format);
+
+// True when an OMX file can hold `store`: every data set over the same
+// zones, names distinct, not empty, not "." and free of '/'. Otherwise
+// false with the message naming the first data set that cannot be held.
+[[nodiscard]] bool OmxCanHold(const ODStore& store, std::string& message);
+
+// The shape a file of this name is written in: OMX for a name ending in
+// .omx (any case), else the OD matrix file.
+ODOutputFormat DefaultODOutputFormat(std::string_view path);
+
+}  // namespace corvane

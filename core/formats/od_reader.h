@@ -1,0 +1,72 @@
+// Reading and checking an OD matrix file.
+//
+// The file is a sequence of data sets, each a header line (name, then the
+// column zone names, optionally followed by an empty cell and the heading
+// of an own-zone column) and its data lines (row zone name, then flows),
+// ended by a separator line (first cell empty) or the end of the file.
+// The reader shows nothing: it gives back its result and message text.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/platform/byte_source.h"
+#include "core/store/od_store.h"
+#include "core/store/read_result.h"
+
+namespace corvane {
+
+// How one read shares its work among threads. The store and the message
+// never depend on it: every split gives exactly the one-thread result. The
+// threads are started and joined inside the read.
+struct ReadOptions {
+  // 0: the CORVANE_THREADS environment variable when it holds a positive
+  // number, else one thread per core.
+  int Threads = 0;
+  // Bytes of the file per piece of work; 0 chooses from the file size and
+  // the thread count. Small values only make sense in tests.
+  uint64_t ChunkBytes = 0;
+};
+
+// The byte ranges a read cuts the text [start, end) into, one piece of work
+// each; the lines of a chunk are those that start in its range. One thread
+// takes the text whole; more cut it into several chunks each, so that
+// uneven chunks even out.
+struct ChunkSplit {
+  uint64_t Start = 0;
+  uint64_t End = 0;
+  uint64_t Bytes = 1;  // per chunk
+  size_t Count = 1;
+  uint64_t Begin(size_t i) const { return Start + Bytes * i; }
+  uint64_t Limit(size_t i) const { return i + 1 == Count ? End : Begin(i) + Bytes; }
+};
+ChunkSplit SplitIntoChunks(const ReadOptions& options, int threads, uint64_t start, uint64_t end);
+
+// The thread count a read with these options uses.
+int ReadThreadCount(const ReadOptions& options);
+
+// Reads the OD matrix file at `path` into `store`, replacing everything it
+// held, then checks it and splits off the own-zone flows. Accepted: the
+// store holds the file, checked and split. Rejected by the checks (a number
+// out of range, a matrix not square or its names out of step): the store
+// holds the data as read, without the split. Any other failure (a file
+// that cannot be opened or read, or is too large, or memory running out)
+// leaves the store empty. The message says why.
+[[nodiscard]] ReadResult ReadODFile(const std::string& path, ODStore& store);
+[[nodiscard]] ReadResult ReadODFile(const std::string& path, ODStore& store, const ReadOptions& options);
+
+// The same read from any source of bytes, such as bytes in memory.
+[[nodiscard]] ReadResult ReadODSource(const ByteSource& source, ODStore& store);
+[[nodiscard]] ReadResult ReadODSource(const ByteSource& source, ODStore& store, const ReadOptions& options);
+
+// Checks that every data set is square with its row names equal to its
+// column names. Gives true and leaves `text` as it is when all pass;
+// otherwise appends one line per problem, in file order, and gives false.
+[[nodiscard]] bool CheckODMatrix(const ODStore& store, std::string& text);
+
+// Sets each diagonal cell to 0, first moving it into IntraFlows in every
+// data set without an own-zone column (one with it already holds its
+// own-zone flows there). Only for a store that passed CheckODMatrix.
+void SplitIntraFlows(ODStore& store);
+
+}  // namespace corvane

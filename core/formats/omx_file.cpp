@@ -1,0 +1,428 @@
+#include "core/formats/omx_file.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <set>
+#include <vector>
+
+#include <hdf5.h>
+
+#include "core/formats/od_formats.h"
+#include "core/formats/od_reader.h"
+#include "core/formats/read_file.h"
+#include "core/messages/messages.h"
+#include "core/notices/notices.h"
+#include "core/platform/parallel.h"
+#include "core/platform/platform.h"
+#include "core/text/cell_number.h"
+#include "core/text/text_output.h"
+#include "core/text/utf8.h"
+
+namespace corvane {
+namespace {
+
+// Closes an HDF5 handle when it goes out of scope.
+class Handle {
+ public:
+  using Close = herr_t (*)(hid_t);
+  Handle(hid_t id, Close close) : id_(id), close_(close) {}
+  ~Handle() {
+    if (id_ >= 0) close_(id_);
+  }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  hid_t get() const { return id_; }
+  bool ok() const { return id_ >= 0; }
+
+ private:
+  hid_t id_;
+  Close close_;
+};
+
+// HDF5 prints its error stack to stderr by default; the reasons here are
+// given to the user in Japanese instead.
+void SilenceHdf5Errors() { H5Eset_auto2(H5E_DEFAULT, nullptr, nullptr); }
+
+// The names of the links in `group`, in creation order where the group
+// keeps it (the order the file was written in), else by name.
+std::vector<std::string> LinkNames(hid_t group) {
+  std::vector<std::string> names;
+  H5G_info_t info;
+  if (H5Gget_info(group, &info) < 0) return names;
+  H5_index_t index = H5_INDEX_NAME;
+  {
+    const Handle plist(H5Gget_create_plist(group), H5Pclose);
+    unsigned flags = 0;
+    if (plist.ok() && H5Pget_link_creation_order(plist.get(), &flags) >= 0 && (flags & H5P_CRT_ORDER_INDEXED) != 0) {
+      index = H5_INDEX_CRT_ORDER;
+    }
+  }
+  for (hsize_t i = 0; i < info.nlinks; ++i) {
+    const ssize_t length = H5Lget_name_by_idx(group, ".", index, H5_ITER_INC, i, nullptr, 0, H5P_DEFAULT);
+    if (length < 0) continue;
+    std::string name(static_cast<size_t>(length) + 1, '\0');
+    H5Lget_name_by_idx(group, ".", index, H5_ITER_INC, i, name.data(), name.size(), H5P_DEFAULT);
+    name.resize(static_cast<size_t>(length));
+    names.push_back(std::move(name));
+  }
+  return names;
+}
+
+// Opens `name` in `group` when it is a data set; an invalid handle otherwise.
+hid_t OpenDataSet(hid_t group, const std::string& name) {
+  const hid_t object = H5Oopen(group, name.c_str(), H5P_DEFAULT);
+  if (object < 0) return object;
+  if (H5Iget_type(object) != H5I_DATASET) {
+    H5Oclose(object);
+    return -1;
+  }
+  return object;
+}
+
+// The dimensions of a data set's space.
+std::vector<hsize_t> Dimensions(hid_t dataSet) {
+  const Handle space(H5Dget_space(dataSet), H5Sclose);
+  if (!space.ok()) return {};
+  const int rank = H5Sget_simple_extent_ndims(space.get());
+  if (rank < 0) return {};
+  std::vector<hsize_t> dims(static_cast<size_t>(rank));
+  H5Sget_simple_extent_dims(space.get(), dims.data(), nullptr);
+  return dims;
+}
+
+std::string NumberText(double value) {
+  char buffer[64];
+  if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 1e18) {
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, static_cast<long long>(value));
+    return std::string(buffer, end);
+  }
+  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, end);
+}
+
+// The zone names of a 1-D mapping of `count` entries: strings as they
+// stand (padding dropped), numbers as decimal text. Gives false for a
+// mapping of another length or type.
+bool ReadMapping(hid_t dataSet, size_t count, std::vector<std::string>& names) {
+  const std::vector<hsize_t> dims = Dimensions(dataSet);
+  if (dims.size() != 1 || dims[0] != count) return false;
+  const Handle type(H5Dget_type(dataSet), H5Tclose);
+  if (!type.ok()) return false;
+  names.clear();
+  switch (H5Tget_class(type.get())) {
+    case H5T_STRING: {
+      if (H5Tis_variable_str(type.get()) > 0) {
+        const Handle memType(H5Tcopy(H5T_C_S1), H5Tclose);
+        H5Tset_size(memType.get(), H5T_VARIABLE);
+        H5Tset_cset(memType.get(), H5Tget_cset(type.get()));
+        std::vector<char*> texts(count, nullptr);
+        if (H5Dread(dataSet, memType.get(), H5S_ALL, H5S_ALL, H5P_DEFAULT, texts.data()) < 0) return false;
+        for (char* text : texts) names.emplace_back(text != nullptr ? text : "");
+        const Handle space(H5Dget_space(dataSet), H5Sclose);
+        H5Dvlen_reclaim(memType.get(), space.get(), H5P_DEFAULT, texts.data());
+        return true;
+      }
+      const size_t size = H5Tget_size(type.get());
+      if (size == 0) return false;
+      std::vector<char> bytes(size * count);
+      if (H5Dread(dataSet, type.get(), H5S_ALL, H5S_ALL, H5P_DEFAULT, bytes.data()) < 0) return false;
+      const bool spacePadded = H5Tget_strpad(type.get()) == H5T_STR_SPACEPAD;
+      for (size_t i = 0; i < count; ++i) {
+        std::string_view text(bytes.data() + i * size, size);
+        text = text.substr(0, std::min(text.find('\0'), text.size()));
+        if (spacePadded) {
+          while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+        }
+        names.emplace_back(text);
+      }
+      return true;
+    }
+    case H5T_INTEGER:
+    case H5T_FLOAT: {
+      // Integers beyond 2^53 are not zone codes anyone writes.
+      std::vector<double> values(count);
+      if (H5Dread(dataSet, H5T_NATIVE_DOUBLE, H5S_ALL, H5S_ALL, H5P_DEFAULT, values.data()) < 0) return false;
+      for (double value : values) names.push_back(NumberText(value));
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+// Reads one square matrix into `cells` (n × n), rounded and checked like
+// cells: NaN is a cell without a number, and a fraction is rounded, both
+// noted in `tally`. Gives false when the matrix is not numeric or cannot be
+// read; rows holding a value out of range are listed in `rangeRows`.
+bool ReadMatrix(hid_t dataSet, size_t n, int32_t* cells, std::vector<size_t>& rangeRows, CellTally& tally) {
+  const Handle type(H5Dget_type(dataSet), H5Tclose);
+  if (!type.ok()) return false;
+  const H5T_class_t typeClass = H5Tget_class(type.get());
+  if (typeClass != H5T_INTEGER && typeClass != H5T_FLOAT) return false;
+  const size_t size = H5Tget_size(type.get());
+  const bool isSigned = typeClass == H5T_INTEGER && H5Tget_sign(type.get()) == H5T_SGN_2;
+  if (typeClass == H5T_INTEGER && (size < 4 || (size == 4 && isSigned))) {
+    // Every value fits: HDF5 converts straight into the store.
+    return n == 0 || H5Dread(dataSet, H5T_NATIVE_INT32, H5S_ALL, H5S_ALL, H5P_DEFAULT, cells) >= 0;
+  }
+  // Wider integers and floating point go through doubles a block of rows at
+  // a time, so that the extra memory stays small.
+  const Handle fileSpace(H5Dget_space(dataSet), H5Sclose);
+  const size_t blockRows = std::max<size_t>(1, (size_t{1} << 20) / std::max<size_t>(n, 1));
+  std::vector<double> values;
+  for (size_t first = 0; first < n; first += blockRows) {
+    const size_t rows = std::min(blockRows, n - first);
+    values.resize(rows * n);
+    const hsize_t start[2] = {first, 0}, count[2] = {rows, n};
+    H5Sselect_hyperslab(fileSpace.get(), H5S_SELECT_SET, start, nullptr, count, nullptr);
+    const Handle memSpace(H5Screate_simple(2, count, nullptr), H5Sclose);
+    if (H5Dread(dataSet, H5T_NATIVE_DOUBLE, memSpace.get(), fileSpace.get(), H5P_DEFAULT, values.data()) < 0) {
+      return false;
+    }
+    for (size_t r = 0; r < rows; ++r) {
+      bool inRange = true;
+      for (size_t c = 0; c < n; ++c) {
+        const double value = values[r * n + c];
+        CellNumber number;
+        if (std::isnan(value)) {
+          number.Shape = CellShape::Text;  // NaN stands for no number: 0
+        } else {
+          number = RoundToCell(value);
+          number.Rounded = number.InRange && number.RoundingShift != 0.0;
+        }
+        if (number.Shape != CellShape::Number || number.Rounded) {
+          tally.Note(number, static_cast<int32_t>(first + r), static_cast<int32_t>(c), std::isnan(value) ? "NaN" : "", true);
+        }
+        cells[(first + r) * n + c] = number.Value;
+        inRange = inRange && number.InRange;
+      }
+      if (!inRange) rangeRows.push_back(first + r);
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool OmxAvailable() { return true; }
+
+ReadResult ReadOmxFile(const std::string& path, ODStore& store) {
+  store = ODStore();
+  auto refuse = [&](std::string_view reason) {
+    store = ODStore();
+    return ReadResult{ReadStatus::Rejected, messages::NotOmx(path, reason)};
+  };
+  {
+    // The system's reason for a file that cannot be opened at all.
+    SystemError error;
+    if (platform::ReadOnlyFile::Open(path, error) == nullptr) {
+      return ReadResult{ReadStatus::Unreadable, CannotOpenMessage(path, error)};
+    }
+  }
+  SilenceHdf5Errors();
+  try {
+    const Handle file(H5Fopen(path.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose);
+    if (!file.ok()) {
+      SystemError error;
+      const auto source = FileByteSource::Open(path, error);
+      const bool hasSignature = source != nullptr && HasHdf5Signature(*source);
+      return refuse(hasSignature ? messages::kOmxReasonDamaged : messages::kOmxReasonNotHdf5);
+    }
+    if (H5Aexists(file.get(), "OMX_VERSION") <= 0 || H5Aexists(file.get(), "SHAPE") <= 0) {
+      return refuse(messages::kOmxReasonNoAttributes);
+    }
+    long long shape[2] = {0, 0};
+    {
+      const Handle attribute(H5Aopen(file.get(), "SHAPE", H5P_DEFAULT), H5Aclose);
+      const Handle space(H5Aget_space(attribute.get()), H5Sclose);
+      if (!attribute.ok() || H5Sget_simple_extent_npoints(space.get()) != 2 ||
+          H5Aread(attribute.get(), H5T_NATIVE_LLONG, shape) < 0) {
+      return refuse(messages::kOmxReasonBadShape);
+    }
+    }
+    if (shape[0] != shape[1] || shape[0] < 0) {
+      return refuse(messages::OmxReasonNotSquare(shape[0], shape[1]));
+    }
+    const auto n = static_cast<size_t>(shape[0]);
+
+    std::vector<std::string> matrixNames;
+    if (H5Lexists(file.get(), "data", H5P_DEFAULT) > 0) {
+      const Handle data(H5Gopen2(file.get(), "data", H5P_DEFAULT), H5Gclose);
+      if (data.ok()) {
+        for (std::string& name : LinkNames(data.get())) {
+          const Handle matrix(OpenDataSet(data.get(), name), H5Oclose);
+          if (!matrix.ok()) continue;
+          // Every matrix's shape is checked before the store asks for the
+          // memory SHAPE implies, which a small file can make huge.
+          const std::vector<hsize_t> dims = Dimensions(matrix.get());
+          if (dims.size() != 2 || dims[0] != n || dims[1] != n) {
+            std::string shown;
+            RepairUtf8(name, shown);
+            return refuse(messages::OmxReasonOtherShape(shown));
+          }
+          matrixNames.push_back(std::move(name));
+        }
+      }
+    }
+    const size_t cells = n * n;
+    constexpr auto kMaxCount = static_cast<size_t>(std::numeric_limits<int32_t>::max());
+    if (n > 0 && (n > kMaxCount / n || matrixNames.size() > kMaxCount / cells || matrixNames.size() * n > kMaxCount)) {
+      return ReadResult{ReadStatus::Rejected, std::string(messages::kTooLarge)};
+    }
+
+    std::vector<std::string> zones;
+    if (H5Lexists(file.get(), "lookup", H5P_DEFAULT) > 0) {
+      const Handle lookup(H5Gopen2(file.get(), "lookup", H5P_DEFAULT), H5Gclose);
+      for (const std::string& name : lookup.ok() ? LinkNames(lookup.get()) : std::vector<std::string>()) {
+        const Handle mapping(OpenDataSet(lookup.get(), name), H5Oclose);
+        if (mapping.ok() && ReadMapping(mapping.get(), n, zones)) break;
+        zones.clear();
+      }
+    }
+    if (zones.size() != n) {
+      zones.clear();
+      for (size_t i = 1; i <= n; ++i) zones.push_back(std::to_string(i));
+    }
+    // Names must be valid Unicode: HDF5 keeps whatever bytes a writer gave,
+    // so those that are not UTF-8 become U+FFFD, counted for the notice (a
+    // name has no line to point at). Each zone counts once, as it is stored.
+    ReplacedTally replaced;
+    std::string repairedName;
+    auto repair = [&](std::string& name) {
+      replaced.Count += static_cast<int64_t>(RepairUtf8(name, repairedName));
+      name.swap(repairedName);
+    };
+    for (std::string& zone : zones) repair(zone);
+
+    const size_t dataSetCount = matrixNames.size();
+    AssignZeros(store.Flows, cells * dataSetCount, DefaultThreadCount());
+    store.IntraFlows.assign(n * dataSetCount, 0);
+    std::string rangeText;
+    std::vector<CellTally> tallies(dataSetCount);
+    const Handle data(dataSetCount > 0 ? H5Gopen2(file.get(), "data", H5P_DEFAULT) : -1, H5Gclose);
+    for (size_t d = 0; d < dataSetCount; ++d) {
+      const Handle matrix(OpenDataSet(data.get(), matrixNames[d]), H5Oclose);
+      std::string name = matrixNames[d];  // opened by its bytes, shown repaired
+      repair(name);
+      std::vector<size_t> rangeRows;
+      if (!ReadMatrix(matrix.get(), n, store.Flows.data() + d * cells, rangeRows, tallies[d])) {
+        return refuse(messages::OmxReasonNotNumeric(name));
+      }
+      for (size_t row : rangeRows) messages::AppendOutOfRange(rangeText, name, zones[row]);
+      DataSetInfo info;
+      info.Name = std::move(name);
+      info.RowCount = info.ColCount = static_cast<int32_t>(n);
+      info.CellCount = static_cast<int32_t>(cells);
+      info.FlowStart = static_cast<int32_t>(d * cells);
+      info.RowNameStart = info.ColNameStart = static_cast<int32_t>(d * n);
+      store.DataSets.push_back(std::move(info));
+      store.RowNames.insert(store.RowNames.end(), zones.begin(), zones.end());
+    }
+    store.ColNames = store.RowNames;
+    if (!rangeText.empty()) return ReadResult{ReadStatus::Rejected, rangeText};
+    SplitIntraFlows(store);
+    ReadResult result{ReadStatus::Accepted, std::string()};
+    replaced.AppendNotice(NoticeFile::OD, result.Notices);
+    for (size_t d = 0; d < dataSetCount; ++d) {
+      AppendTallyNotices(tallies[d], store.DataSets[d].Name, [&](const CellTally::Place& place) {
+        return NoticePlace{zones[static_cast<size_t>(place.Row)], zones[static_cast<size_t>(place.Column)], place.Text};
+      }, result.Notices);
+      AppendNameNotices(store, d, result.Notices);
+    }
+    return result;
+  } catch (const std::bad_alloc&) {
+    store = ODStore();
+    return ReadResult{ReadStatus::Rejected, std::string(messages::kReadOutOfMemory)};
+  }
+}
+
+bool WriteOmxFile(const std::string& path, const ODStore& store, std::string& message) {
+  // What an OMX file cannot hold is refused before the file is made.
+  if (!OmxCanHold(store, message)) return false;
+  const DataSetInfo* first = store.DataSets.empty() ? nullptr : &store.DataSets.front();
+  const size_t n = first != nullptr ? static_cast<size_t>(first->RowCount) : 0;
+
+  SilenceHdf5Errors();
+  const Handle file(H5Fcreate(path.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT), H5Fclose);
+  if (!file.ok()) {
+    // HDF5 keeps the system's reason to itself; ask the system the same.
+    // Appending creates a missing file and leaves an existing one as it is.
+    std::FILE* probe = platform::OpenCFile(path, "ab");
+    const int error = probe == nullptr ? errno : EIO;
+    if (probe != nullptr) std::fclose(probe);
+    message = CannotWriteMessage(path, SystemError::FromErrno(error));
+    return false;
+  }
+  bool ok = true;
+  {
+    const Handle stringType(H5Tcopy(H5T_C_S1), H5Tclose);
+    H5Tset_size(stringType.get(), 3);
+    H5Tset_strpad(stringType.get(), H5T_STR_NULLPAD);
+    const Handle scalar(H5Screate(H5S_SCALAR), H5Sclose);
+    const Handle version(H5Acreate2(file.get(), "OMX_VERSION", stringType.get(), scalar.get(), H5P_DEFAULT, H5P_DEFAULT),
+                         H5Aclose);
+    ok = ok && H5Awrite(version.get(), stringType.get(), "0.2") >= 0;
+    const hsize_t two = 2;
+    const Handle pair(H5Screate_simple(1, &two, nullptr), H5Sclose);
+    const Handle shape(H5Acreate2(file.get(), "SHAPE", H5T_STD_I32LE, pair.get(), H5P_DEFAULT, H5P_DEFAULT), H5Aclose);
+    const int32_t size[2] = {static_cast<int32_t>(n), static_cast<int32_t>(n)};
+    ok = ok && H5Awrite(shape.get(), H5T_NATIVE_INT32, size) >= 0;
+  }
+  {
+    // Creation order is kept, so that a reader lists the matrices in store order.
+    const Handle groupPlist(H5Pcreate(H5P_GROUP_CREATE), H5Pclose);
+    H5Pset_link_creation_order(groupPlist.get(), H5P_CRT_ORDER_TRACKED | H5P_CRT_ORDER_INDEXED);
+    const Handle data(H5Gcreate2(file.get(), "data", H5P_DEFAULT, groupPlist.get(), H5P_DEFAULT), H5Gclose);
+    const hsize_t dims[2] = {n, n};
+    const Handle space(H5Screate_simple(2, dims, nullptr), H5Sclose);
+    std::vector<int32_t> cells(n * n);
+    for (const DataSetInfo& info : store.DataSets) {
+      for (size_t r = 0; r < n; ++r) {
+        for (size_t c = 0; c < n; ++c) {
+          cells[r * n + c] = r == c ? store.IntraFlows[static_cast<size_t>(info.RowNameStart) + r]
+                                    : store.Cell(info, static_cast<int32_t>(r), static_cast<int32_t>(c));
+        }
+      }
+      const Handle matrix(H5Dcreate2(data.get(), info.Name.c_str(), H5T_STD_I32LE, space.get(), H5P_DEFAULT,
+                                     H5P_DEFAULT, H5P_DEFAULT),
+                          H5Dclose);
+      ok = ok && matrix.ok() && (n == 0 || H5Dwrite(matrix.get(), H5T_NATIVE_INT32, H5S_ALL, H5S_ALL, H5P_DEFAULT,
+                                                    cells.data()) >= 0);
+    }
+    const Handle lookup(H5Gcreate2(file.get(), "lookup", H5P_DEFAULT, groupPlist.get(), H5P_DEFAULT), H5Gclose);
+    if (first != nullptr) {
+      // Fixed-length UTF-8 strings, padded with NUL, as numpy's byte strings.
+      size_t longest = 1;
+      for (size_t i = 0; i < n; ++i) longest = std::max(longest, store.RowNames[static_cast<size_t>(first->RowNameStart) + i].size());
+      std::vector<char> bytes(longest * n, '\0');
+      for (size_t i = 0; i < n; ++i) {
+        const std::string& name = store.RowNames[static_cast<size_t>(first->RowNameStart) + i];
+        std::memcpy(bytes.data() + i * longest, name.data(), name.size());
+      }
+      const Handle nameType(H5Tcopy(H5T_C_S1), H5Tclose);
+      H5Tset_size(nameType.get(), longest);
+      H5Tset_strpad(nameType.get(), H5T_STR_NULLPAD);
+      H5Tset_cset(nameType.get(), H5T_CSET_UTF8);
+      const hsize_t count = n;
+      const Handle nameSpace(H5Screate_simple(1, &count, nullptr), H5Sclose);
+      const Handle names(H5Dcreate2(lookup.get(), "zone_names", nameType.get(), nameSpace.get(), H5P_DEFAULT,
+                                    H5P_DEFAULT, H5P_DEFAULT),
+                         H5Dclose);
+      ok = ok && names.ok() && (n == 0 || H5Dwrite(names.get(), nameType.get(), H5S_ALL, H5S_ALL, H5P_DEFAULT,
+                                                   bytes.data()) >= 0);
+    }
+  }
+  if (!ok || H5Fflush(file.get(), H5F_SCOPE_GLOBAL) < 0) {
+    message = CannotWriteMessage(path, SystemError::FromErrno(EIO));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace corvane

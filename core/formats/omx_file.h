@@ -1,0 +1,39 @@
+// OpenMatrix (OMX) files: the HDF5-based exchange format of travel-demand
+// modelling packages. Each matrix under /data is a data set, named by its
+// node name; the zones come from the first mapping under /lookup; the file
+// carries the OMX_VERSION and SHAPE attributes at its root.
+//
+// Built only with HDF5 (CORVANE_WITH_OMX); without it every call gives the
+// message that this build cannot read or write OMX files.
+#pragma once
+
+#include <string>
+
+#include "core/store/od_store.h"
+#include "core/store/read_result.h"
+
+namespace corvane {
+
+// True when this build reads and writes OMX files.
+bool OmxAvailable();
+
+// Reads the OMX file at `path` into `store`, replacing everything it held,
+// with the own-zone flows (the diagonal) split off as after a matrix read.
+// Matrices are taken in the order the file lists them (creation order where
+// the file keeps it, else by name). Zone names are the first mapping under
+// /lookup whose length is the matrix size, numbers written as decimal text,
+// or 1 … n when there is none. Values of any numeric type are rounded and
+// range-checked like cells; NaN gives 0. A file that is not OMX (no
+// OMX_VERSION or SHAPE attribute, a matrix that is not square or not of the
+// size SHAPE gives) is refused with the reason.
+[[nodiscard]] ReadResult ReadOmxFile(const std::string& path, ODStore& store);
+
+// Writes `store` (a checked one) to `path` as an OMX file: one int32 matrix
+// per data set, the own-zone flows on the diagonal, the zone names of the
+// first data set as /lookup/zone_names, and the OMX_VERSION and SHAPE
+// attributes. A store OMX cannot hold (see OmxCanHold) is refused before
+// the file is made. Gives false with the message when the store cannot be
+// written so or the file cannot be made.
+[[nodiscard]] bool WriteOmxFile(const std::string& path, const ODStore& store, std::string& message);
+
+}  // namespace corvane

@@ -1,0 +1,21 @@
+// The OMX calls of a build without HDF5 (the Windows cross-build): each
+// says so plainly, and the rest of the program works as before.
+#include "core/formats/omx_file.h"
+
+#include "core/messages/messages.h"
+
+namespace corvane {
+
+bool OmxAvailable() { return false; }
+
+ReadResult ReadOmxFile(const std::string&, ODStore& store) {
+  store = ODStore();
+  return ReadResult{ReadStatus::Rejected, std::string(messages::kOmxUnavailable)};
+}
+
+bool WriteOmxFile(const std::string&, const ODStore&, std::string& message) {
+  message = messages::kOmxUnavailable;
+  return false;
+}
+
+}  // namespace corvane

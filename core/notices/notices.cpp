@@ -1,0 +1,457 @@
+#include "core/notices/notices.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "core/messages/messages.h"
+#include "core/platform/platform.h"
+#include "core/store/group_table.h"
+#include "core/store/od_store.h"
+#include "core/text/utf8.h"
+
+namespace corvane {
+namespace {
+
+// The code point at `i` of UTF-8 text and its length in bytes; an invalid
+// byte counts as one character of its own.
+char32_t CodePointAt(std::string_view s, size_t i, size_t& length) {
+  const auto c = static_cast<unsigned char>(s[i]);
+  int following = 0;
+  char32_t value = c;
+  if (c >= 0xF0 && c <= 0xF4) {
+    following = 3, value = c & 0x07;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    following = 2, value = c & 0x0F;
+  } else if (c >= 0xC2 && c < 0xE0) {
+    following = 1, value = c & 0x1F;
+  }
+  if (following == 0 || i + static_cast<size_t>(following) >= s.size()) {
+    length = 1;
+    return c;
+  }
+  for (int k = 1; k <= following; ++k) {
+    const auto b = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
+    if ((b & 0xC0) != 0x80) {
+      length = 1;
+      return c;
+    }
+    value = (value << 6) | (b & 0x3F);
+  }
+  length = static_cast<size_t>(following) + 1;
+  return value;
+}
+
+std::u32string CodePoints(std::string_view s) {
+  std::u32string out;
+  for (size_t i = 0; i < s.size();) {
+    size_t length = 1;
+    out += CodePointAt(s, i, length);
+    i += length;
+  }
+  return out;
+}
+
+// White space a name can carry at an end without anyone seeing it.
+bool IsBlank(char32_t c) {
+  return c == U' ' || (c >= U'\t' && c <= U'\r') || c == 0x00A0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200B) ||
+         c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000 || c == 0xFEFF;
+}
+
+// Characters that show nothing, or nothing that tells them apart.
+bool IsInvisible(char32_t c) {
+  return c < 0x20 || (c >= 0x7F && c <= 0xA0) || c == 0x00AD || c == 0x034F || c == 0x115F || c == 0x1160 ||
+         c == 0x1680 || c == 0x180E || (c >= 0x2000 && c <= 0x200F) || (c >= 0x2028 && c <= 0x202F) ||
+         (c >= 0x205F && c <= 0x206F) || c == 0x3164 || (c >= 0xFE00 && c <= 0xFE0F) || c == 0xFEFF || c == 0xFFA0 ||
+         (c >= 0xE0000 && c <= 0xE0FFF);
+}
+
+std::string_view TrimBlank(std::string_view s) {
+  size_t begin = 0, end = s.size();
+  while (begin < end) {
+    size_t length = 1;
+    if (!IsBlank(CodePointAt(s, begin, length))) break;
+    begin += length;
+  }
+  while (end > begin) {
+    size_t start = end - 1;
+    while (start > begin && (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80) --start;
+    size_t length = 1;
+    if (!IsBlank(CodePointAt(s, start, length)) || start + length != end) break;
+    end = start;
+  }
+  return s.substr(begin, end - begin);
+}
+
+bool IsTotalLike(std::string_view name) {
+  const std::string_view t = TrimBlank(name);
+  if (t == "合計" || t == "計" || t == "総計" || t == "小計" || t == "総数") return true;
+  auto equalsIgnoringCase = [&](std::string_view word) {
+    return t.size() == word.size() && std::equal(t.begin(), t.end(), word.begin(), [](char a, char b) {
+             return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+           });
+  };
+  return equalsIgnoringCase("total") || equalsIgnoringCase("sum");
+}
+
+bool IsPadded(std::string_view name) { return !name.empty() && TrimBlank(name).size() != name.size(); }
+
+// Exactly one insertion, deletion or substitution apart.
+bool OneEditApart(const std::u32string& a, const std::u32string& b) {
+  const std::u32string& longer = a.size() >= b.size() ? a : b;
+  const std::u32string& shorter = a.size() >= b.size() ? b : a;
+  if (longer.size() - shorter.size() > 1) return false;
+  size_t i = 0;
+  while (i < shorter.size() && longer[i] == shorter[i]) ++i;
+  if (longer.size() == shorter.size()) {
+    if (i == shorter.size()) return false;  // equal
+    return std::equal(longer.begin() + static_cast<std::ptrdiff_t>(i) + 1, longer.end(),
+                      shorter.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+  }
+  return std::equal(longer.begin() + static_cast<std::ptrdiff_t>(i) + 1, longer.end(),
+                    shorter.begin() + static_cast<std::ptrdiff_t>(i));
+}
+
+// The comparison form of a name: NFKC, then without white space.
+std::string LooseForm(std::string_view name) {
+  const std::string normal = platform::NormalizeString(name);
+  std::string out;
+  for (size_t i = 0; i < normal.size();) {
+    size_t length = 1;
+    const char32_t c = CodePointAt(normal, i, length);
+    if (!IsBlank(c)) out.append(normal, i, length);
+    i += length;
+  }
+  return out;
+}
+
+// The first cell of a cells' notice, and whether there are more.
+std::string FirstCell(const Notice& notice) {
+  if (notice.Places.empty()) return {};
+  const NoticePlace& place = notice.Places.front();
+  return messages::NoticeCell(place.Row, place.Column, place.Text);
+}
+
+// The lines a notice names: "12 行目、40 行目".
+std::string LinesNamed(const Notice& notice) {
+  std::string lines;
+  for (size_t k = 0; k < notice.Lines.size(); ++k) {
+    if (k > 0) lines += messages::kListSeparator;
+    lines += messages::LineNumber(notice.Lines[k]);
+  }
+  return lines;
+}
+
+bool More(const Notice& notice, size_t shown) { return notice.Count.value_or(0) > static_cast<int64_t>(shown); }
+
+std::string LineOf(const Notice& notice);
+
+}  // namespace
+
+std::string NoticeLine(const Notice& notice) {
+  // Names are valid UTF-8 whenever the file held still while it was read;
+  // the line is shown and printed, so it is made valid all the same.
+  std::string line = LineOf(notice);
+  if (IsValidUtf8(line)) return line;
+  std::string repaired;
+  RepairUtf8(line, repaired);
+  return repaired;
+}
+
+namespace {
+
+std::string LineOf(const Notice& notice) {
+  const std::string dataSet = notice.DataSet.value_or("");
+  const std::string text = notice.Text.value_or("");
+  const int64_t count = notice.Count.value_or(0);
+  switch (notice.Kind) {
+    case NoticeKind::TextCell:
+      return messages::NoticeTextCells(dataSet, count, FirstCell(notice), More(notice, 1));
+    case NoticeKind::PartialNumber:
+      return messages::NoticePartialNumbers(dataSet, count, FirstCell(notice), More(notice, 1));
+    case NoticeKind::Rounded:
+      return messages::NoticeRounded(dataSet, count, text);
+    case NoticeKind::TotalLikeZone:
+      return messages::NoticeTotalLikeZone(dataSet, text);
+    case NoticeKind::EmptyDataSet:
+      return messages::NoticeEmptyDataSet(dataSet);
+    case NoticeKind::PaddedName:
+      return messages::NoticePaddedName(dataSet, VisibleName(text), TrimBlank(text));
+    case NoticeKind::DuplicateZone:
+      return messages::NoticeDuplicateZone(dataSet, text, count);
+    case NoticeKind::ReplacedBytes:
+      return messages::NoticeReplacedBytes(notice.File == NoticeFile::OD ? messages::kODFile : messages::kGroupFile, count,
+                                           LinesNamed(notice), More(notice, notice.Lines.size()));
+    case NoticeKind::GroupZoneMissing:
+      return messages::NoticeGroupZoneMissing(notice.Group.value_or(""), VisibleName(text), notice.Suggestion.value_or(""));
+    case NoticeKind::GroupNoZone:
+      return messages::NoticeGroupNoZone(notice.Group.value_or(""));
+    case NoticeKind::DuplicatePair:
+      return messages::NoticeDuplicatePairs(dataSet, count, notice.Row.value_or(""), notice.Column.value_or(""),
+                                            More(notice, 1));
+    case NoticeKind::SkippedLine:
+      return messages::NoticeSkippedLines(count, LinesNamed(notice), More(notice, notice.Lines.size()));
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string NoticeSummary(const std::vector<Notice>& notices) {
+  std::string text;
+  const size_t shown = std::min(notices.size(), kNoticesShown);
+  for (size_t i = 0; i < shown; ++i) text += NoticeLine(notices[i]) + "\r\n";
+  if (notices.size() > shown) text += messages::MoreNotices(notices.size() - shown) + "\r\n";
+  return text;
+}
+
+std::string NoticeLines(const std::vector<Notice>& notices) {
+  std::string text;
+  for (const Notice& notice : notices) text += NoticeLine(notice) + "\r\n";
+  return text;
+}
+
+std::string VisibleName(std::string_view name) {
+  std::string out;
+  // The plain spaces at either end; those inside show as gaps.
+  size_t lead = 0, trail = 0;
+  while (lead < name.size() && name[lead] == ' ') ++lead;
+  while (trail < name.size() - lead && name[name.size() - 1 - trail] == ' ') ++trail;
+  for (size_t i = 0; i < name.size();) {
+    size_t length = 1;
+    const char32_t c = CodePointAt(name, i, length);
+    if (c == U' ' && (i < lead || i >= name.size() - trail)) {
+      out += messages::kShownSpace;
+    } else if (c == 0x3000) {
+      out += messages::kShownFullWidthSpace;
+    } else if (c == U'\t') {
+      out += messages::kShownTab;
+    } else if (IsInvisible(c)) {
+      char code[16];
+      std::snprintf(code, sizeof code, messages::kShownCodePointFormat, static_cast<unsigned>(c));
+      out += code;
+    } else {
+      out.append(name, i, length);
+    }
+    i += length;
+  }
+  return out;
+}
+
+void CellTally::NoteUnusual(const CellNumber& number, int32_t row, int32_t column, std::string_view text, bool decoded) {
+  if (number.Shape == CellShape::Text) {
+    if (TextPlaces.size() < kPlacesKept) TextPlaces.push_back({row, column, std::string(text), decoded});
+    ++TextCells;
+  } else if (number.Shape == CellShape::Partial) {
+    if (PartialPlaces.size() < kPlacesKept) PartialPlaces.push_back({row, column, std::string(text), decoded});
+    ++PartialCells;
+  }
+  if (number.Rounded) {
+    ++RoundedCells;
+    RoundingNanos += std::llround(number.RoundingShift * 1e9);
+  }
+}
+
+void AppendTallyNotices(const CellTally& tally, const std::string& dataSet,
+                        const std::function<NoticePlace(const CellTally::Place&)>& place, std::vector<Notice>& notices) {
+  auto cells = [&](NoticeKind kind, int64_t count, const std::vector<CellTally::Place>& places) {
+    if (count == 0) return;
+    Notice& notice = notices.emplace_back();
+    notice.Kind = kind;
+    notice.DataSet = dataSet;
+    notice.Count = count;
+    for (const CellTally::Place& p : places) notice.Places.push_back(place(p));
+    if (!notice.Places.empty()) {
+      notice.Row = notice.Places.front().Row;
+      notice.Column = notice.Places.front().Column;
+      notice.Text = notice.Places.front().Text;
+    }
+  };
+  cells(NoticeKind::TextCell, tally.TextCells, tally.TextPlaces);
+  cells(NoticeKind::PartialNumber, tally.PartialCells, tally.PartialPlaces);
+  if (tally.RoundedCells > 0) {
+    Notice& notice = notices.emplace_back();
+    notice.Kind = NoticeKind::Rounded;
+    notice.DataSet = dataSet;
+    notice.Count = tally.RoundedCells;
+    notice.Text = RoundingSumText(tally.RoundingNanos);
+  }
+}
+
+void CellTally::Restore(const Mark& mark) {
+  TextCells = mark.TextCells;
+  PartialCells = mark.PartialCells;
+  RoundedCells = mark.RoundedCells;
+  RoundingNanos = mark.RoundingNanos;
+  TextPlaces.resize(mark.TextPlaces);
+  PartialPlaces.resize(mark.PartialPlaces);
+}
+
+void CellTally::Append(CellTally&& later) {
+  auto take = [](std::vector<Place>& into, std::vector<Place>& from) {
+    for (Place& place : from) {
+      if (into.size() >= kPlacesKept) break;
+      into.push_back(std::move(place));
+    }
+  };
+  TextCells += later.TextCells;
+  take(TextPlaces, later.TextPlaces);
+  PartialCells += later.PartialCells;
+  take(PartialPlaces, later.PartialPlaces);
+  RoundedCells += later.RoundedCells;
+  RoundingNanos += later.RoundingNanos;
+}
+
+void LineTally::Append(const LineTally& other) {
+  Count += other.Count;
+  Lines.insert(Lines.end(), other.Lines.begin(), other.Lines.end());
+}
+
+void LineTally::AppendNotice(NoticeKind kind, NoticeFile file, std::vector<Notice>& notices) const {
+  if (Count == 0) return;
+  Notice& notice = notices.emplace_back();
+  notice.Kind = kind;
+  notice.File = file;
+  notice.Count = Count;
+  notice.Lines = Lines;
+  std::sort(notice.Lines.begin(), notice.Lines.end());
+  notice.Lines.resize(std::min(notice.Lines.size(), CellTally::kPlacesKept));
+}
+
+std::string RoundingSumText(int64_t nanos) {
+  // To hundredths, halves away from zero.
+  const int64_t magnitude = nanos < 0 ? -nanos : nanos;
+  const int64_t cents = (magnitude + 5000000) / 10000000;
+  char text[32];
+  std::snprintf(text, sizeof text, "%s%lld.%02lld", cents == 0 ? "" : (nanos < 0 ? "-" : "+"),
+                static_cast<long long>(cents / 100), static_cast<long long>(cents % 100));
+  return text;
+}
+
+void AppendNameNotices(const ODStore& store, size_t dataSet, std::vector<Notice>& notices) {
+  const DataSetInfo& d = store.DataSets[dataSet];
+  auto named = [&](NoticeKind kind, const std::string& name) -> Notice& {
+    Notice& notice = notices.emplace_back();
+    notice.Kind = kind;
+    notice.DataSet = d.Name;
+    notice.Row = name;
+    notice.Column = name;
+    notice.Text = name;
+    return notice;
+  };
+  if (d.RowCount == 0) {
+    Notice& notice = notices.emplace_back();
+    notice.Kind = NoticeKind::EmptyDataSet;
+    notice.DataSet = d.Name;
+    return;
+  }
+  const auto rowName = [&](int32_t r) -> const std::string& {
+    return store.RowNames[static_cast<size_t>(d.RowNameStart + r)];
+  };
+  // Names twice are found with an open-addressing table of rows made once: no
+  // allocation per name, since the reader runs this on every thread at once
+  // and a heap that serialises threads (Wine's) made a node per name the
+  // slowest step of the read. A slot holds the first row of a name and how
+  // often it came; a name is listed when it comes the second time.
+  struct Slot {
+    int32_t Row = -1;
+    int32_t Count = 0;
+  };
+  size_t size = 16;
+  while (size < static_cast<size_t>(d.RowCount) * 2) size *= 2;
+  std::vector<Slot> slots(size);
+  std::vector<size_t> twice;  // slots, in the order of the names' second rows
+  const std::hash<std::string_view> hash;
+  for (int32_t r = 0; r < d.RowCount; ++r) {
+    const std::string& name = rowName(r);
+    if (IsTotalLike(name)) named(NoticeKind::TotalLikeZone, name);
+    if (IsPadded(name)) named(NoticeKind::PaddedName, name);
+    size_t k = hash(name) & (size - 1);
+    while (slots[k].Row >= 0 && rowName(slots[k].Row) != name) k = (k + 1) & (size - 1);
+    if (slots[k].Row < 0) slots[k].Row = r;
+    if (++slots[k].Count == 2) twice.push_back(k);
+  }
+  for (size_t k : twice) named(NoticeKind::DuplicateZone, rowName(slots[k].Row)).Count = slots[k].Count;
+}
+
+std::vector<Notice> CheckGroupZones(const ODStore& store, const GroupTable& groups) {
+  std::vector<Notice> notices;
+  std::unordered_set<std::string_view> zones;
+  zones.reserve(store.RowNames.size() + store.ColNames.size());
+  for (const std::string& name : store.RowNames) zones.insert(name);
+  for (const std::string& name : store.ColNames) zones.insert(name);
+
+  // Suggestions need every distinct zone in file order; made once, when a
+  // member is first missing.
+  std::vector<std::string_view> ordered;
+  std::vector<std::u32string> points;
+  std::unordered_map<std::string, std::string_view> loose;
+  auto suggest = [&](const std::string& member) -> std::optional<std::string> {
+    if (ordered.empty()) {
+      std::unordered_set<std::string_view> taken;
+      auto add = [&](const std::string& name) {
+        if (!taken.insert(name).second) return;
+        ordered.push_back(name);
+        points.push_back(CodePoints(name));
+        loose.emplace(LooseForm(name), name);  // keeps the first of equal forms
+      };
+      for (const std::string& name : store.RowNames) add(name);
+      for (const std::string& name : store.ColNames) add(name);
+    }
+    if (auto it = loose.find(LooseForm(member)); it != loose.end()) return std::string(it->second);
+    const std::u32string target = CodePoints(member);
+    std::optional<size_t> only;
+    for (size_t k = 0; k < ordered.size(); ++k) {
+      if (!OneEditApart(target, points[k])) continue;
+      if (only) return std::nullopt;  // more than one: no guess
+      only = k;
+    }
+    if (only) return std::string(ordered[*only]);
+    return std::nullopt;
+  };
+
+  std::vector<std::optional<std::string>> suggestions(static_cast<size_t>(groups.GroupZoneCount()));
+  std::vector<bool> suggested(static_cast<size_t>(groups.GroupZoneCount()), false);
+  std::vector<bool> present(static_cast<size_t>(groups.GroupZoneCount()));
+  for (int32_t z = 0; z < groups.GroupZoneCount(); ++z) {
+    present[static_cast<size_t>(z)] = zones.count(groups.GroupZoneNames[static_cast<size_t>(z)]) > 0;
+  }
+  for (int32_t g = 0; g < groups.GroupCount(); ++g) {
+    const std::vector<bool>& flags = groups.MemberFlags[static_cast<size_t>(g)];
+    std::vector<size_t> missing;
+    bool any = false;
+    for (auto it = std::find(flags.begin(), flags.end(), true); it != flags.end(); it = std::find(it + 1, flags.end(), true)) {
+      const auto z = static_cast<size_t>(it - flags.begin());
+      if (present[z]) {
+        any = true;
+      } else {
+        missing.push_back(z);
+      }
+    }
+    const std::string& group = groups.GroupNames[static_cast<size_t>(g)];
+    if (!any) {
+      Notice& notice = notices.emplace_back();
+      notice.Kind = NoticeKind::GroupNoZone;
+      notice.File = NoticeFile::Groups;
+      notice.Group = group;
+    }
+    for (size_t z : missing) {
+      const std::string& member = groups.GroupZoneNames[z];
+      if (!suggested[z]) {
+        suggestions[z] = suggest(member);
+        suggested[z] = true;
+      }
+      Notice& notice = notices.emplace_back();
+      notice.Kind = NoticeKind::GroupZoneMissing;
+      notice.File = NoticeFile::Groups;
+      notice.Group = group;
+      notice.Text = member;
+      notice.Suggestion = suggestions[z];
+    }
+  }
+  return notices;
+}
+
+}  // namespace corvane

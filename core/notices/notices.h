@@ -1,0 +1,133 @@
+// Notices: what looks wrong in a file that was read and accepted.
+//
+// A notice changes nothing in the store and never fails a read; it tells
+// the planner where the numbers may not mean what they seem (a text cell
+// read as 0, a 合計 row taken for a zone, a group member spelt otherwise
+// than in the OD file). Each has a kind, where it is, the text concerned
+// and, where it stands for many, a count. Clean files give none.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/store/notice.h"
+#include "core/text/cell_number.h"
+
+namespace corvane {
+
+struct GroupTable;
+struct ODStore;
+
+// The notice as one line of plain Japanese, without a line end, e.g.
+// 「R2」: 数値でないセル 12 個を 0 として読みました（「千代田区」の行・「港区」の列「x」ほか）
+std::string NoticeLine(const Notice& notice);
+
+// How many notices a summary shows before 「ほか N 件」.
+inline constexpr size_t kNoticesShown = 10;
+
+// The first kNoticesShown notice lines, then 「ほか N 件」 when there are
+// more; each line ends in CR LF.
+std::string NoticeSummary(const std::vector<Notice>& notices);
+
+// Every notice line, each ending in CR LF.
+std::string NoticeLines(const std::vector<Notice>& notices);
+
+// `name` with its invisible differences shown: ［全角空白］ for U+3000,
+// ［空白］ for a space at either end, ［タブ］ for a tab, and ［U+XXXX］ for
+// other characters that show nothing (controls, other spaces, zero-width
+// characters).
+std::string VisibleName(std::string_view name);
+
+// The column of a data set's own-zone cells, for CellTally.
+inline constexpr int32_t kIntraColumn = -1;
+
+// What the cells of a range of data lines gave, gathered as they are read.
+// Only cells that left the plain fast path reach it, so a clean file costs
+// nothing. Rows count within the data set. A text is UTF-8 when `Decoded`,
+// else the cell's bytes in the file's encoding.
+struct CellTally {
+  static constexpr size_t kPlacesKept = 5;
+  struct Place {
+    int32_t Row = 0;
+    int32_t Column = 0;
+    std::string Text;
+    bool Decoded = false;
+  };
+  // Where a tally stood, to go back to when a line is read again.
+  struct Mark {
+    int64_t TextCells, PartialCells, RoundedCells, RoundingNanos;
+    size_t TextPlaces, PartialPlaces;
+  };
+  int64_t TextCells = 0;
+  std::vector<Place> TextPlaces;
+  int64_t PartialCells = 0;
+  std::vector<Place> PartialPlaces;
+  int64_t RoundedCells = 0;
+  // The sum of (rounded − exact) in units of 10^-9, so that any split of
+  // the lines gives the same total.
+  int64_t RoundingNanos = 0;
+
+  void Note(const CellNumber& number, int32_t row, int32_t column, std::string_view text, bool decoded = false) {
+    if (number.Shape != CellShape::Number || number.Rounded) NoteUnusual(number, row, column, text, decoded);
+  }
+  Mark Save() const {
+    return {TextCells, PartialCells, RoundedCells, RoundingNanos, TextPlaces.size(), PartialPlaces.size()};
+  }
+  void Restore(const Mark& mark);
+  // Adds the tally of the lines that follow this one's.
+  void Append(CellTally&& later);
+
+ private:
+  void NoteUnusual(const CellNumber& number, int32_t row, int32_t column, std::string_view text, bool decoded);
+};
+
+// Lines that gave a notice, counted as they are read, in any order; the
+// notice gives the count and the first five lines.
+struct LineTally {
+  int64_t Count = 0;
+  std::vector<int64_t> Lines;  // at most five of each range of lines: its first
+
+  void Note(int64_t count, int64_t line) {
+    if (count == 0) return;
+    Count += count;
+    if (Lines.size() < CellTally::kPlacesKept) Lines.push_back(line);
+  }
+  void Append(const LineTally& other);
+  // Appends the notice of `kind` when anything was counted.
+  void AppendNotice(NoticeKind kind, NoticeFile file, std::vector<Notice>& notices) const;
+};
+
+// Characters that did not decode (U+FFFD), counted with their lines.
+struct ReplacedTally : LineTally {
+  // Appends the replaced-bytes notice when anything was replaced.
+  void AppendNotice(NoticeFile file, std::vector<Notice>& notices) const {
+    LineTally::AppendNotice(NoticeKind::ReplacedBytes, file, notices);
+  }
+};
+
+// Appends the text-cell, partial-number and rounded notices of one data
+// set's tally, in that order; `place` gives the names of a tally's place.
+void AppendTallyNotices(const CellTally& tally, const std::string& dataSet,
+                        const std::function<NoticePlace(const CellTally::Place&)>& place, std::vector<Notice>& notices);
+
+// The sum of the rounding shifts with two decimals and a sign: "+0.35",
+// "-1.20", "0.00".
+std::string RoundingSumText(int64_t nanos);
+
+// The notices that a data set's names give after an accepted read, appended
+// in row order: a zone named like a total, a name with white space kept at
+// an end, a name twice among the row names; and a data set without data
+// lines. For an accepted store only (rows equal columns).
+void AppendNameNotices(const ODStore& store, size_t dataSet, std::vector<Notice>& notices);
+
+// Whenever both files are loaded: every group member that no data set of
+// the OD file has (with a suggestion where one OD zone is that name spelt
+// otherwise), and every group none of whose members is an OD zone. In
+// group order; a group's own notice comes before those of its members.
+std::vector<Notice> CheckGroupZones(const ODStore& store, const GroupTable& groups);
+
+}  // namespace corvane

@@ -1,0 +1,144 @@
+#include "core/notices/read_details.h"
+
+#include <unordered_set>
+#include <vector>
+
+#include "core/messages/messages.h"
+#include "core/notices/notices.h"
+#include "core/text/line_reader.h"
+#include "core/text/split_fields.h"
+
+namespace corvane {
+namespace {
+
+constexpr size_t kNamesShown = 10;
+// Enough data lines to see names repeat in a long table.
+constexpr int kLinesLookedAt = 1000;
+
+// The names of `side` that `other` lacks, in order, each once.
+std::vector<std::string_view> OnlyIn(const std::vector<std::string>& all, int32_t start, int32_t count,
+                                     const std::vector<std::string>& otherAll, int32_t otherStart, int32_t otherCount) {
+  std::unordered_set<std::string_view> other;
+  for (int32_t k = 0; k < otherCount; ++k) other.insert(otherAll[static_cast<size_t>(otherStart + k)]);
+  std::unordered_set<std::string_view> listed;
+  std::vector<std::string_view> only;
+  for (int32_t k = 0; k < count; ++k) {
+    const std::string& name = all[static_cast<size_t>(start + k)];
+    if (other.count(name) == 0 && listed.insert(name).second) only.push_back(name);
+  }
+  return only;
+}
+
+std::string NameList(const std::vector<std::string_view>& names) {
+  if (names.empty()) return std::string(messages::kNoNames);
+  std::string text;
+  for (size_t k = 0; k < names.size() && k < kNamesShown; ++k) {
+    if (k > 0) text += messages::kListSeparator;
+    text += messages::InBrackets(VisibleName(names[k]));
+  }
+  if (names.size() > kNamesShown) text += messages::MoreNames(names.size() - kNamesShown);
+  return text;
+}
+
+bool Fails(const ODStore& store, const DataSetInfo& d) {
+  if (d.RowCount != d.ColCount) return true;
+  for (int32_t j = 0; j < d.RowCount; ++j) {
+    if (store.RowNames[static_cast<size_t>(d.RowNameStart + j)] != store.ColNames[static_cast<size_t>(d.ColNameStart + j)]) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool IsBlankLine(int32_t count, const std::vector<std::string_view>& fields) {
+  for (int32_t k = 0; k < count; ++k) {
+    if (!fields[static_cast<size_t>(k)].empty()) return false;
+  }
+  return true;
+}
+
+// The first data set of the file as a long table would have it: a header
+// of three to five fields over data lines whose first two columns both
+// repeat a name.
+bool LooksLong(const ByteSource& source, const TextFormat& format) {
+  LineReader reader(source, format);
+  std::vector<std::string_view> fields;
+  std::string_view line;
+  bool header = false;
+  std::unordered_set<std::string> origins, destinations;
+  bool originRepeats = false, destinationRepeats = false;
+  for (int lines = 0; lines < kLinesLookedAt && reader.Next(line);) {
+    int32_t n = SplitFieldViews(line, fields);
+    if (fields[0].empty()) {
+      if (header) break;  // the end of the first data set
+      continue;
+    }
+    if (!header) {
+      while (n > 0 && fields[static_cast<size_t>(n - 1)].empty()) --n;
+      if (n < 3 || n > 5) return false;
+      header = true;
+      continue;
+    }
+    ++lines;
+    if (n < 2) return false;
+    originRepeats = !origins.insert(std::string(fields[0])).second || originRepeats;
+    destinationRepeats = !destinations.insert(std::string(fields[1])).second || destinationRepeats;
+  }
+  return originRepeats && destinationRepeats;
+}
+
+}  // namespace
+
+std::string DescribeMatrixProblems(const ODStore& store) {
+  std::string text;
+  for (const DataSetInfo& d : store.DataSets) {
+    if (d.RowCount != d.ColCount) {
+      text += messages::DetailCountsDiffer(
+          d.Name, d.RowCount, d.ColCount,
+          NameList(OnlyIn(store.RowNames, d.RowNameStart, d.RowCount, store.ColNames, d.ColNameStart, d.ColCount)),
+          NameList(OnlyIn(store.ColNames, d.ColNameStart, d.ColCount, store.RowNames, d.RowNameStart, d.RowCount)));
+    }
+    const int32_t common = d.RowCount < d.ColCount ? d.RowCount : d.ColCount;
+    for (int32_t j = 0; j < common; ++j) {
+      const std::string& row = store.RowNames[static_cast<size_t>(d.RowNameStart + j)];
+      const std::string& col = store.ColNames[static_cast<size_t>(d.ColNameStart + j)];
+      if (row == col) continue;
+      text += messages::DetailNamesDiffer(d.Name, j + 1, VisibleName(row), VisibleName(col));
+      break;
+    }
+  }
+  return text;
+}
+
+ShapeHints LookAtShape(const ByteSource& source, const TextFormat& format, const ODStore& store) {
+  ShapeHints hints;
+  unsigned char head[2] = {0, 0};
+  if (source.ReadAt(0, reinterpret_cast<char*>(head), 2) == 2 &&
+      ((head[0] == 0xFF && head[1] == 0xFE) || (head[0] == 0xFE && head[1] == 0xFF))) {
+    hints.Utf16 = true;
+    hints.Lines = messages::kHintUtf16;
+    return hints;
+  }
+  LineReader reader(source, format);
+  std::vector<std::string_view> fields;
+  std::string_view line;
+  while (reader.Next(line)) {
+    const int32_t n = SplitFieldViews(line, fields);
+    if (IsBlankLine(n, fields)) continue;
+    if (line.find('\t') != std::string_view::npos && line.find(',') == std::string_view::npos) {
+      hints.Lines += messages::kHintTabSeparated;
+    } else if (fields[0].empty()) {
+      hints.Lines += messages::kHintEmptyCorner;
+    }
+    break;
+  }
+  bool everyFails = !store.DataSets.empty();
+  for (const DataSetInfo& d : store.DataSets) everyFails = everyFails && Fails(store, d);
+  if (everyFails && LooksLong(source, format)) {
+    hints.LongTable = true;
+    hints.Lines += messages::kHintLongTable;
+  }
+  return hints;
+}
+
+}  // namespace corvane

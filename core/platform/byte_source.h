@@ -1,0 +1,68 @@
+// Where the bytes of an input come from: a file opened read-only, or bytes
+// already in memory, read at offsets.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "core/platform/platform.h"
+#include "core/platform/system_error.h"
+
+namespace corvane {
+
+// Random access to the bytes of one input, read-only. A file is opened once
+// and read at offsets, so a file that shrinks while it is read gives a short
+// read rather than a fault; its size is the one it had when it was opened.
+//
+// Concurrency: a read shares one source among its threads, so ReadAt and
+// ReadError may be called from several threads at once, and every
+// implementation (the test fakes too) must allow that.
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  virtual uint64_t Size() const = 0;
+  // Copies up to `length` bytes from `offset` and gives how many it copied;
+  // fewer than asked only at the end of the input or on a read error.
+  virtual size_t ReadAt(uint64_t offset, char* buffer, size_t length) const = 0;
+  // The first read error met; no error while there is none.
+  virtual SystemError ReadError() const { return SystemError(); }
+  // True when the input has been changed since it was opened, so that
+  // reads made at different times may not fit together.
+  virtual bool ChangedSinceOpen() const { return false; }
+};
+
+// Bytes that are already in memory; they must outlive the source.
+class MemoryByteSource final : public ByteSource {
+ public:
+  explicit MemoryByteSource(std::string_view bytes) : bytes_(bytes) {}
+  uint64_t Size() const override { return bytes_.size(); }
+  size_t ReadAt(uint64_t offset, char* buffer, size_t length) const override;
+
+ private:
+  std::string_view bytes_;
+};
+
+// A regular file opened read-only.
+class FileByteSource final : public ByteSource {
+ public:
+  // Opens `path` (UTF-8); on failure gives null and sets `error`.
+  static std::unique_ptr<FileByteSource> Open(const std::string& path, SystemError& error);
+
+  uint64_t Size() const override { return file_->OpenedStamp().Size; }
+  size_t ReadAt(uint64_t offset, char* buffer, size_t length) const override;
+  SystemError ReadError() const override { return readError_.load(); }
+  // Compares the file's size and modification time with those it had when
+  // it was opened.
+  bool ChangedSinceOpen() const override;
+
+ private:
+  explicit FileByteSource(std::unique_ptr<platform::ReadOnlyFile> file) : file_(std::move(file)) {}
+  std::unique_ptr<platform::ReadOnlyFile> file_;
+  // Written by ReadAt on any thread: the first error stays.
+  mutable std::atomic<SystemError> readError_{SystemError()};
+};
+
+}  // namespace corvane

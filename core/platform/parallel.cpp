@@ -1,0 +1,29 @@
+#include "core/platform/parallel.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/platform/platform.h"
+
+namespace corvane {
+
+int DefaultThreadCount() {
+  if (const char* text = std::getenv("CORVANE_THREADS")) {
+    int value = 0;
+    const char* end = text + std::strlen(text);
+    const auto [stop, error] = std::from_chars(text, end, value);
+    if (error == std::errc() && stop == end && value > 0) return std::min(value, kMaxThreads);
+  }
+  const unsigned cores = std::thread::hardware_concurrency();
+  return cores == 0 ? 1 : std::min(static_cast<int>(cores), kMaxThreads);
+}
+
+void AssignZeros(std::vector<int32_t>& numbers, size_t count, int threads) {
+  numbers.reserve(count);
+  const size_t bytes = count * sizeof(int32_t);
+  if (bytes >= (size_t{8} << 20)) platform::PrefaultWritable(numbers.data(), bytes, threads);
+  numbers.assign(count, 0);
+}
+
+}  // namespace corvane

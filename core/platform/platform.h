@@ -1,0 +1,146 @@
+// The few things the core asks of the operating system, one implementation
+// per system chosen at build time (platform_posix.cpp, platform_windows.cpp).
+// Nothing else in the core knows which system it runs on.
+//
+// Paths are UTF-8 throughout the program; an implementation turns them
+// into whatever the system takes (wide strings on Windows).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/platform/system_error.h"
+
+namespace corvane::platform {
+
+// ---- Files ----
+
+// What the changed-file check compares: a file whose stamp differs from
+// the one it had when it was opened has been changed. The time is kept in
+// the finest unit the system gives.
+struct FileStamp {
+  uint64_t Size = 0;
+  int64_t ModifiedSeconds = 0;
+  int64_t ModifiedNanoseconds = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
+// A regular file opened read-only, closed when the object goes.
+class ReadOnlyFile {
+ public:
+  // Opens the file at `path` (UTF-8) and takes its stamp. On failure gives
+  // null and sets `error`; a folder is refused with the errno value EISDIR
+  // on every system, so that its reason reads the same everywhere.
+  static std::unique_ptr<ReadOnlyFile> Open(const std::string& path, SystemError& error);
+  ~ReadOnlyFile();
+  ReadOnlyFile(const ReadOnlyFile&) = delete;
+  ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+
+  // The stamp taken when the file was opened.
+  const FileStamp& OpenedStamp() const { return opened_; }
+
+  // Copies up to `length` bytes from `offset` and gives how many it copied:
+  // fewer than asked only at the end of the file, or on a read error, which
+  // then sets `error`. A file that shrank gives a short read, not a fault.
+  // May be called from several threads at once (each with its own buffer
+  // and error); calls do not move any shared position.
+  size_t ReadAt(uint64_t offset, char* buffer, size_t length, SystemError& error) const;
+
+  // The file's stamp as it is now; false with `error` set when the system
+  // cannot say. Safe to call while reads are under way.
+  bool CurrentStamp(FileStamp& stamp, SystemError& error) const;
+
+ private:
+  ReadOnlyFile(intptr_t handle, const FileStamp& opened) : handle_(handle), opened_(opened) {}
+  intptr_t handle_;  // the system's handle: a file descriptor, or a HANDLE
+  FileStamp opened_;
+};
+
+// ---- Errors ----
+
+// The system's own wording for an error that SystemErrorText's common
+// table does not cover (for a Windows code: the whole mapping, the common
+// codes to the same texts as their errno counterparts). Never empty.
+std::string SystemWording(SystemError error);
+
+// ---- Text ----
+
+// Decodes Windows-31J runs to UTF-8. Holds the system's converter, so it is
+// not thread-safe: one decoder per thread.
+class Windows31JRunDecoder {
+ public:
+  Windows31JRunDecoder();
+  ~Windows31JRunDecoder();
+  Windows31JRunDecoder(const Windows31JRunDecoder&) = delete;
+  Windows31JRunDecoder& operator=(const Windows31JRunDecoder&) = delete;
+
+  // Appends the UTF-8 form of `run` to `out`, left to right: each character
+  // Windows-31J holds becomes its UTF-8 form; at a byte where no character
+  // can be read (a byte that starts none, a lead byte without a fitting
+  // trail byte, a lead byte at the end of the run) that one byte becomes
+  // U+FFFD and decoding goes on at the next byte. Without a converter
+  // every byte becomes U+FFFD.
+  void AppendRun(std::string_view run, std::string& out);
+
+ private:
+  void* converter_;  // the system's converter state, or null
+};
+
+// Replaces `out` with the Windows-31J form of the UTF-8 text `utf8` and
+// gives true. A character that Windows-31J cannot hold exactly gives false
+// with `unmappable` set to that character (UTF-8), `out` then unspecified;
+// so does a byte of invalid UTF-8. ASCII is copied as it stands. No
+// best-fit stand-ins: U+00A5 is not 0x5C, U+2212 is not the full-width
+// minus, since the file would read back as other text.
+//   POSIX: iconv, each non-ASCII character decoded back and compared.
+//   Windows: WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, …) with
+//   lpUsedDefaultChar, which reports the same characters.
+[[nodiscard]] bool EncodeWindows31J(std::string_view utf8, std::string& out, std::string& unmappable);
+
+// ---- Writing files ----
+
+// Creates the file at `path` (UTF-8), or empties it, and writes `bytes`
+// whole. Gives false with `error` set when it cannot be opened, written or
+// closed.
+[[nodiscard]] bool WriteWholeFile(const std::string& path, std::string_view bytes, SystemError& error);
+
+// The NFKC form of UTF-8 text: full-width letters and digits become their
+// plain forms, U+3000 a space, compatibility characters their usual ones.
+// Text that cannot be normalised comes back as it is. Used only to suggest
+// the OD zone a group member may mean, never on the reading path.
+// POSIX: ICU (unorm2_getNFKCInstance). Windows: platform_windows.cpp must
+// give the same with the system's NormalizeString(NormalizationKC, …) over
+// UTF-16, so that both builds make the same suggestions.
+std::string NormalizeString(std::string_view text);
+
+// Opens the file at `path` (UTF-8) through the C library with `mode` as
+// fopen takes it ("wb", …); on Windows through the wide-string call, so
+// that a name in any script works. Null with errno set when it cannot.
+std::FILE* OpenCFile(const std::string& path, const char* mode);
+
+// ---- The program ----
+
+// The program's arguments as UTF-8, its own name first. On Windows they are
+// taken from the wide command line, since `argv` there is in the ANSI code
+// page and loses what that cannot hold.
+std::vector<std::string> ProgramArguments(int argc, char** argv);
+
+// Makes standard output and standard error pass bytes through as they are
+// written; Windows would otherwise write each LF as CR LF.
+void UseBinaryStandardStreams();
+
+// ---- Memory ----
+
+// Asks the system to make the pages of the writable range [begin,
+// begin + bytes) present now (huge pages where it gives them), with up to
+// `threads` threads, so that the first writes into a large fresh array do
+// not each stop for a page fault. The contents do not change. Does nothing
+// where the system has no such request; only the speed differs.
+void PrefaultWritable(void* begin, size_t bytes, int threads);
+
+}  // namespace corvane::platform

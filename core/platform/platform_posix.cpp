@@ -1,0 +1,247 @@
+// The platform layer on POSIX systems with glibc: pread, fstat, iconv,
+// strerror_r and madvise, and ICU for Unicode normalisation.
+#include "core/platform/platform.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <iconv.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include <unicode/unorm2.h>
+#include <unicode/ustring.h>
+
+#include "core/platform/parallel.h"
+
+namespace corvane::platform {
+namespace {
+
+FileStamp StampOf(const struct stat& info) {
+  return FileStamp{static_cast<uint64_t>(info.st_size), static_cast<int64_t>(info.st_mtim.tv_sec),
+                   static_cast<int64_t>(info.st_mtim.tv_nsec)};
+}
+
+// The length of the UTF-8 character that starts with `lead`; 1 for a byte
+// that starts none, so that a broken sequence is reported byte by byte.
+size_t CharLength(unsigned char lead) {
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  if (lead >= 0xE0) return lead <= 0xEF ? 3 : 1;
+  if (lead >= 0xC2) return 2;
+  return 1;
+}
+
+}  // namespace
+
+std::unique_ptr<ReadOnlyFile> ReadOnlyFile::Open(const std::string& path, SystemError& error) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    error = SystemError::FromErrno(errno);
+    return nullptr;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    error = SystemError::FromErrno(errno);
+    ::close(fd);
+    return nullptr;
+  }
+  if (S_ISDIR(info.st_mode)) {
+    error = SystemError::FromErrno(EISDIR);
+    ::close(fd);
+    return nullptr;
+  }
+#ifdef POSIX_FADV_SEQUENTIAL
+  ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+#endif
+  error = SystemError();
+  return std::unique_ptr<ReadOnlyFile>(new ReadOnlyFile(fd, StampOf(info)));
+}
+
+ReadOnlyFile::~ReadOnlyFile() { ::close(static_cast<int>(handle_)); }
+
+size_t ReadOnlyFile::ReadAt(uint64_t offset, char* buffer, size_t length, SystemError& error) const {
+  const int fd = static_cast<int>(handle_);
+  size_t done = 0;
+  while (done < length) {
+    const ssize_t n = ::pread(fd, buffer + done, length - done, static_cast<off_t>(offset + done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error = SystemError::FromErrno(errno);
+      break;
+    }
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return done;
+}
+
+bool ReadOnlyFile::CurrentStamp(FileStamp& stamp, SystemError& error) const {
+  struct stat info {};
+  if (::fstat(static_cast<int>(handle_), &info) != 0) {
+    error = SystemError::FromErrno(errno);
+    return false;
+  }
+  stamp = StampOf(info);
+  return true;
+}
+
+std::string SystemWording(SystemError error) {
+  char buffer[256];
+  // The GNU strerror_r gives a pointer that may or may not be `buffer`.
+  return std::string(strerror_r(static_cast<int>(error.Code), buffer, sizeof buffer));
+}
+
+Windows31JRunDecoder::Windows31JRunDecoder() {
+  iconv_t cd = ::iconv_open("UTF-8", "CP932");
+  converter_ = cd == reinterpret_cast<iconv_t>(-1) ? nullptr : cd;
+}
+
+Windows31JRunDecoder::~Windows31JRunDecoder() {
+  if (converter_ != nullptr) ::iconv_close(static_cast<iconv_t>(converter_));
+}
+
+void Windows31JRunDecoder::AppendRun(std::string_view run, std::string& out) {
+  static constexpr char kReplacement[] = "\xEF\xBF\xBD";
+  if (converter_ == nullptr) {
+    for (size_t i = 0; i < run.size(); ++i) out.append(kReplacement, 3);
+    return;
+  }
+  auto cd = static_cast<iconv_t>(converter_);
+  char* in = const_cast<char*>(run.data());
+  size_t inLeft = run.size();
+  char buffer[1024];
+  while (inLeft > 0) {
+    char* outPtr = buffer;
+    size_t outLeft = sizeof buffer;
+    const size_t result = ::iconv(cd, &in, &inLeft, &outPtr, &outLeft);
+    out.append(buffer, static_cast<size_t>(outPtr - buffer));
+    if (result == static_cast<size_t>(-1)) {
+      if (errno == E2BIG) continue;
+      // EILSEQ or EINVAL: this byte starts no character; replace it alone.
+      out.append(kReplacement, 3);
+      ++in;
+      --inLeft;
+      ::iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    }
+  }
+}
+
+bool EncodeWindows31J(std::string_view utf8, std::string& out, std::string& unmappable) {
+  out.clear();
+  out.reserve(utf8.size());
+  const iconv_t cd = ::iconv_open("CP932", "UTF-8");
+  Windows31JRunDecoder decoder;
+  std::string decoded;
+  bool ok = true;
+  size_t i = 0;
+  while (i < utf8.size()) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    if (lead < 0x80) {
+      out.push_back(static_cast<char>(lead));
+      ++i;
+      continue;
+    }
+    const size_t length = std::min(CharLength(lead), utf8.size() - i);
+    const std::string_view character = utf8.substr(i, length);
+    // One character takes at most two bytes in Windows-31J.
+    char encoded[8];
+    char* in = const_cast<char*>(character.data());
+    size_t inLeft = character.size();
+    char* outPtr = encoded;
+    size_t outLeft = sizeof encoded;
+    ok = cd != reinterpret_cast<iconv_t>(-1) && ::iconv(cd, &in, &inLeft, &outPtr, &outLeft) != static_cast<size_t>(-1) &&
+         inLeft == 0;
+    // iconv maps some characters to a near neighbour (U+2212 to the
+    // full-width minus); only a character that comes back as itself is
+    // held exactly, which is what the Windows side's no-best-fit flag says.
+    const std::string_view bytes(encoded, static_cast<size_t>(outPtr - encoded));
+    if (ok) {
+      decoded.clear();
+      decoder.AppendRun(bytes, decoded);
+      ok = decoded == character;
+    }
+    if (!ok) {
+      unmappable.assign(character);
+      break;
+    }
+    out += bytes;
+    i += length;
+  }
+  if (cd != reinterpret_cast<iconv_t>(-1)) ::iconv_close(cd);
+  return ok;
+}
+
+bool WriteWholeFile(const std::string& path, std::string_view bytes, SystemError& error) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    error = SystemError::FromErrno(errno);
+    return false;
+  }
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = SystemError::FromErrno(errno);
+      ::close(fd);
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (::close(fd) != 0) {
+    error = SystemError::FromErrno(errno);
+    return false;
+  }
+  return true;
+}
+
+std::string NormalizeString(std::string_view text) {
+  UErrorCode status = U_ZERO_ERROR;
+  const UNormalizer2* nfkc = unorm2_getNFKCInstance(&status);
+  if (U_FAILURE(status) || text.size() > static_cast<size_t>(INT32_MAX / 4)) return std::string(text);
+  const auto length = static_cast<int32_t>(text.size());
+  // UTF-8 never needs more UTF-16 units than bytes.
+  std::vector<UChar> wide(text.size() + 1);
+  int32_t wideLength = 0;
+  u_strFromUTF8WithSub(wide.data(), static_cast<int32_t>(wide.size()), &wideLength, text.data(), length, 0xFFFD, nullptr,
+                       &status);
+  if (U_FAILURE(status)) return std::string(text);
+  // NFKC can grow a text (one ligature becomes several letters); ask again
+  // with the size ICU gives when the first guess is short.
+  std::vector<UChar> normal(static_cast<size_t>(wideLength) * 2 + 16);
+  int32_t normalLength = unorm2_normalize(nfkc, wide.data(), wideLength, normal.data(), static_cast<int32_t>(normal.size()), &status);
+  if (status == U_BUFFER_OVERFLOW_ERROR) {
+    status = U_ZERO_ERROR;
+    normal.resize(static_cast<size_t>(normalLength) + 1);
+    normalLength = unorm2_normalize(nfkc, wide.data(), wideLength, normal.data(), static_cast<int32_t>(normal.size()), &status);
+  }
+  if (U_FAILURE(status)) return std::string(text);
+  std::string out(static_cast<size_t>(normalLength) * 3 + 1, '\0');
+  int32_t outLength = 0;
+  u_strToUTF8(out.data(), static_cast<int32_t>(out.size()), &outLength, normal.data(), normalLength, &status);
+  if (U_FAILURE(status)) return std::string(text);
+  out.resize(static_cast<size_t>(outLength));
+  return out;
+}
+
+std::FILE* OpenCFile(const std::string& path, const char* mode) { return std::fopen(path.c_str(), mode); }
+
+std::vector<std::string> ProgramArguments(int argc, char** argv) { return std::vector<std::string>(argv, argv + argc); }
+
+void UseBinaryStandardStreams() {}
+
+void PrefaultWritable(void* begin, size_t bytes, int threads) {
+  // Where the kernel refuses either request nothing changes but the speed.
+  RunOnPageSlices(begin, bytes, 1, [](char* from, size_t length) { ::madvise(from, length, MADV_HUGEPAGE); });
+#ifdef MADV_POPULATE_WRITE
+  RunOnPageSlices(begin, bytes, threads, [](char* from, size_t length) { ::madvise(from, length, MADV_POPULATE_WRITE); });
+#else
+  (void)threads;
+#endif
+}
+
+}  // namespace corvane::platform

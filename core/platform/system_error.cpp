@@ -1,0 +1,39 @@
+#include "core/platform/system_error.h"
+
+#include <cerrno>
+
+#include "core/messages/messages.h"
+#include "core/platform/platform.h"
+
+namespace corvane {
+
+bool CommonErrnoText(int errnoValue, std::string& text) {
+  std::string_view found;
+  switch (errnoValue) {
+    case ENOENT: found = messages::kReasonNotFound; break;
+    case EACCES:
+    case EPERM: found = messages::kReasonAccessDenied; break;
+    case EISDIR: found = messages::kReasonIsFolder; break;
+    case ENOTDIR: found = messages::kReasonNotAFolder; break;
+    case ENAMETOOLONG: found = messages::kReasonPathTooLong; break;
+    case ELOOP: found = messages::kReasonLinkLoop; break;
+    case EIO: found = messages::kReasonIoError; break;
+    case ENOMEM: found = messages::kReasonOutOfMemory; break;
+    case EMFILE:
+    case ENFILE: found = messages::kReasonTooManyOpenFiles; break;
+    default: return false;
+  }
+  text.assign(found);
+  return true;
+}
+
+std::string SystemErrorText(SystemError error) {
+  std::string text;
+  if (error.Source == SystemError::Kind::Errno && CommonErrnoText(static_cast<int>(error.Code), text)) return text;
+  if (!error) return text;
+  return platform::SystemWording(error);
+}
+
+std::string SystemErrorText(int errnoValue) { return SystemErrorText(SystemError::FromErrno(errnoValue)); }
+
+}  // namespace corvane

@@ -1,0 +1,23 @@
+#include "core/store/notice.h"
+
+namespace corvane {
+
+std::string_view NoticeKindId(NoticeKind kind) {
+  switch (kind) {
+    case NoticeKind::TextCell: return "text-cell";
+    case NoticeKind::PartialNumber: return "partial-number";
+    case NoticeKind::Rounded: return "rounded";
+    case NoticeKind::TotalLikeZone: return "total-like-zone";
+    case NoticeKind::EmptyDataSet: return "empty-data-set";
+    case NoticeKind::PaddedName: return "padded-name";
+    case NoticeKind::DuplicateZone: return "duplicate-zone";
+    case NoticeKind::ReplacedBytes: return "replaced-bytes";
+    case NoticeKind::GroupZoneMissing: return "group-zone-missing";
+    case NoticeKind::GroupNoZone: return "group-no-zone";
+    case NoticeKind::DuplicatePair: return "duplicate-pair";
+    case NoticeKind::SkippedLine: return "skipped-line";
+  }
+  return "";
+}
+
+}  // namespace corvane

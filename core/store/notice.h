@@ -1,0 +1,60 @@
+// One notice as plain data: its kind, which file, where, and what.
+// The checks that make notices, and their text, live with the notices.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace corvane {
+
+enum class NoticeKind {
+  TextCell,          // cells without a leading number, read as 0
+  PartialNumber,     // cells whose leading number is followed by other text
+  Rounded,           // cells with a fraction, rounded to integers
+  TotalLikeZone,     // a zone named like a total (合計, total, …)
+  EmptyDataSet,      // a data set without a data line
+  PaddedName,        // a zone name with white space kept at an end
+  DuplicateZone,     // a name twice among one data set's row names
+  ReplacedBytes,     // bytes that did not decode became U+FFFD
+  GroupZoneMissing,  // a group member that no data set has
+  GroupNoZone,       // a group none of whose members is an OD zone
+  DuplicatePair,     // long tables: origin-destination pairs on more than one line, added up
+  SkippedLine,       // long tables: lines left out for their empty first cell while another cell is not
+};
+
+// The identifier of a kind in machine-readable output: "text-cell", …
+std::string_view NoticeKindId(NoticeKind kind);
+
+// Which input a notice is about.
+enum class NoticeFile { OD, Groups };
+
+// One cell that a notice names.
+struct NoticePlace {
+  std::string Row;
+  std::string Column;
+  std::string Text;
+};
+
+struct Notice {
+  NoticeKind Kind = NoticeKind::TextCell;
+  NoticeFile File = NoticeFile::OD;
+  // Fields that do not apply to the kind are left empty.
+  std::optional<std::string> DataSet;
+  std::optional<std::string> Row;
+  std::optional<std::string> Column;
+  std::optional<std::string> Group;
+  std::optional<std::string> Text;
+  std::optional<int64_t> Count;
+  std::optional<std::string> Suggestion;
+  // text-cell and partial-number: the first five cells, in file order (the
+  // first of them is also in Row, Column and Text).
+  std::vector<NoticePlace> Places;
+  // replaced-bytes and skipped-line: the first five line numbers, counted
+  // from 1.
+  std::vector<int64_t> Lines;
+};
+
+}  // namespace corvane

@@ -1,0 +1,171 @@
+#include "core/text/cell_number.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+namespace corvane {
+namespace {
+
+bool IsIgnored(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+CellNumber FromRounded(double value) {
+  // Halves to even, whatever the floating-point environment says.
+  double whole = std::floor(value);
+  const double fraction = value - whole;
+  if (fraction > 0.5 || (fraction == 0.5 && std::fmod(whole, 2.0) != 0.0)) whole += 1.0;
+  if (!(whole >= -2147483648.0 && whole <= 2147483647.0)) return {0, false};
+  CellNumber number;
+  number.Value = static_cast<int32_t>(whole);
+  number.RoundingShift = whole - value;
+  return number;
+}
+
+// Whether `text`, without its ignored characters, is a number written with
+// digit-group commas: [+-]? d{1,3} (, ddd)+ (. d+)?
+bool IsDigitGrouped(std::string_view text) {
+  size_t i = 0;
+  const size_t n = text.size();
+  auto peek = [&]() -> char {
+    while (i < n && IsIgnored(text[i])) ++i;
+    return i < n ? text[i] : '\0';
+  };
+  if (char c = peek(); c == '+' || c == '-') ++i;
+  int lead = 0;
+  for (; IsDigit(peek()); ++i) ++lead;
+  if (lead < 1 || lead > 3) return false;
+  int groups = 0;
+  while (peek() == ',') {
+    ++i;
+    for (int k = 0; k < 3; ++k, ++i) {
+      if (!IsDigit(peek())) return false;
+    }
+    ++groups;
+  }
+  if (groups == 0 || IsDigit(peek())) return false;
+  if (peek() == '.') {
+    ++i;
+    int decimals = 0;
+    for (; IsDigit(peek()); ++i) ++decimals;
+    if (decimals == 0) return false;
+  }
+  return peek() == '\0' && i >= n;
+}
+
+// The general reading. With `groupCommas` the commas count among the
+// ignored characters; only for a text that IsDigitGrouped accepted.
+CellNumber ParseGeneral(std::string_view text, bool groupCommas) {
+  size_t i = 0;
+  const size_t n = text.size();
+  auto peek = [&]() -> char {
+    while (i < n && (IsIgnored(text[i]) || (groupCommas && text[i] == ','))) ++i;
+    return i < n ? text[i] : '\0';
+  };
+
+  bool negative = false;
+  if (char c = peek(); c == '+' || c == '-') {
+    negative = c == '-';
+    ++i;
+  }
+  // The digits of mantissa, leading zeros dropped, in a small buffer; the
+  // decimal exponent is tracked apart so no digit count can overflow it.
+  // Digits past the first 800 cannot move the nearest double of a value
+  // below 10^10 except in ties far finer than any cell is written with.
+  constexpr size_t kMaxDigits = 800;
+  char digits[kMaxDigits + 1];
+  size_t digitCount = 0;
+  bool anyDigit = false;
+  int64_t pointShift = 0;  // value = 0.digits × 10^(pointShift + exponent)
+  for (char c = peek(); IsDigit(c); ++i, c = peek()) {
+    anyDigit = true;
+    if (digitCount == 0 && c == '0') continue;
+    if (digitCount < kMaxDigits) digits[digitCount++] = c;
+    ++pointShift;
+  }
+  if (peek() == '.') {
+    ++i;
+    for (char c = peek(); IsDigit(c); ++i, c = peek()) {
+      anyDigit = true;
+      if (digitCount == 0 && c == '0') {
+        --pointShift;
+        continue;
+      }
+      if (digitCount < kMaxDigits) digits[digitCount++] = c;
+    }
+  }
+  if (!anyDigit) {
+    // Nothing but ignored characters is an empty cell, not text.
+    CellNumber none;
+    for (char c : text) {
+      if (!IsIgnored(c)) none.Shape = CellShape::Text;
+    }
+    return none;
+  }
+  // An exponent letter without digits adds nothing, and the text from the
+  // letter on is what follows the number.
+  const size_t mantissaEnd = i;
+  int64_t exponent = 0;
+  if (char c = peek(); c == 'E' || c == 'e' || c == 'D' || c == 'd') {
+    ++i;
+    bool negativeExponent = false;
+    if (char s = peek(); s == '+' || s == '-') {
+      negativeExponent = s == '-';
+      ++i;
+    }
+    bool exponentDigits = false;
+    for (char d = peek(); IsDigit(d); ++i, d = peek()) {
+      exponentDigits = true;
+      if (exponent < 1000000000) exponent = exponent * 10 + (d - '0');
+    }
+    if (negativeExponent) exponent = -exponent;
+    if (!exponentDigits) i = mantissaEnd;
+  }
+  const CellShape shape = peek() == '\0' ? CellShape::Number : CellShape::Partial;
+  if (digitCount == 0) {
+    CellNumber zero;
+    zero.Shape = shape;
+    return zero;
+  }
+  const int64_t magnitude = pointShift + exponent;  // value < 10^magnitude
+  if (magnitude > 10) return {0, false, shape};     // at least 10^10
+  // A fraction: a digit other than 0 after the first `magnitude` ones.
+  bool fraction = false;
+  for (size_t k = magnitude > 0 ? static_cast<size_t>(magnitude) : 0; k < digitCount && !fraction; ++k) {
+    fraction = digits[k] != '0';
+  }
+  // Far below 0.01 the double underflows; the value rounds to 0 all the same.
+  double value = 0.0;
+  if (magnitude >= -400) {
+    char buffer[kMaxDigits + 16];
+    size_t length = 0;
+    buffer[length++] = '0';
+    buffer[length++] = '.';
+    for (size_t k = 0; k < digitCount; ++k) buffer[length++] = digits[k];
+    buffer[length++] = 'e';
+    const auto [end, ec] = std::to_chars(buffer + length, buffer + sizeof buffer, magnitude);
+    length = static_cast<size_t>(end - buffer);
+    std::from_chars(buffer, buffer + length, value);
+  }
+  if (negative) value = -value;
+  CellNumber number = FromRounded(value);
+  number.Shape = shape;
+  number.Rounded = fraction;
+  if (!fraction) number.RoundingShift = 0.0;
+  return number;
+}
+
+}  // namespace
+
+CellNumber RoundToCell(double value) { return FromRounded(value); }
+
+CellNumber ParseCellNumber(std::string_view text) {
+  if (int32_t value = 0; ParsePlainDigits(text, value)) return {value, true};
+  const size_t n = text.size();
+  // An unquoted comma ends a field, so only a quoted cell holds one.
+  const bool groupCommas = n > 0 && std::memchr(text.data(), ',', n) != nullptr && IsDigitGrouped(text);
+  return ParseGeneral(text, groupCommas);
+}
+
+}  // namespace corvane

@@ -1,0 +1,152 @@
+#include "core/text/text_output.h"
+
+#include <cstdio>
+
+#include "core/messages/messages.h"
+#include "core/platform/platform.h"
+#include "core/platform/system_error.h"
+
+namespace corvane {
+namespace {
+
+// "U+20BB7" for the UTF-8 character `character`.
+std::string CodePointText(std::string_view character) {
+  const auto lead = static_cast<unsigned char>(character.empty() ? 0 : character[0]);
+  uint32_t code = lead;
+  size_t length = 1;
+  if (lead >= 0xF0) {
+    code = lead & 0x07u;
+    length = 4;
+  } else if (lead >= 0xE0) {
+    code = lead & 0x0Fu;
+    length = 3;
+  } else if (lead >= 0xC0) {
+    code = lead & 0x1Fu;
+    length = 2;
+  }
+  if (character.size() < length) return std::string(messages::kInvalidByteSequence);
+  for (size_t i = 1; i < length; ++i) code = (code << 6) | (static_cast<unsigned char>(character[i]) & 0x3Fu);
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(code));
+  return buffer;
+}
+
+}  // namespace
+
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+bool EndsWithIgnoringAsciiCase(std::string_view text, std::string_view tail) {
+  return text.size() >= tail.size() && EqualsIgnoringAsciiCase(text.substr(text.size() - tail.size()), tail);
+}
+
+bool ParseOutputEncoding(std::string_view name, OutputEncoding& encoding) {
+  if (EqualsIgnoringAsciiCase(name, "utf-8")) {
+    encoding = OutputEncoding::Utf8;
+  } else if (EqualsIgnoringAsciiCase(name, "utf-8-bom")) {
+    encoding = OutputEncoding::Utf8Bom;
+  } else if (EqualsIgnoringAsciiCase(name, "cp932")) {
+    encoding = OutputEncoding::Windows31J;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool ParseTableFormat(std::string_view name, TableFormat& format) {
+  if (EqualsIgnoringAsciiCase(name, "tsv")) {
+    format = TableFormat::Tsv;
+  } else if (EqualsIgnoringAsciiCase(name, "csv")) {
+    format = TableFormat::Csv;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+OutputEncoding DefaultOutputEncoding(std::string_view path) {
+  return EndsWithIgnoringAsciiCase(path, ".csv") || EndsWithIgnoringAsciiCase(path, ".txt") ? OutputEncoding::Utf8Bom
+                                                                                   : OutputEncoding::Utf8;
+}
+
+std::string TableText(std::string_view tabText, TableFormat format) {
+  if (format == TableFormat::Tsv) return std::string(tabText);
+  std::string out;
+  out.reserve(tabText.size() + tabText.size() / 8);
+  // A cell ends at a TAB or at the CR LF that ends its line; a lone CR or
+  // LF is part of the cell.
+  size_t start = 0;
+  auto emitCell = [&](std::string_view cell) {
+    if (cell.find_first_of(",\"\r\n") == std::string_view::npos) {
+      out += cell;
+      return;
+    }
+    out += '"';
+    for (char c : cell) {
+      if (c == '"') out += '"';
+      out += c;
+    }
+    out += '"';
+  };
+  for (size_t i = 0; i < tabText.size(); ++i) {
+    const char c = tabText[i];
+    if (c == '\t') {
+      emitCell(tabText.substr(start, i - start));
+      out += ',';
+      start = i + 1;
+    } else if (c == '\r' && i + 1 < tabText.size() && tabText[i + 1] == '\n') {
+      emitCell(tabText.substr(start, i - start));
+      out += "\r\n";
+      start = i + 2;
+      ++i;
+    }
+  }
+  if (start < tabText.size()) emitCell(tabText.substr(start));
+  return out;
+}
+
+bool EncodeOutputText(std::string_view text, OutputEncoding encoding, std::string& bytes, std::string& message) {
+  switch (encoding) {
+    case OutputEncoding::Utf8:
+      bytes.assign(text);
+      return true;
+    case OutputEncoding::Utf8Bom:
+      bytes.assign("\xEF\xBB\xBF");
+      bytes += text;
+      return true;
+    case OutputEncoding::Windows31J: {
+      std::string unmappable;
+      if (platform::EncodeWindows31J(text, bytes, unmappable)) return true;
+      message = messages::NotInCp932(unmappable, CodePointText(unmappable));
+      return false;
+    }
+  }
+  return false;
+}
+
+bool WriteOutputFile(const std::string& path, std::string_view text, OutputEncoding encoding, std::string& message) {
+  std::string bytes;
+  if (!EncodeOutputText(text, encoding, bytes, message)) return false;
+  return WriteBytesFile(path, bytes, message);
+}
+
+bool WriteBytesFile(const std::string& path, std::string_view bytes, std::string& message) {
+  SystemError error;
+  if (platform::WriteWholeFile(path, bytes, error)) return true;
+  message = CannotWriteMessage(path, error);
+  return false;
+}
+
+std::string CannotWriteMessage(const std::string& path, SystemError error) {
+  return messages::CannotWrite(path, SystemErrorText(error));
+}
+
+}  // namespace corvane
