@@ -246,6 +246,35 @@ inline std::string NoticeSkippedLines(int64_t count, std::string_view lines, boo
   return "先頭のセルが空の行 " + std::to_string(count) + " 行を読み飛ばしました（" + std::string(lines) +
          (more ? "ほか" : "") + "）";
 }
+// Long tables: `usage` says which column was read for what, as
+// LongColumnUse pieces joined by kListSeparator.
+inline std::string NoticeLongColumns(std::string_view usage) {
+  return "縦持ちの表の列を次のように読みました（" + std::string(usage) + "）";
+}
+// One column in that list: 発地: 1 列目「O」. `heading` empty: the position alone.
+inline std::string LongColumnUse(std::string_view role, size_t position, std::string_view heading) {
+  std::string text = std::string(role) + ": " + std::to_string(position) + " 列目";
+  if (!heading.empty()) text += InBrackets(heading);
+  return text;
+}
+// Long tables: a text column whose values repeat, whose lines are added up.
+inline std::string NoticeLongDimension(std::string_view column) {
+  return "列" + InBrackets(column) + "の値ごとに同じ発地・着地の行があり、足し合わせました。値ごとに分けるには --split-by " +
+         std::string(column) + "（画面では読み込み設定の「分割」）を指定してください";
+}
+// Long tables: lines with more fields than the header; `digitGroups` when
+// the surplus cells of a line would make a digit-grouped number.
+inline std::string NoticeWideLines(int64_t count, std::string_view lines, bool more, bool digitGroups) {
+  std::string text = "見出しより列の多い行 " + std::to_string(count) + " 行の、余りの列を読みませんでした（" +
+                     std::string(lines) + (more ? "ほか" : "") + "）";
+  if (digitGroups) text += "。桁区切りのカンマが引用符で囲まれていないようです";
+  return text;
+}
+// Long tables: total lines left out.
+inline std::string NoticeTotalLines(int64_t count, std::string_view lines, bool more) {
+  return "合計の行 " + std::to_string(count) + " 行を読み飛ばしました（" + std::string(lines) + (more ? "ほか" : "") + "）";
+}
+inline constexpr std::string_view kNoticeReadAsLong = "OD行列ファイルとしては読めないため、縦持ちの表として読みました";
 // After the notices shown, the count of the rest.
 inline std::string MoreNotices(size_t more) { return "ほか " + std::to_string(more) + " 件"; }
 

@@ -193,6 +193,17 @@ std::string LineOf(const Notice& notice) {
                                             More(notice, 1));
     case NoticeKind::SkippedLine:
       return messages::NoticeSkippedLines(count, LinesNamed(notice), More(notice, notice.Lines.size()));
+    case NoticeKind::LongColumns:
+      return messages::NoticeLongColumns(text);
+    case NoticeKind::LongDimension:
+      return messages::NoticeLongDimension(notice.Column.value_or(""));
+    case NoticeKind::WideLine:
+      return messages::NoticeWideLines(count, LinesNamed(notice), More(notice, notice.Lines.size()),
+                                       notice.Suggestion.has_value());
+    case NoticeKind::TotalLine:
+      return messages::NoticeTotalLines(count, LinesNamed(notice), More(notice, notice.Lines.size()));
+    case NoticeKind::ReadAsLong:
+      return std::string(messages::kNoticeReadAsLong);
   }
   return {};
 }

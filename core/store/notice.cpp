@@ -16,6 +16,11 @@ std::string_view NoticeKindId(NoticeKind kind) {
     case NoticeKind::GroupNoZone: return "group-no-zone";
     case NoticeKind::DuplicatePair: return "duplicate-pair";
     case NoticeKind::SkippedLine: return "skipped-line";
+    case NoticeKind::LongColumns: return "long-columns";
+    case NoticeKind::LongDimension: return "long-dimension";
+    case NoticeKind::WideLine: return "wide-line";
+    case NoticeKind::TotalLine: return "total-line";
+    case NoticeKind::ReadAsLong: return "read-as-long";
   }
   return "";
 }

@@ -23,6 +23,11 @@ enum class NoticeKind {
   GroupNoZone,       // a group none of whose members is an OD zone
   DuplicatePair,     // long tables: origin-destination pairs on more than one line, added up
   SkippedLine,       // long tables: lines left out for their empty first cell while another cell is not
+  LongColumns,       // long tables: which columns were read for what, when a column was left unused or guessed
+  LongDimension,     // long tables: a text column whose values repeat, added up unless it splits the data sets
+  WideLine,          // long tables: lines with more fields than the header
+  TotalLine,         // long tables: lines of a total (合計, 計, …) left out
+  ReadAsLong,        // a file that is no OD matrix file, read as a long table
 };
 
 // The identifier of a kind in machine-readable output: "text-cell", …
@@ -52,8 +57,8 @@ struct Notice {
   // text-cell and partial-number: the first five cells, in file order (the
   // first of them is also in Row, Column and Text).
   std::vector<NoticePlace> Places;
-  // replaced-bytes and skipped-line: the first five line numbers, counted
-  // from 1.
+  // replaced-bytes, skipped-line, wide-line and total-line: the first five
+  // line numbers, counted from 1.
   std::vector<int64_t> Lines;
 };
 
