@@ -227,6 +227,8 @@ void FrmOD::BuildControls() {
   for (size_t i = 1; i < focusOrder.size(); ++i) QWidget::setTabOrder(focusOrder[i - 1].second, focusOrder[i].second);
 
   const auto find = [this]<typename T>(const std::string& name, T*& out) { out = Control<T>(name); };
+  find("Frame1", fileRows_[0]);
+  find("Frame4", fileRows_[1]);
   find("lblODFileName", lblODFileName_);
   find("lblGroupDefFileName", lblGroupDefFileName_);
   find("cmdShowFile(0)", cmdShowFile_[0]);
@@ -305,6 +307,17 @@ void FrmOD::MethodSwitch(int index) {
   framShori_[static_cast<size_t>(index)]->setVisible(true);
   framShori_[static_cast<size_t>(1 - index)]->setVisible(false);
   framOD_Val_->setVisible(index == 1);
+  emit MethodSwitched(index);
+}
+
+bool FrmOD::DestinationsShown() const { return !framShori_[1]->isHidden(); }
+
+std::optional<FileKind> FrmOD::FileRowHolding(const QWidget* widget) const {
+  for (; widget != nullptr && widget != this; widget = widget->parentWidget()) {
+    if (widget == fileRows_[0]) return FileKind::ODMatrix;
+    if (widget == fileRows_[1]) return FileKind::GroupDef;
+  }
+  return std::nullopt;
 }
 
 void FrmOD::FillLists() {

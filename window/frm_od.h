@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <map>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include <QWidget>
@@ -79,7 +80,19 @@ class FrmOD final : public QWidget {
   void HelpCommand();
   void EndCommand();
 
+  // The parts other windows work on. The zone (0) and group (1) check-box
+  // lists of the origins and of the destinations:
+  QListWidget* OriginList(size_t index) const { return lstOrigin_.at(index); }
+  QListWidget* DestinationList(size_t index) const { return lstDestination_.at(index); }
+  // Whether the destination lists are in use: shown, as for method 1.
+  bool DestinationsShown() const;
+  // The file row that holds `widget` (a child of this form, or the form):
+  // the OD matrix file's or the group file's; nothing elsewhere.
+  std::optional<FileKind> FileRowHolding(const QWidget* widget) const;
+
  signals:
+  // The method has been switched, and with it what the window shows.
+  void MethodSwitched(int index);
   // A report has been put on the clipboard; `text` is what it holds.
   void ReportDelivered(const QString& text);
   // The user asked, from the success message, to see the last result.
@@ -139,6 +152,7 @@ class FrmOD final : public QWidget {
   template <typename T>
   T* Control(const std::string& name) const;
 
+  std::array<QWidget*, 2> fileRows_{};  // the OD matrix file's, the group file's
   QLabel* lblODFileName_ = nullptr;
   QLabel* lblGroupDefFileName_ = nullptr;
   std::array<QPushButton*, 2> cmdShowFile_{};

@@ -94,11 +94,7 @@ void MainWindow::dropEvent(QDropEvent* event) {
   if (files.isEmpty() || form_->IsReading()) return;
   event->acceptProposedAction();
   // The frame under the drop names the kind; anywhere else, as at start.
-  std::optional<FileKind> kind;
-  for (QWidget* hit = childAt(event->position().toPoint()); hit != nullptr && !kind; hit = hit->parentWidget()) {
-    if (hit->objectName() == QLatin1String("Frame1")) kind = FileKind::ODMatrix;
-    if (hit->objectName() == QLatin1String("Frame4")) kind = FileKind::GroupDef;
-  }
+  const std::optional<FileKind> kind = form_->FileRowHolding(childAt(event->position().toPoint()));
   // The read runs after the drop has finished, so that the program the
   // files came from is not kept waiting through the read and its messages.
   QTimer::singleShot(0, this, [this, files, kind] {
@@ -133,7 +129,7 @@ void MainWindow::LastResultCommand() {
 
 void MainWindow::FindZonesCommand() {
   if (finder_ == nullptr) {
-    finder_ = new ZoneFinder(form_, this);
+    finder_ = new ZoneFinder(*form_, this);
     // Beside the window, where it hides none of the lists it works on.
     const QRect frame = frameGeometry();
     QPoint at(frame.right() + 8, frame.top());

@@ -1,4 +1,3 @@
-#include "window_texts.h"
 #include "zone_finder.h"
 
 #include <QAbstractItemModel>
@@ -8,7 +7,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -16,27 +14,25 @@
 #include <algorithm>
 #include <utility>
 
+#include "frm_od.h"
+#include "window_texts.h"
+
 namespace corvane {
 namespace {
 
 constexpr std::array<const char*, 2> kKindNames = {window_texts::kFinderZone, window_texts::kFinderGroup};
 const QString kTick = QStringLiteral("✓");
 
-QListWidget* FindList(QWidget* form, const char* name) {
-  return form->findChild<QListWidget*>(QString::fromUtf8(name));
-}
-
 }  // namespace
 
 QString FoldForSearch(const QString& text) { return text.normalized(QString::NormalizationForm_KC).toCaseFolded(); }
 
-ZoneFinder::ZoneFinder(QWidget* form, QWidget* parent) : QDialog(parent) {
+ZoneFinder::ZoneFinder(FrmOD& form, QWidget* parent) : QDialog(parent), form_(form) {
   setObjectName(QStringLiteral("zoneFinder"));
   setWindowTitle(QString::fromUtf8(window_texts::kFinderTitle));
   setModal(false);
-  origins_ = {FindList(form, "lstOrigin(0)"), FindList(form, "lstOrigin(1)")};
-  destinations_ = {FindList(form, "lstDestination(0)"), FindList(form, "lstDestination(1)")};
-  destinationFrame_ = form->findChild<QWidget*>(QStringLiteral("framShori(1)"));
+  origins_ = {form.OriginList(0), form.OriginList(1)};
+  destinations_ = {form.DestinationList(0), form.DestinationList(1)};
 
   query_ = new QLineEdit(this);
   query_->setObjectName(QStringLiteral("txtQuery"));
@@ -95,9 +91,7 @@ ZoneFinder::ZoneFinder(QWidget* form, QWidget* parent) : QDialog(parent) {
     connect(list->model(), &QAbstractItemModel::rowsInserted, this, entriesChanged);
     connect(list->model(), &QAbstractItemModel::rowsRemoved, this, entriesChanged);
   }
-  if (auto* methodOne = form->findChild<QRadioButton*>(QStringLiteral("optShori(1)"))) {
-    connect(methodOne, &QRadioButton::toggled, this, [this] { ScheduleRefresh(); });
-  }
+  connect(&form, &FrmOD::MethodSwitched, this, [this] { ScheduleRefresh(); });
   Refresh();
 }
 
@@ -158,7 +152,7 @@ void ZoneFinder::Refresh() {
                                        : QString::fromUtf8(window_texts::kFinderFound).arg(shown_.size()));
   const bool any = !shown_.empty();
   tickOrigins_->setEnabled(any);
-  tickDestinations_->setEnabled(any && destinationFrame_ != nullptr && !destinationFrame_->isHidden());
+  tickDestinations_->setEnabled(any && form_.DestinationsShown());
   untick_->setEnabled(any);
 
   // What is ticked in each list, with its count.

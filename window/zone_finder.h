@@ -25,11 +25,13 @@ namespace corvane {
 // so full-width and half-width forms meet) and case-folded.
 QString FoldForSearch(const QString& text);
 
+class FrmOD;
+
 class ZoneFinder final : public QDialog {
  public:
   // `form` is the main window's client area, which holds the four
   // check-box lists; it must outlive the finder.
-  explicit ZoneFinder(QWidget* form, QWidget* parent = nullptr);
+  explicit ZoneFinder(FrmOD& form, QWidget* parent = nullptr);
 
   // Shows the entries that contain `text`; the field shows it too.
   void SetQuery(const QString& text);
@@ -56,7 +58,7 @@ class ZoneFinder final : public QDialog {
 
   std::array<QListWidget*, 2> origins_{};       // zones, groups
   std::array<QListWidget*, 2> destinations_{};  // the same entries
-  QWidget* destinationFrame_ = nullptr;
+  const FrmOD& form_;
   QLineEdit* query_ = nullptr;
   QTreeWidget* matches_ = nullptr;
   QTreeWidget* ticked_ = nullptr;
