@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -128,7 +127,8 @@ void RefillCheckList(QListWidget* list, const QStringList& texts) {
 // The name of entry `index` of an indexed control group: "cmdClear(2)".
 std::string IndexedName(const char* name, size_t index) { return std::string(name) + '(' + std::to_string(index) + ')'; }
 
-std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+// The core takes every path as UTF-8, on Windows too (not the ANSI code page).
+std::string LocalPath(const QString& path) { return path.toStdString(); }
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -234,6 +235,21 @@ TEST_F(WindowTest, ODReadCommandStates) {
   ReadOD(std::nullopt);
   ASSERT_EQ(platform_.Dialogs.size(), 1u);
   EXPECT_EQ(platform_.Dialogs[0].InitialLocation, QStringLiteral(CORVANE_TEST_DATA_DIR));  // the label was emptied
+}
+
+// A file whose folder and name are Japanese reaches the reader whole, on
+// every system: the window hands the core its paths in UTF-8.
+TEST_F(WindowTest, ReadsAFileInAJapaneseFolder) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("調査データ")));
+  const QString path = dir.filePath(QStringLiteral("調査データ/平日の表.csv"));
+  ASSERT_TRUE(QFile::copy(Data("window_od.csv"), path));
+  ReadOD(path);
+  EXPECT_TRUE(platform_.Messages.empty());
+  EXPECT_EQ(Utf8(Label("lblODFileName")->text()), "平日の表.csv");
+  EXPECT_EQ(Texts(List("lstOrigin(0)")), (QStringList{"A", "B", "C", "D"}));
+  EXPECT_EQ(window_->Store().DataSetCount(), 2);
 }
 
 // With nothing chosen in this run or an earlier one the dialog starts in the
