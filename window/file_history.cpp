@@ -37,4 +37,9 @@ void FileHistory::NoteRead(FileKind kind, const QString& path) {
   Store().setValue(RecentKey(kind), recent);
 }
 
+void FileHistory::Forget(FileKind kind, const QString& path) {
+  QStringList recent = RecentFiles(kind);
+  if (recent.removeAll(QFileInfo(path).absoluteFilePath()) > 0) Store().setValue(RecentKey(kind), recent);
+}
+
 }  // namespace corvane

@@ -26,6 +26,8 @@ class FileHistory {
   void NoteChosen(const QString& path);
   // Notes that `path` was read successfully as `kind`.
   void NoteRead(FileKind kind, const QString& path);
+  // Takes `path` off the recent files of `kind`.
+  void Forget(FileKind kind, const QString& path);
 };
 
 }  // namespace corvane

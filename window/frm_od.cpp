@@ -394,10 +394,27 @@ void FrmOD::ReadGroupDefFileAt(const QString& path) {
   ReadGroupDefFileChosen(true);
 }
 
+bool FrmOD::ReadRecentFile(FileKind kind, const QString& path) {
+  // A recent file that has gone since: said so, and nothing loaded changes.
+  if (!QFileInfo(path).isFile()) {
+    history_.Forget(kind, path);
+    platform_.ShowMessage(this, MessageStyle::Warning, QString::fromUtf8(window_texts::kLaunchFileNotFound));
+    return false;
+  }
+  if (kind == FileKind::ODMatrix) {
+    ReadODFileAt(path);
+  } else {
+    ReadGroupDefFileAt(path);
+  }
+  return true;
+}
+
 void FrmOD::ReadODFileChosen(bool chosen) {
+  // A cancelled choice changes nothing: the file read before stays loaded
+  // with its lists and their ticks.
+  if (!chosen) return;
   lstDataSet_->clear();
   cmdShowFile_[0]->setEnabled(false);
-  if (!chosen) return;
 
   ReadChosenFile(FileKind::ODMatrix, lblODFileName_, cmdShowFile_[0],
                  [&](const std::string& path, std::atomic<uint64_t>& bytesRead) {
@@ -408,8 +425,8 @@ void FrmOD::ReadODFileChosen(bool chosen) {
 }
 
 void FrmOD::ReadGroupDefFileChosen(bool chosen) {
-  cmdShowFile_[1]->setEnabled(false);
   if (!chosen) return;
+  cmdShowFile_[1]->setEnabled(false);
 
   ReadChosenFile(FileKind::GroupDef, lblGroupDefFileName_, cmdShowFile_[1],
                  [&](const std::string& path, std::atomic<uint64_t>& bytesRead) {

@@ -68,6 +68,9 @@ class FrmOD final : public QWidget {
   // picked from the recent files).
   void ReadODFileAt(const QString& path);
   void ReadGroupDefFileAt(const QString& path);
+  // A file of the recent list, read as `kind`; one that no longer exists
+  // is said to be missing, leaves the list and changes nothing else (false).
+  bool ReadRecentFile(FileKind kind, const QString& path);
   void StartCommand();
   // The OD table of the current ticks and data sets, with the start
   // command's checks and success message.

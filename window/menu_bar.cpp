@@ -94,13 +94,8 @@ void FillRecentFiles(QMenu* menu, FrmOD& form) {
       action->setObjectName(QString::fromUtf8(kind.Prefix) + QString::number(i));
       action->setToolTip(path);
       const FileKind fileKind = kind.Kind;
-      QObject::connect(action, &QAction::triggered, menu, [&form, path, fileKind] {
-        if (fileKind == FileKind::ODMatrix) {
-          form.ReadODFileAt(path);
-        } else {
-          form.ReadGroupDefFileAt(path);
-        }
-      });
+      QObject::connect(action, &QAction::triggered, menu,
+                       [&form, path, fileKind] { (void)form.ReadRecentFile(fileKind, path); });
     }
   }
   menu->setToolTipsVisible(true);

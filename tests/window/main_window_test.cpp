@@ -245,6 +245,15 @@ TEST_F(MainWindowTest, ResultViewShowsEachReport) {
   EXPECT_EQ(platform_.Clipboard, view->Report());
 }
 
+std::vector<int> TickedRows(const MainWindow& window, const char* list) {
+  std::vector<int> rows;
+  const auto* widget = window.findChild<QListWidget*>(QString::fromUtf8(list));
+  for (int i = 0; i < widget->count(); ++i) {
+    if (widget->item(i)->checkState() == Qt::Checked) rows.push_back(i);
+  }
+  return rows;
+}
+
 QString FileLabel(const MainWindow& window, const char* name) {
   return HiddenValue(window.findChild<QLabel*>(QString::fromUtf8(name)));
 }
@@ -398,6 +407,48 @@ TEST_F(MainWindowTest, RecentFilesAreReadAsTheKindTheyWereReadAs) {
   EXPECT_EQ(FileLabel(*window_, "lblODFileName"), odFiles[8]);
   EXPECT_EQ(window_->Form().Store().DataSetCount(), 2);
   EXPECT_TRUE(platform_.Messages.empty());
+
+  // A recent file that has gone: said so, nothing loaded changes, and it
+  // leaves the list.
+  TickEntry("lstOrigin(0)", 1);
+  ASSERT_TRUE(QFile::remove(odFiles[9]));
+  emit file->aboutToShow();
+  ASSERT_EQ(Find<QAction>("actRecentOD2")->toolTip(), odFiles[9]);
+  Find<QAction>("actRecentOD2")->trigger();
+  ASSERT_EQ(platform_.Messages.size(), 1u);
+  EXPECT_EQ(platform_.Messages[0].Style, MessageStyle::Warning);
+  EXPECT_EQ(Utf8(platform_.Messages[0].Text), "ファイルが見つかりません。");
+  EXPECT_EQ(FileLabel(*window_, "lblODFileName"), odFiles[8]);
+  EXPECT_EQ(window_->findChild<QListWidget*>(QStringLiteral("lstDataSet"))->count(), 2);
+  EXPECT_EQ(TickedRows(*window_, "lstOrigin(0)"), std::vector<int>{1});
+  EXPECT_FALSE(window_->Form().History().RecentFiles(FileKind::ODMatrix).contains(odFiles[9]));
+}
+
+// Ctrl+O or Ctrl+G and then Esc in the dialog: the files read, their lists
+// and every tick stay as they were.
+TEST_F(MainWindowTest, CancelledMenuChoiceChangesNothing) {
+  platform_.Answers.push_back(Data("window_od.csv"));
+  Trigger("actReadODFile");
+  platform_.Answers.push_back(Data("window_groups.csv"));
+  Trigger("actReadGroupDefFile");
+  TickEntry("lstOrigin(0)", 0);
+  TickEntry("lstDestination(1)", 1);
+  auto* dataSets = Find<QListWidget>("lstDataSet");
+  dataSets->item(0)->setSelected(true);
+  for (const char* command : {"actReadODFile", "actReadGroupDefFile"}) {
+    SCOPED_TRACE(command);
+    platform_.Answers.push_back(std::nullopt);
+    Trigger(command);
+    EXPECT_EQ(FileLabel(*window_, "lblODFileName"), Data("window_od.csv"));
+    EXPECT_EQ(FileLabel(*window_, "lblGroupDefFileName"), Data("window_groups.csv"));
+    EXPECT_EQ(dataSets->count(), 2);
+    EXPECT_TRUE(dataSets->item(0)->isSelected());
+    EXPECT_EQ(TickedRows(*window_, "lstOrigin(0)"), std::vector<int>{0});
+    EXPECT_EQ(TickedRows(*window_, "lstDestination(1)"), std::vector<int>{1});
+    EXPECT_TRUE(Find<QPushButton>("cmdShowFile(0)")->isEnabled());
+    EXPECT_TRUE(Find<QPushButton>("cmdShowFile(1)")->isEnabled());
+  }
+  EXPECT_TRUE(platform_.Messages.empty());
 }
 
 // A read runs through the platform's responsive run; what arrives meanwhile
@@ -426,15 +477,6 @@ TEST_F(MainWindowTest, CommandsWaitWhileAFileIsRead) {
   platform_.DuringWork = nullptr;
   window_->close();
   EXPECT_FALSE(window_->isVisible());
-}
-
-std::vector<int> TickedRows(const MainWindow& window, const char* list) {
-  std::vector<int> rows;
-  const auto* widget = window.findChild<QListWidget*>(QString::fromUtf8(list));
-  for (int i = 0; i < widget->count(); ++i) {
-    if (widget->item(i)->checkState() == Qt::Checked) rows.push_back(i);
-  }
-  return rows;
 }
 
 // The finder ticks what it finds, and only that, in the lists themselves.

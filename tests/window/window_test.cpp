@@ -206,16 +206,23 @@ TEST_F(WindowTest, ODReadCommandStates) {
   EXPECT_EQ(Texts(List("lstDestination(0)")), (QStringList{"A", "B", "C", "D"}));
   EXPECT_EQ(window_->Store().DataSetCount(), 2);
 
-  ReadOD(std::nullopt);  // cancelled
+  // A cancelled choice changes nothing: the file, its lists, the chosen
+  // data sets and the ticks all stay, and the report runs as before.
+  List("lstDataSet")->item(1)->setSelected(true);
+  ClickEntry("lstOrigin(0)", 0);
+  ClickEntry("lstDestination(0)", 2);
+  ReadOD(std::nullopt);
   EXPECT_EQ(Label("lblODFileName")->text(), QStringLiteral("window_od.csv"));
   EXPECT_EQ(HiddenValue(Label("lblODFileName")), Data("window_od.csv"));
-  EXPECT_FALSE(Enabled("cmdShowFile(0)"));
-  EXPECT_EQ(List("lstDataSet")->count(), 0);
-  EXPECT_EQ(Texts(List("lstOrigin(0)")), (QStringList{"A", "B", "C", "D"}));
+  EXPECT_TRUE(Enabled("cmdShowFile(0)"));
+  EXPECT_EQ(Texts(List("lstDataSet")), (QStringList{"H1", "H2"}));
+  EXPECT_EQ(SelectedRows(List("lstDataSet")), std::vector<int>{1});
+  EXPECT_EQ(TickedRows(List("lstOrigin(0)")), std::vector<int>{0});
+  EXPECT_EQ(TickedRows(List("lstDestination(0)")), std::vector<int>{2});
   EXPECT_EQ(window_->Store().DataSetCount(), 2);
   EXPECT_TRUE(platform_.Messages.empty());
   Click("cmdStart");
-  ExpectMessages({{MessageStyle::Warning, QStringLiteral("処理データセットを選択してください。")}});
+  ExpectMessages({{MessageStyle::Plain, QStringLiteral("クリップボードに出力しました。")}});
   ForgetEvents();
 
   ReadOD(Data("window_od_bad.csv"));
@@ -351,8 +358,8 @@ TEST_F(WindowTest, GroupReadCommandStates) {
 
   ClickEntry("lstOrigin(1)", 1);
   ClickEntry("lstDestination(1)", 0);
-  ReadGroups(std::nullopt);  // cancelled: only the show button goes off
-  EXPECT_FALSE(Enabled("cmdShowFile(1)"));
+  ReadGroups(std::nullopt);  // cancelled: nothing changes
+  EXPECT_TRUE(Enabled("cmdShowFile(1)"));
   EXPECT_EQ(Label("lblGroupDefFileName")->text(), QStringLiteral("window_groups.csv"));
   EXPECT_EQ(Texts(List("lstOrigin(1)")), (QStringList{"北部", "南部"}));
   EXPECT_EQ(TickedRows(List("lstOrigin(1)")), std::vector<int>{1});
