@@ -26,6 +26,7 @@ nlohmann::ordered_json NoticesJson(const std::vector<Notice>& notices) {
     put("text", notice.Text);
     put("count", notice.Count);
     put("suggestion", notice.Suggestion);
+    put("member", notice.Member);
     if (notice.Kind == NoticeKind::ReplacedBytes) j["file"] = notice.File == NoticeFile::OD ? "od" : "groups";
     if (!notice.Places.empty()) {
       auto& places = j["places"] = nlohmann::ordered_json::array();

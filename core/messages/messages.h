@@ -185,13 +185,17 @@ inline std::string CellsNamed(std::string_view cell, bool more) {
   if (cell.empty()) return {};
   return "（" + std::string(cell) + (more ? "ほか" : "") + "）";
 }
-inline std::string NoticeTextCells(std::string_view dataSet, int64_t count, std::string_view cell, bool more) {
-  return InBrackets(dataSet) + ": 数値でないセル " + std::to_string(count) + " 個を 0 として読みました" +
+// 「data set」: <what> N 個<how>（first cell ほか）
+inline std::string CellsNotice(std::string_view dataSet, std::string_view what, int64_t count, std::string_view how,
+                               std::string_view cell, bool more) {
+  return InBrackets(dataSet) + ": " + std::string(what) + " " + std::to_string(count) + " 個" + std::string(how) +
          CellsNamed(cell, more);
 }
+inline std::string NoticeTextCells(std::string_view dataSet, int64_t count, std::string_view cell, bool more) {
+  return CellsNotice(dataSet, "数値でないセル", count, "を 0 として読みました", cell, more);
+}
 inline std::string NoticePartialNumbers(std::string_view dataSet, int64_t count, std::string_view cell, bool more) {
-  return InBrackets(dataSet) + ": 数値のあとに文字が続くセル " + std::to_string(count) + " 個を、先頭の数値として読みました" +
-         CellsNamed(cell, more);
+  return CellsNotice(dataSet, "数値のあとに文字が続くセル", count, "を、先頭の数値として読みました", cell, more);
 }
 // `shift`: the sum of (rounded − exact) with two decimals and its sign.
 inline std::string NoticeRounded(std::string_view dataSet, int64_t count, std::string_view shift) {
@@ -275,6 +279,53 @@ inline std::string NoticeTotalLines(int64_t count, std::string_view lines, bool 
   return "合計の行 " + std::to_string(count) + " 行を読み飛ばしました（" + std::string(lines) + (more ? "ほか" : "") + "）";
 }
 inline constexpr std::string_view kNoticeReadAsLong = "OD行列ファイルとしては読めないため、縦持ちの表として読みました";
+// Group files: a "no" mark (0, ×, FALSE) beside one "yes" mark, read as
+// not a member; or standing among other marks, counted as a member.
+inline std::string NoticeGroupMarks(std::string_view mark, int64_t count, bool member) {
+  if (member) {
+    return "グループ定義ファイル: 「" + std::string(mark) + "」のセル " + std::to_string(count) +
+           " 個は、ほかの印と混ざっているため所属として読みました";
+  }
+  return "グループ定義ファイル: 「" + std::string(mark) + "」のセル " + std::to_string(count) + " 個を「所属しない」として読みました";
+}
+// Group files: the label column left out, and the columns read as groups
+// (`groups`: 「A」「B」…).
+inline std::string NoticeGroupColumns(std::string_view label, std::string_view groups) {
+  return "グループ定義ファイル: 「" + std::string(label) + "」の列は地区の名称として読み飛ばし、" + std::string(groups) +
+         "をグループとして読みました";
+}
+inline std::string NoticeGroupEverything(std::string_view group) {
+  return "グループ" + InBrackets(group) + "にすべての地区が入っています";
+}
+// Matrix files: the own-zone column's heading is no own-zone word.
+inline std::string NoticeIntraHeading(std::string_view dataSet, std::string_view heading) {
+  return InBrackets(dataSet) + ": " + InBrackets(heading) + "の列を自地区内移動数の列として読みました";
+}
+inline std::string NoticeNumberForms(std::string_view dataSet, int64_t count, std::string_view cell, bool more) {
+  return CellsNotice(dataSet, "全角の数字や ▲・△ の付いた数のセル", count, "を数として読みました", cell, more);
+}
+inline std::string NoticeSuppressedCells(std::string_view dataSet, int64_t count, std::string_view cell, bool more) {
+  return CellsNotice(dataSet, "秘匿などの記号（X、*、…）だけのセル", count, "を 0 として読みました", cell, more);
+}
+// Every zone a code with something around it; `example` is one of them.
+inline std::string NoticeCodePrefix(std::string_view example, int64_t count) {
+  return "地区名 " + std::to_string(count) + " 個がすべて" + InBrackets(example) +
+         "のようにコードを含む形です。名前はそのまま読みました（縦持ちの表なら --zone-key code でコードを地区にできます）";
+}
+inline std::string NoticeNearDuplicateZone(std::string_view first, std::string_view second) {
+  return "地区" + InBrackets(first) + "と" + InBrackets(second) +
+         "は、先頭の 0・末尾の .0・全角と半角・前後の空白だけが違います。同じ地区なら、どちらかの書き方にそろえてください";
+}
+// OMX files: the lookup that gave the zone names, and how many of its names
+// lost padding at their ends.
+inline std::string NoticeOmxLookup(std::string_view lookup, int64_t trimmed) {
+  std::string text = "OMX ファイル: 地区名を対応表" + InBrackets(lookup) + "から取りました";
+  if (trimmed > 0) text += "（前後の空白や埋め草を除いた名前 " + std::to_string(trimmed) + " 個）";
+  return text;
+}
+inline std::string NoticeOmxMatrixSkipped(std::string_view matrix) {
+  return "OMX ファイル: 行列" + InBrackets(matrix) + "は無限大か範囲外の値を含むため、読み込みませんでした";
+}
 // After the notices shown, the count of the rest.
 inline std::string MoreNotices(size_t more) { return "ほか " + std::to_string(more) + " 件"; }
 

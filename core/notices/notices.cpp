@@ -204,6 +204,26 @@ std::string LineOf(const Notice& notice) {
       return messages::NoticeTotalLines(count, LinesNamed(notice), More(notice, notice.Lines.size()));
     case NoticeKind::ReadAsLong:
       return std::string(messages::kNoticeReadAsLong);
+    case NoticeKind::GroupMarks:
+      return messages::NoticeGroupMarks(text, count, notice.Member.value_or(false));
+    case NoticeKind::GroupColumns:
+      return messages::NoticeGroupColumns(notice.Column.value_or(""), text);
+    case NoticeKind::GroupEverything:
+      return messages::NoticeGroupEverything(notice.Group.value_or(""));
+    case NoticeKind::IntraHeading:
+      return messages::NoticeIntraHeading(dataSet, text);
+    case NoticeKind::NumberForm:
+      return messages::NoticeNumberForms(dataSet, count, FirstCell(notice), More(notice, 1));
+    case NoticeKind::SuppressedCell:
+      return messages::NoticeSuppressedCells(dataSet, count, FirstCell(notice), More(notice, 1));
+    case NoticeKind::CodePrefix:
+      return messages::NoticeCodePrefix(VisibleName(text), count);
+    case NoticeKind::NearDuplicateZone:
+      return messages::NoticeNearDuplicateZone(VisibleName(text), VisibleName(notice.Suggestion.value_or("")));
+    case NoticeKind::OmxLookup:
+      return messages::NoticeOmxLookup(text, count);
+    case NoticeKind::OmxMatrixSkipped:
+      return messages::NoticeOmxMatrixSkipped(dataSet);
   }
   return {};
 }

@@ -21,6 +21,16 @@ std::string_view NoticeKindId(NoticeKind kind) {
     case NoticeKind::WideLine: return "wide-line";
     case NoticeKind::TotalLine: return "total-line";
     case NoticeKind::ReadAsLong: return "read-as-long";
+    case NoticeKind::GroupMarks: return "group-marks";
+    case NoticeKind::GroupColumns: return "group-columns";
+    case NoticeKind::GroupEverything: return "group-everything";
+    case NoticeKind::IntraHeading: return "intra-heading";
+    case NoticeKind::NumberForm: return "number-form";
+    case NoticeKind::SuppressedCell: return "suppressed-cell";
+    case NoticeKind::CodePrefix: return "code-prefix";
+    case NoticeKind::NearDuplicateZone: return "near-duplicate-zone";
+    case NoticeKind::OmxLookup: return "omx-lookup";
+    case NoticeKind::OmxMatrixSkipped: return "omx-matrix-skipped";
   }
   return "";
 }

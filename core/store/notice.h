@@ -28,6 +28,16 @@ enum class NoticeKind {
   WideLine,          // long tables: lines with more fields than the header
   TotalLine,         // long tables: lines of a total (合計, 計, …) left out
   ReadAsLong,        // a file that is no OD matrix file, read as a long table
+  GroupMarks,        // group files: a "no" mark (0, ×, FALSE) read as not a member, or counted as one
+  GroupColumns,      // group files: a label column beside the zone codes, not read as a group
+  GroupEverything,   // a group that holds every zone
+  IntraHeading,      // matrix files: an own-zone column whose heading is no own-zone word
+  NumberForm,        // cells in Japanese number forms (１２３, ▲5) read as numbers
+  SuppressedCell,    // cells of a suppression mark alone (X, *, …) read as 0
+  CodePrefix,        // every zone a code with something around it (:0241, 13101_千代田区)
+  NearDuplicateZone, // two zones that differ only in leading zeros, a trailing .0, width or white space
+  OmxLookup,         // OMX files: which lookup gave the zone names
+  OmxMatrixSkipped,  // OMX files: a matrix left out for infinite or out-of-range values
 };
 
 // The identifier of a kind in machine-readable output: "text-cell", …
@@ -54,6 +64,8 @@ struct Notice {
   std::optional<std::string> Text;
   std::optional<int64_t> Count;
   std::optional<std::string> Suggestion;
+  // group-marks: whether the mark in Text was counted as a membership.
+  std::optional<bool> Member;
   // text-cell and partial-number: the first five cells, in file order (the
   // first of them is also in Row, Column and Text).
   std::vector<NoticePlace> Places;
