@@ -19,6 +19,7 @@ inline constexpr std::string_view kReasonNotFound = "ファイルまたはフォ
 inline constexpr std::string_view kReasonAccessDenied = "アクセスが拒否されました。";
 inline constexpr std::string_view kReasonIsFolder = "ファイルではなくフォルダーです。";
 inline constexpr std::string_view kReasonNotAFolder = "パスの途中にフォルダーでないものがあります。";
+inline constexpr std::string_view kReasonNotRegularFile = "通常のファイルではありません。";
 inline constexpr std::string_view kReasonPathTooLong = "パスが長すぎます。";
 inline constexpr std::string_view kReasonLinkLoop = "シンボリックリンクが循環しています。";
 inline constexpr std::string_view kReasonIoError = "読み取り中に入出力エラーが起きました。";

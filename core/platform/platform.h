@@ -35,7 +35,10 @@ class ReadOnlyFile {
  public:
   // Opens the file at `path` (UTF-8) and takes its stamp. On failure gives
   // null and sets `error`; a folder is refused with the errno value EISDIR
-  // on every system, so that its reason reads the same everywhere.
+  // on every system, so that its reason reads the same everywhere, and
+  // anything else that is not a regular file (a FIFO, a device, a file of
+  // /proc whose size is no size) with kNotRegularFile. Never waits: a FIFO
+  // without a writer is refused at once.
   static std::unique_ptr<ReadOnlyFile> Open(const std::string& path, SystemError& error);
   ~ReadOnlyFile();
   ReadOnlyFile(const ReadOnlyFile&) = delete;

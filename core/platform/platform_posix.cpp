@@ -38,22 +38,27 @@ size_t CharLength(unsigned char lead) {
 }  // namespace
 
 std::unique_ptr<ReadOnlyFile> ReadOnlyFile::Open(const std::string& path, SystemError& error) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without O_NONBLOCK a FIFO would hold the open until a writer came,
+  // which may be never; what is not a regular file is refused below.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     error = SystemError::FromErrno(errno);
     return nullptr;
   }
+  auto refuse = [&](int code) {
+    error = SystemError::FromErrno(code);
+    ::close(fd);
+    return nullptr;
+  };
   struct stat info {};
-  if (::fstat(fd, &info) != 0) {
-    error = SystemError::FromErrno(errno);
-    ::close(fd);
-    return nullptr;
-  }
-  if (S_ISDIR(info.st_mode)) {
-    error = SystemError::FromErrno(EISDIR);
-    ::close(fd);
-    return nullptr;
-  }
+  if (::fstat(fd, &info) != 0) return refuse(errno);
+  if (S_ISDIR(info.st_mode)) return refuse(EISDIR);
+  if (!S_ISREG(info.st_mode)) return refuse(kNotRegularFile);
+  // The files of /proc and /sys say they are regular and empty, yet give
+  // bytes made up as they are read: their size says nothing of them.
+  char probe = 0;
+  if (info.st_size == 0 && ::pread(fd, &probe, 1, 0) > 0) return refuse(kNotRegularFile);
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
 #ifdef POSIX_FADV_SEQUENTIAL
   ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 #endif

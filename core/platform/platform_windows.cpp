@@ -107,6 +107,12 @@ std::unique_ptr<ReadOnlyFile> ReadOnlyFile::Open(const std::string& path, System
     ::CloseHandle(file);
     return nullptr;
   }
+  // A pipe, a console or a device (NUL, COM1) is no file to read whole.
+  if (::GetFileType(file) != FILE_TYPE_DISK) {
+    error = SystemError::FromErrno(kNotRegularFile);
+    ::CloseHandle(file);
+    return nullptr;
+  }
   error = SystemError();
   return std::unique_ptr<ReadOnlyFile>(new ReadOnlyFile(reinterpret_cast<intptr_t>(file), StampOf(info)));
 }

@@ -15,6 +15,7 @@ bool CommonErrnoText(int errnoValue, std::string& text) {
     case EPERM: found = messages::kReasonAccessDenied; break;
     case EISDIR: found = messages::kReasonIsFolder; break;
     case ENOTDIR: found = messages::kReasonNotAFolder; break;
+    case kNotRegularFile: found = messages::kReasonNotRegularFile; break;
     case ENAMETOOLONG: found = messages::kReasonPathTooLong; break;
     case ELOOP: found = messages::kReasonLinkLoop; break;
     case EIO: found = messages::kReasonIoError; break;

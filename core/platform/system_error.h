@@ -1,6 +1,7 @@
 // An error as the system reported it, and its reason in Japanese.
 #pragma once
 
+#include <cerrno>
 #include <cstdint>
 #include <string>
 
@@ -22,6 +23,11 @@ struct alignas(8) SystemError {
   explicit operator bool() const { return Source != Kind::None; }
   bool operator==(const SystemError&) const = default;
 };
+
+// The errno value that stands for a path that is neither a file nor a
+// folder (a FIFO, a device, a file of /proc): ESPIPE, which is what reading
+// such a thing at an offset gives on POSIX systems.
+inline constexpr int kNotRegularFile = ESPIPE;
 
 // The reason for `error` in Japanese: the common errno values by this
 // program's own table (the same texts on every system), anything else as

@@ -6,10 +6,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -29,6 +32,11 @@
 #include "core/text/line_reader.h"
 #ifdef CORVANE_TEST_OMX
 #include <hdf5.h>
+#endif
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 #include "../scratch_folder.h"
 #include "../unprivileged.h"
@@ -429,16 +437,61 @@ TEST_F(BadInputTest, GroupFileTable) {
   }
 }
 
+#ifndef _WIN32
+// A FIFO that nothing writes to. A read that waits for a writer (the fault
+// this guards) is let go after a while by opening and closing the writing
+// end, so that the test fails rather than hangs.
+class FifoWithoutWriter {
+ public:
+  explicit FifoWithoutWriter(std::string path) : path_(std::move(path)) {
+    if (::mkfifo(path_.c_str(), 0600) != 0) ADD_FAILURE() << "mkfifo " << path_ << ": " << std::strerror(errno);
+    releaser_ = std::thread([this] {
+      std::unique_lock<std::mutex> lock(mutex_);
+      if (done_.wait_for(lock, std::chrono::seconds(20), [this] { return finished_; })) return;
+      lock.unlock();
+      ADD_FAILURE() << "a read waited for a writer of " << path_;
+      for (int i = 0; i < 100; ++i) {
+        const int fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) ::close(fd);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+    });
+  }
+  ~FifoWithoutWriter() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      finished_ = true;
+    }
+    done_.notify_all();
+    releaser_.join();
+  }
+  FifoWithoutWriter(const FifoWithoutWriter&) = delete;
+  FifoWithoutWriter& operator=(const FifoWithoutWriter&) = delete;
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+  std::mutex mutex_;
+  std::condition_variable done_;
+  bool finished_ = false;
+  std::thread releaser_;
+};
+#endif
+
 TEST_F(BadInputTest, PathsThatCannotBeRead) {
   const std::string folder = dir_ + "/folder";
   ASSERT_TRUE(std::filesystem::create_directory(folder));
   const std::string gone = Write("gone.csv", "A,Z1\r\nZ1,1\r\n");
   ASSERT_TRUE(std::filesystem::remove(gone));  // chosen in the dialog, then removed
   const std::string file = Write("file.csv", "A,Z1\r\nZ1,1\r\n");
+#ifndef _WIN32
+  const FifoWithoutWriter fifo(dir_ + "/fifo.csv");
+#endif
+  const std::string notRegular = "通常のファイルではありません。";
   struct Row {
     const char* name;
     std::string path;
-    const char* reason;
+    std::string reason;
   };
   const Row rows[] = {
       // a folder opens, but is no file
@@ -447,16 +500,31 @@ TEST_F(BadInputTest, PathsThatCannotBeRead) {
       {"a file removed after it was chosen", gone, "ファイルまたはフォルダーが見つかりません。"},
       // a file standing where the path needs a folder
       {"a path through a file", file + "/od.csv", "パスの途中にフォルダーでないものがあります。"},
+#ifdef _WIN32
+      // a device, which reads as empty: no file
+      {"the null device", "NUL", notRegular},
+#else
+      // a FIFO without a writer: opening it the plain way waits for ever
+      {"a FIFO", fifo.Path(), notRegular},
+      // a device that gives zeros without end, and says its size is 0
+      {"/dev/zero", "/dev/zero", notRegular},
+      // a "regular" file of size 0 whose bytes are made as they are read
+      {"a file of /proc", "/proc/self/status", notRegular},
+#endif
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     const std::string message = "ファイルを開けません。\r\n" + row.path + ": " + row.reason + "\r\n";
-    ODStore store;
-    const ReadResult od = ReadODFile(row.path, store);
-    EXPECT_FALSE(od.Ok());
-    EXPECT_EQ(od.Status, ReadStatus::Unreadable);
-    EXPECT_EQ(od.Message, message);
-    EXPECT_EQ(store.DataSetCount(), 0);
+    // Every shape of OD file, and the group file.
+    for (const ODFormat format : {ODFormat::Auto, ODFormat::Matrix, ODFormat::Long, ODFormat::Omx}) {
+      SCOPED_TRACE(static_cast<int>(format));
+      ODStore store;
+      store.DataSets.resize(1);
+      const ReadResult od = ReadODInput(row.path, store, {format, LongLayout::Auto});
+      EXPECT_EQ(od.Status, ReadStatus::Unreadable);
+      EXPECT_EQ(od.Message, message);
+      EXPECT_EQ(store.DataSetCount(), 0);
+    }
     GroupTable table;
     table.GroupNames = {"old"};
     const ReadResult groups = ReadGroupDefFile(row.path, table);
