@@ -503,11 +503,7 @@ ReadResult ReadLongTableSource(const ByteSource& source, ODStore& store, LongLay
     const size_t zoneCount = zones.Names().size();
     const size_t dataSetCount = shape.Stacked ? dataSets.Names().size() : shape.Headings.size();
     const size_t cells = zoneCount * zoneCount;
-    constexpr auto kMaxCount = static_cast<size_t>(std::numeric_limits<int32_t>::max());
-    if (zoneCount > 0 && (zoneCount > kMaxCount / zoneCount || dataSetCount > kMaxCount / cells ||
-                          zoneCount * dataSetCount > kMaxCount)) {
-      return ReadResult{ReadStatus::Rejected, std::string(messages::kTooLarge)};
-    }
+    if (!FitsSquareStore(zoneCount, dataSetCount)) return ReadResult{ReadStatus::Rejected, std::string(messages::kTooLarge)};
 
     // The store's blocks: every data set the same square over all zones.
     const auto n = static_cast<int32_t>(zoneCount);

@@ -32,7 +32,6 @@ namespace {
 // that has an order (data sets, names, out-of-range lines) is put together
 // in file order afterwards, so any split gives the one-thread result.
 
-constexpr int64_t kMaxCount = std::numeric_limits<int32_t>::max();
 constexpr uint64_t kMinChunk = uint64_t{256} << 10;
 
 // What one thread keeps between lines.
@@ -188,7 +187,7 @@ FilePlan JoinChunks(const ByteSource& source, const TextFormat& format, std::vec
       DataSetPlan& plan = file.DataSets.back();
       rowTotal += rows;
       cellTotal += rows * plan.Info.ColCount;
-      if (rowTotal > kMaxCount || colTotal > kMaxCount || cellTotal > kMaxCount) {
+      if (!FitsStore(static_cast<uint64_t>(rowTotal), static_cast<uint64_t>(colTotal), static_cast<uint64_t>(cellTotal))) {
         file.TooLarge = true;
         return file;
       }

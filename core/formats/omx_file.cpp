@@ -270,11 +270,7 @@ ReadResult ReadOmxFile(const std::string& path, ODStore& store) {
         }
       }
     }
-    const size_t cells = n * n;
-    constexpr auto kMaxCount = static_cast<size_t>(std::numeric_limits<int32_t>::max());
-    if (n > 0 && (n > kMaxCount / n || matrixNames.size() > kMaxCount / cells || matrixNames.size() * n > kMaxCount)) {
-      return ReadResult{ReadStatus::Rejected, std::string(messages::kTooLarge)};
-    }
+    if (!FitsSquareStore(n, matrixNames.size())) return ReadResult{ReadStatus::Rejected, std::string(messages::kTooLarge)};
 
     std::vector<std::string> zones;
     if (H5Lexists(file.get(), "lookup", H5P_DEFAULT) > 0) {

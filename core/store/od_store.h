@@ -34,6 +34,21 @@ struct DataSetInfo {
   bool HasIntraColumn = false;
 };
 
+// The store's sizes and positions are int32_t. Whether a store of `rows`
+// row names, `cols` column names and `cells` cells in all keeps within them.
+inline bool FitsStore(uint64_t rows, uint64_t cols, uint64_t cells) {
+  constexpr uint64_t kMax = INT32_MAX;
+  return rows <= kMax && cols <= kMax && cells <= kMax;
+}
+
+// The same for `dataSets` data sets, each square over the same `zones`
+// zones, computed without overflow.
+inline bool FitsSquareStore(uint64_t zones, uint64_t dataSets) {
+  constexpr uint64_t kMax = INT32_MAX;
+  if (zones == 0) return dataSets <= kMax;
+  return zones <= kMax / zones && dataSets <= kMax / (zones * zones);
+}
+
 // The position in Flows of row r, column c of data set d.
 inline size_t CellIndex(const DataSetInfo& d, int32_t r, int32_t c) {
   return static_cast<size_t>(d.FlowStart) + static_cast<size_t>(r) * static_cast<size_t>(d.ColCount) + static_cast<size_t>(c);

@@ -308,6 +308,22 @@ TEST_F(BadInputTest, LongTableOfAMillionZones) {
   EXPECT_TRUE(store.DataSets.empty() && store.Flows.empty() && store.RowNames.empty());
 }
 
+// Every reader asks the store whether its sizes fit before it lays out the
+// store: 46,340 zones square just fit in int32_t, 46,341 do not.
+TEST(StoreSizeTest, CountsWithinInt32) {
+  struct Case {
+    uint64_t zones, dataSets;
+    bool fits;
+  } cases[] = {{0, 0, true},      {0, 5, true},         {1, 2147483647, true}, {1, 2147483648, false},
+               {46340, 1, true},  {46341, 1, false},    {23170, 4, true},      {23170, 5, false},
+               {1u << 31, 1, false}, {uint64_t{1} << 32, 1, false}};
+  for (const Case& c : cases) EXPECT_EQ(FitsSquareStore(c.zones, c.dataSets), c.fits) << c.zones << " x " << c.dataSets;
+  EXPECT_TRUE(FitsStore(2147483647, 2147483647, 2147483647));
+  EXPECT_FALSE(FitsStore(2147483648, 1, 1));
+  EXPECT_FALSE(FitsStore(1, 2147483648, 1));
+  EXPECT_FALSE(FitsStore(1, 1, 2147483648));
+}
+
 #ifdef CORVANE_TEST_OMX
 // An HDF5 file made with the HDF5 library itself: the OMX attributes when
 // `shape` is given, and one data set /data/m of `dims` (int32, or one-byte
