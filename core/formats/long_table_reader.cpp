@@ -14,6 +14,7 @@
 #include "core/platform/parallel.h"
 #include "core/text/cell_number.h"
 #include "core/text/line_reader.h"
+#include "core/text/name_index.h"
 #include "core/text/split_fields.h"
 #include "core/text/text_output.h"
 
@@ -42,72 +43,6 @@ constexpr size_t kMaxListedProblems = 20;
 bool IsStackedHeading(std::string_view cell) {
   return cell == "データセット" || EqualsIgnoringAsciiCase(cell, "dataset") || EqualsIgnoringAsciiCase(cell, "data set");
 }
-
-uint64_t HashText(std::string_view text) {
-  uint64_t h = 0x9E3779B97F4A7C15ull ^ text.size();
-  const char* p = text.data();
-  size_t n = text.size();
-  auto mix = [&](uint64_t word) {
-    h = (h ^ word) * 0xBF58476D1CE4E5B9ull;
-    h ^= h >> 31;
-  };
-  for (; n >= 8; p += 8, n -= 8) {
-    uint64_t word;
-    std::memcpy(&word, p, 8);
-    mix(word);
-  }
-  if (n > 0) {
-    uint64_t word = 0;
-    std::memcpy(&word, p, n);
-    mix(word);
-  }
-  h *= 0x94D049BB133111EBull;
-  return h ^ (h >> 29);
-}
-
-// Texts numbered in the order they are first given, found again by text.
-class NameIndex {
- public:
-  NameIndex() : slots_(64, 0), mask_(63) {}
-
-  // The number of `name`, which is added when it is new.
-  uint32_t Intern(std::string_view name) {
-    const uint64_t hash = HashText(name);
-    for (size_t slot = hash & mask_;; slot = (slot + 1) & mask_) {
-      const uint32_t entry = slots_[slot];
-      if (entry == 0) break;
-      if (hashes_[entry - 1] == hash && names_[entry - 1] == name) return entry - 1;
-    }
-    const auto id = static_cast<uint32_t>(names_.size());
-    names_.emplace_back(name);
-    hashes_.push_back(hash);
-    if (names_.size() * 2 > slots_.size()) {
-      Rehash(slots_.size() * 2);
-    } else {
-      Place(id);
-    }
-    return id;
-  }
-
-  const std::vector<std::string>& Names() const { return names_; }
-
- private:
-  void Place(uint32_t id) {
-    size_t slot = hashes_[id] & mask_;
-    while (slots_[slot] != 0) slot = (slot + 1) & mask_;
-    slots_[slot] = id + 1;
-  }
-  void Rehash(size_t size) {
-    slots_.assign(size, 0);
-    mask_ = size - 1;
-    for (uint32_t id = 0; id < names_.size(); ++id) Place(id);
-  }
-
-  std::vector<std::string> names_;
-  std::vector<uint64_t> hashes_;
-  std::vector<uint32_t> slots_;  // id + 1; 0 is an empty slot
-  size_t mask_;
-};
 
 struct Shape {
   bool Stacked = false;

@@ -10,6 +10,7 @@
 #include "core/platform/platform.h"
 #include "core/store/group_table.h"
 #include "core/store/od_store.h"
+#include "core/text/name_index.h"
 #include "core/text/utf8.h"
 
 namespace corvane {
@@ -363,7 +364,7 @@ std::string RoundingSumText(int64_t nanos) {
 
 void AppendNameNotices(const ODStore& store, size_t dataSet, std::vector<Notice>& notices) {
   const DataSetInfo& d = store.DataSets[dataSet];
-  auto named = [&](NoticeKind kind, const std::string& name) -> Notice& {
+  auto named = [&](NoticeKind kind, std::string_view name) -> Notice& {
     Notice& notice = notices.emplace_back();
     notice.Kind = kind;
     notice.DataSet = d.Name;
@@ -378,33 +379,20 @@ void AppendNameNotices(const ODStore& store, size_t dataSet, std::vector<Notice>
     notice.DataSet = d.Name;
     return;
   }
-  const auto rowName = [&](int32_t r) -> const std::string& {
-    return store.RowNames[static_cast<size_t>(d.RowNameStart + r)];
-  };
-  // Names twice are found with an open-addressing table of rows made once: no
-  // allocation per name, since the reader runs this on every thread at once
-  // and a heap that serialises threads (Wine's) made a node per name the
-  // slowest step of the read. A slot holds the first row of a name and how
-  // often it came; a name is listed when it comes the second time.
-  struct Slot {
-    int32_t Row = -1;
-    int32_t Count = 0;
-  };
-  size_t size = 16;
-  while (size < static_cast<size_t>(d.RowCount) * 2) size *= 2;
-  std::vector<Slot> slots(size);
-  std::vector<size_t> twice;  // slots, in the order of the names' second rows
-  const std::hash<std::string_view> hash;
+  // The reader runs this on every thread at once: the name table makes no
+  // allocation per name. A name is listed when it comes the second time.
+  NameViewIndex names(static_cast<size_t>(d.RowCount));
+  std::vector<int32_t> counts;  // per name
+  std::vector<uint32_t> twice;  // names, in the order of their second rows
   for (int32_t r = 0; r < d.RowCount; ++r) {
-    const std::string& name = rowName(r);
+    const std::string& name = store.RowNames[static_cast<size_t>(d.RowNameStart + r)];
     if (IsTotalLike(name)) named(NoticeKind::TotalLikeZone, name);
     if (IsPadded(name)) named(NoticeKind::PaddedName, name);
-    size_t k = hash(name) & (size - 1);
-    while (slots[k].Row >= 0 && rowName(slots[k].Row) != name) k = (k + 1) & (size - 1);
-    if (slots[k].Row < 0) slots[k].Row = r;
-    if (++slots[k].Count == 2) twice.push_back(k);
+    const uint32_t id = names.Intern(name);
+    if (id == counts.size()) counts.push_back(0);
+    if (++counts[id] == 2) twice.push_back(id);
   }
-  for (size_t k : twice) named(NoticeKind::DuplicateZone, rowName(slots[k].Row)).Count = slots[k].Count;
+  for (uint32_t id : twice) named(NoticeKind::DuplicateZone, names.Names()[id]).Count = counts[id];
 }
 
 std::vector<Notice> CheckGroupZones(const ODStore& store, const GroupTable& groups) {
