@@ -39,10 +39,14 @@ class Platform {
                                                    const QStringList& nameFilters) = 0;
 
   // A modal save dialog owned by `owner`, starting at `initialLocation` (a
-  // folder, or a file name in one); it asks before replacing a file.
-  // Nothing when the user cancelled.
+  // folder, or a file name in one). `suffixes` holds one suffix per entry
+  // of `nameFilters`: the dialog adds that of the chosen entry to a name
+  // typed without one, and asks before replacing a file of the name it
+  // gives, so the caller adds nothing afterwards. Nothing when the user
+  // cancelled.
   virtual std::optional<SaveChoice> ChooseSaveFile(QWidget* owner, const QString& initialLocation,
-                                                   const QString& title, const QStringList& nameFilters) = 0;
+                                                   const QString& title, const QStringList& nameFilters,
+                                                   const QStringList& suffixes) = 0;
 
   // A modal box with one OK button and the caption "Corvane"; returns when
   // the user has closed it.

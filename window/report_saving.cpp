@@ -1,7 +1,6 @@
 #include "report_saving.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringList>
 
@@ -36,16 +35,18 @@ bool EncodeReport(const QString& text, size_t format, QByteArray& bytes, QString
 }
 
 bool SaveReportText(Platform& platform, QWidget* owner, const QString& text, const QString& startFolder) {
-  QStringList filters;
-  for (const SaveFormat& format : SaveFormats()) filters << QString::fromUtf8(format.Filter);
+  QStringList filters, suffixes;
+  for (const SaveFormat& format : SaveFormats()) {
+    filters << QString::fromUtf8(format.Filter);
+    suffixes << QString::fromUtf8(format.Suffix);
+  }
   const QString startName = QDir(startFolder).filePath(QString::fromUtf8(window_texts::kSaveDefaultName) + u'.' +
                                                        QString::fromUtf8(SaveFormats().front().Suffix));
   const std::optional<SaveChoice> choice =
-      platform.ChooseSaveFile(owner, startName, QString::fromUtf8(window_texts::kSaveDialogTitle), filters);
+      platform.ChooseSaveFile(owner, startName, QString::fromUtf8(window_texts::kSaveDialogTitle), filters, suffixes);
   if (!choice) return false;
   const size_t format = std::min(static_cast<size_t>(std::max(choice->FilterIndex, 0)), SaveFormats().size() - 1);
-  QString path = choice->FullPath;
-  if (QFileInfo(path).suffix().isEmpty()) path += u'.' + QString::fromUtf8(SaveFormats()[format].Suffix);
+  const QString& path = choice->FullPath;
 
   QByteArray bytes;
   QString refusal;

@@ -19,7 +19,7 @@ class Platform;
 // One way of writing a report, as the save dialog offers it.
 struct SaveFormat {
   const char* Filter;  // the dialog's entry, "description (*.suffix)"
-  const char* Suffix;  // added to a chosen name that has none
+  const char* Suffix;  // what the dialog adds to a name typed without one
   TableFormat Table;
   OutputEncoding Encoding;
 };

@@ -53,6 +53,7 @@ struct SaveCall {
   QString InitialLocation;
   QString Title;
   QStringList Filters;
+  QStringList Suffixes;
 };
 
 struct Message {
@@ -99,9 +100,10 @@ class FakePlatform final : public Platform {
     if (!answer) return std::nullopt;
     return ChosenFile{*answer, QFileInfo(*answer).fileName(), FilterAnswer};
   }
+  // The answer is the path as the dialog gives it, its suffix added.
   std::optional<SaveChoice> ChooseSaveFile(QWidget*, const QString& initialLocation, const QString& title,
-                                           const QStringList& nameFilters) override {
-    SaveDialogs.push_back({initialLocation, title, nameFilters});
+                                           const QStringList& nameFilters, const QStringList& suffixes) override {
+    SaveDialogs.push_back({initialLocation, title, nameFilters, suffixes});
     if (SaveAnswers.empty()) {
       ADD_FAILURE() << "an unexpected save dialog";
       return std::nullopt;

@@ -95,7 +95,7 @@ TEST_F(MainWindowTest, MenuBarStandsAboveTheUnchangedClientArea) {
 TEST_F(MainWindowTest, EachMenuItemRunsItsCommand) {
   QTemporaryDir saveDir;
   ASSERT_TRUE(saveDir.isValid());
-  const QString savePath = saveDir.filePath(QStringLiteral("結果"));
+  const QString savePath = saveDir.filePath(QStringLiteral("結果.txt"));
   const struct {
     const char* action;
     const char* caption;
@@ -117,7 +117,7 @@ TEST_F(MainWindowTest, EachMenuItemRunsItsCommand) {
        [&savePath](FakePlatform& p, MainWindow& w) {
          ASSERT_EQ(p.SaveDialogs.size(), 1u);
          EXPECT_EQ(p.SaveDialogs[0].InitialLocation, p.DocumentsDir + QStringLiteral("/集計結果.csv"));
-         QFile saved(savePath + QStringLiteral(".txt"));
+         QFile saved(savePath);
          ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
          EXPECT_EQ(saved.readAll(), QByteArray("\xEF\xBB\xBF") + w.LastReport().toUtf8());
        }},

@@ -1,10 +1,18 @@
 // File choosing, document opening and message boxes, apart from the window.
 
+#include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -115,7 +123,7 @@ TEST(SaveReportText, EachFormatOfTheDialog) {
     const char* name;
     int filter;
     QString text;
-    const char* fileName;  // the file saved: the chosen name with the filter's suffix
+    const char* fileName;  // the file chosen and saved
     QByteArray bytes;      // empty: refused
   } rows[] = {
       {"CSV for Excel", 0, report, "a.csv", QByteArray("\xEF\xBB\xBF") + QString::fromUtf8(",\"東京→大阪,京都\"\r\n平日,12\r\n").toUtf8()},
@@ -128,13 +136,13 @@ TEST(SaveReportText, EachFormatOfTheDialog) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     FakePlatform platform;
-    const QString chosen = dir.filePath(QString::fromUtf8(row.fileName).section(u'.', 0, 0));
-    platform.SaveAnswers.push_back(SaveChoice{chosen, row.filter});
+    platform.SaveAnswers.push_back(SaveChoice{dir.filePath(QString::fromUtf8(row.fileName)), row.filter});
     const bool saved = SaveReportText(platform, nullptr, row.text, dir.path());
     ASSERT_EQ(platform.SaveDialogs.size(), 1u);
     EXPECT_EQ(platform.SaveDialogs[0].Filters,
               QStringList({QString::fromUtf8("CSV（Excel 用・UTF-8 BOM 付き） (*.csv)"), QString::fromUtf8("CSV（Shift_JIS） (*.csv)"),
                            QString::fromUtf8("タブ区切りテキスト (*.txt)")}));
+    EXPECT_EQ(platform.SaveDialogs[0].Suffixes, QStringList({"csv", "csv", "txt"}));
     QFile file(dir.filePath(QString::fromUtf8(row.fileName)));
     if (row.bytes.isEmpty()) {
       EXPECT_FALSE(saved);
@@ -147,6 +155,118 @@ TEST(SaveReportText, EachFormatOfTheDialog) {
     EXPECT_TRUE(saved);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), row.bytes);
+  }
+}
+
+// Plays the user of Qt's own save dialog, one step at a time from the event
+// loop: types `name`, moves the file type `filterSteps` entries down and
+// presses Return; answers a question with `replace`, and cancels the dialog
+// if it is still open after that. The questions asked are kept.
+class SaveDialogUser {
+ public:
+  SaveDialogUser(QString name, int filterSteps, bool replace)
+      : name_(std::move(name)), filterSteps_(filterSteps), replace_(replace) {
+    QObject::connect(&poll_, &QTimer::timeout, [this] { Step(); });
+    poll_.start(20);
+  }
+  const QStringList& Questions() const { return questions_; }
+
+ private:
+  // Each step runs after the poll has returned, since a step may open a
+  // modal box whose own loop the poll must go on in.
+  void Later(QObject* target, std::function<void()> step) {
+    pending_ = true;
+    QTimer::singleShot(0, target, [this, step = std::move(step)] {
+      pending_ = false;
+      step();
+    });
+  }
+  void Step() {
+    if (pending_) return;
+    QWidget* top = QApplication::activeModalWidget();
+    if (++polls_ > 500) {  // ten seconds: whatever is open is closed, and the test fails
+      ADD_FAILURE() << "the save dialog did not end";
+      if (auto* dialog = qobject_cast<QDialog*>(top)) dialog->reject();
+      return;
+    }
+    if (auto* box = qobject_cast<QMessageBox*>(top)) {
+      questions_ << box->text();
+      Later(box, [box, this] { box->button(replace_ ? QMessageBox::Yes : QMessageBox::No)->click(); });
+    } else if (auto* dialog = qobject_cast<QFileDialog*>(top)) {
+      if (typed_) {
+        Later(dialog, [dialog] { dialog->reject(); });
+        return;
+      }
+      typed_ = true;
+      Later(dialog, [dialog, this] {
+        auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        for (int i = 0; i < filterSteps_; ++i) QTest::keyClick(types, Qt::Key_Down);
+        auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        field->setText(name_);
+        QTest::keyClick(field, Qt::Key_Return);
+      });
+    }
+  }
+
+  QString name_;
+  int filterSteps_;
+  bool replace_;
+  QTimer poll_;
+  bool pending_ = false;
+  bool typed_ = false;
+  int polls_ = 0;
+  QStringList questions_;
+};
+
+// Through the real dialog: a name typed without a suffix gets the suffix of
+// the file type chosen before the dialog looks for a file of that name, so
+// it asks before replacing one, and the file saved is the one it asked of.
+TEST(SaveReportText, TheDialogAsksBeforeReplacingANameTypedWithoutSuffix) {
+  EnsureApplication();
+  const QString report = QStringLiteral("\tA\r\nH1\t7\r\n");
+  const QByteArray old("old contents");
+  const QByteArray csv = QByteArray("\xEF\xBB\xBF") + ",A\r\nH1,7\r\n";
+  const QByteArray tab = QByteArray("\xEF\xBB\xBF") + report.toUtf8();
+  const struct {
+    const char* name;
+    int filterSteps;       // file-type entries below the first
+    bool replace;          // the answer, when asked
+    const char* existing;  // the file there before
+    bool asked;
+    const char* savedAs;   // the file that holds the report afterwards, or nothing
+    QByteArray bytes;
+  } rows[] = {
+      {"a CSV kept", 0, false, "集計結果.csv", true, nullptr, {}},
+      {"a CSV replaced", 0, true, "集計結果.csv", true, "集計結果.csv", csv},
+      {"a text file replaced", 2, true, "集計結果.txt", true, "集計結果.txt", tab},
+      {"a CSV of that name beside a new text file", 2, false, "集計結果.csv", false, "集計結果.txt", tab},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString existing = dir.filePath(QString::fromUtf8(row.existing));
+    {
+      QFile file(existing);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write(old);
+    }
+    QtPlatform platform;
+    SaveDialogUser user(QStringLiteral("集計結果"), row.filterSteps, row.replace);
+    EXPECT_EQ(SaveReportText(platform, nullptr, report, dir.path()), row.savedAs != nullptr);
+    ASSERT_EQ(user.Questions().size(), row.asked ? 1 : 0);
+    if (row.asked) {
+      EXPECT_TRUE(user.Questions()[0].contains(QString::fromUtf8(row.existing))) << Utf8(user.Questions()[0]);
+    }
+    QStringList expected = {QString::fromUtf8(row.existing)};
+    if (row.savedAs != nullptr && !expected.contains(QString::fromUtf8(row.savedAs))) expected << QString::fromUtf8(row.savedAs);
+    expected.sort();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files, QDir::Name), expected);
+    for (const QString& name : expected) {
+      QFile file(dir.filePath(name));
+      ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+      EXPECT_EQ(file.readAll(), name == QString::fromUtf8(row.savedAs) ? row.bytes : old) << Utf8(name);
+    }
   }
 }
 
