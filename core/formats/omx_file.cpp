@@ -271,6 +271,7 @@ ReadResult ReadOmxFile(const std::string& path, ODStore& store) {
       }
     }
     if (!FitsSquareStore(n, matrixNames.size())) return ReadResult{ReadStatus::Rejected, std::string(messages::kTooLarge)};
+    const size_t cells = n * n;
 
     std::vector<std::string> zones;
     if (H5Lexists(file.get(), "lookup", H5P_DEFAULT) > 0) {
