@@ -273,12 +273,16 @@ std::string VisibleName(std::string_view name) {
 }
 
 void CellTally::NoteUnusual(const CellNumber& number, int32_t row, int32_t column, std::string_view text, bool decoded) {
-  if (number.Shape == CellShape::Text) {
-    if (TextPlaces.size() < kPlacesKept) TextPlaces.push_back({row, column, std::string(text), decoded});
-    ++TextCells;
-  } else if (number.Shape == CellShape::Partial) {
-    if (PartialPlaces.size() < kPlacesKept) PartialPlaces.push_back({row, column, std::string(text), decoded});
-    ++PartialCells;
+  auto note = [&](int64_t& cells, std::vector<Place>& places) {
+    if (places.size() < kPlacesKept) places.push_back({row, column, std::string(text), decoded});
+    ++cells;
+  };
+  switch (number.Shape) {
+    case CellShape::Number: break;
+    case CellShape::Text: note(TextCells, TextPlaces); break;
+    case CellShape::Partial: note(PartialCells, PartialPlaces); break;
+    case CellShape::Form: note(FormCells, FormPlaces); break;
+    case CellShape::Suppressed: note(SuppressedCells, SuppressedPlaces); break;
   }
   if (number.Rounded) {
     ++RoundedCells;
@@ -303,6 +307,8 @@ void AppendTallyNotices(const CellTally& tally, const std::string& dataSet,
   };
   cells(NoticeKind::TextCell, tally.TextCells, tally.TextPlaces);
   cells(NoticeKind::PartialNumber, tally.PartialCells, tally.PartialPlaces);
+  cells(NoticeKind::NumberForm, tally.FormCells, tally.FormPlaces);
+  cells(NoticeKind::SuppressedCell, tally.SuppressedCells, tally.SuppressedPlaces);
   if (tally.RoundedCells > 0) {
     Notice& notice = notices.emplace_back();
     notice.Kind = NoticeKind::Rounded;
@@ -315,10 +321,14 @@ void AppendTallyNotices(const CellTally& tally, const std::string& dataSet,
 void CellTally::Restore(const Mark& mark) {
   TextCells = mark.TextCells;
   PartialCells = mark.PartialCells;
+  FormCells = mark.FormCells;
+  SuppressedCells = mark.SuppressedCells;
   RoundedCells = mark.RoundedCells;
   RoundingNanos = mark.RoundingNanos;
   TextPlaces.resize(mark.TextPlaces);
   PartialPlaces.resize(mark.PartialPlaces);
+  FormPlaces.resize(mark.FormPlaces);
+  SuppressedPlaces.resize(mark.SuppressedPlaces);
 }
 
 void CellTally::Append(CellTally&& later) {
@@ -332,6 +342,10 @@ void CellTally::Append(CellTally&& later) {
   take(TextPlaces, later.TextPlaces);
   PartialCells += later.PartialCells;
   take(PartialPlaces, later.PartialPlaces);
+  FormCells += later.FormCells;
+  take(FormPlaces, later.FormPlaces);
+  SuppressedCells += later.SuppressedCells;
+  take(SuppressedPlaces, later.SuppressedPlaces);
   RoundedCells += later.RoundedCells;
   RoundingNanos += later.RoundingNanos;
 }

@@ -59,13 +59,17 @@ struct CellTally {
   };
   // Where a tally stood, to go back to when a line is read again.
   struct Mark {
-    int64_t TextCells, PartialCells, RoundedCells, RoundingNanos;
-    size_t TextPlaces, PartialPlaces;
+    int64_t TextCells, PartialCells, FormCells, SuppressedCells, RoundedCells, RoundingNanos;
+    size_t TextPlaces, PartialPlaces, FormPlaces, SuppressedPlaces;
   };
   int64_t TextCells = 0;
   std::vector<Place> TextPlaces;
   int64_t PartialCells = 0;
   std::vector<Place> PartialPlaces;
+  int64_t FormCells = 0;  // Japanese number forms
+  std::vector<Place> FormPlaces;
+  int64_t SuppressedCells = 0;
+  std::vector<Place> SuppressedPlaces;
   int64_t RoundedCells = 0;
   // The sum of (rounded − exact) in units of 10^-9, so that any split of
   // the lines gives the same total.
@@ -75,7 +79,8 @@ struct CellTally {
     if (number.Shape != CellShape::Number || number.Rounded) NoteUnusual(number, row, column, text, decoded);
   }
   Mark Save() const {
-    return {TextCells, PartialCells, RoundedCells, RoundingNanos, TextPlaces.size(), PartialPlaces.size()};
+    return {TextCells,         PartialCells,         FormCells,         SuppressedCells,        RoundedCells,
+            RoundingNanos,     TextPlaces.size(),    PartialPlaces.size(), FormPlaces.size(), SuppressedPlaces.size()};
   }
   void Restore(const Mark& mark);
   // Adds the tally of the lines that follow this one's.
@@ -109,8 +114,8 @@ struct ReplacedTally : LineTally {
   }
 };
 
-// Appends the text-cell, partial-number and rounded notices of one data
-// set's tally, in that order; `place` gives the names of a tally's place.
+// Appends the text-cell, partial-number, number-form, suppressed-cell and
+// rounded notices of one data set's tally, in that order; `place` gives the names of a tally's place.
 void AppendTallyNotices(const CellTally& tally, const std::string& dataSet,
                         const std::function<NoticePlace(const CellTally::Place&)>& place, std::vector<Notice>& notices);
 

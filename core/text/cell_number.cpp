@@ -156,6 +156,119 @@ CellNumber ParseGeneral(std::string_view text, bool groupCommas) {
   return number;
 }
 
+// A character of the Japanese number forms, as the ASCII byte it stands
+// for: the full-width forms (U+FF0B + , U+FF0C , U+FF0D - U+FF0E . and
+// U+FF10..19 digits), U+2212 minus, ▲ and △ for a minus sign, U+3000 as a
+// space; each in UTF-8 and in Windows-31J. `length` is its length in bytes;
+// gives 0 for any other multibyte character.
+char FormCharacter(const unsigned char* p, size_t left, size_t& length) {
+  if (left >= 3 && p[0] == 0xEF && p[1] == 0xBC) {
+    length = 3;
+    if (p[2] >= 0x90 && p[2] <= 0x99) return static_cast<char>('0' + (p[2] - 0x90));
+    if (p[2] >= 0x8B && p[2] <= 0x8E) return "+,-."[p[2] - 0x8B];
+    return 0;
+  }
+  if (left >= 3 && p[0] == 0xE2) {
+    length = 3;
+    if (p[1] == 0x88 && p[2] == 0x92) return '-';
+    if (p[1] == 0x96 && (p[2] == 0xB2 || p[2] == 0xB3)) return '^';  // ▲ △
+    return 0;
+  }
+  if (left >= 3 && p[0] == 0xE3 && p[1] == 0x80 && p[2] == 0x80) {
+    length = 3;
+    return ' ';
+  }
+  if (left >= 2 && p[0] == 0x82 && p[1] >= 0x4F && p[1] <= 0x58) {
+    length = 2;
+    return static_cast<char>('0' + (p[1] - 0x4F));
+  }
+  if (left >= 2 && p[0] == 0x81) {
+    length = 2;
+    switch (p[1]) {
+      case 0x7B: return '+';
+      case 0x7C: return '-';
+      case 0x44: return '.';
+      case 0x43: return ',';
+      case 0xA2:
+      case 0xA3: return '^';  // △ ▲
+      case 0x40: return ' ';
+      default: return 0;
+    }
+  }
+  length = 1;
+  return 0;
+}
+
+// Whether `text` is a suppression mark alone, white space around it.
+bool IsSuppressionMark(std::string_view text) {
+  size_t begin = 0, end = text.size();
+  auto blankAt = [&](size_t i) -> size_t {  // the length of a space at i, else 0
+    if (IsIgnored(text[i])) return 1;
+    if (text.compare(i, 3, "\xE3\x80\x80") == 0) return 3;
+    if (text.compare(i, 2, "\x81\x40") == 0) return 2;
+    return 0;
+  };
+  for (size_t k; begin < end && (k = blankAt(begin)) > 0;) begin += k;
+  while (end > begin && IsIgnored(text[end - 1])) --end;
+  while (end >= begin + 3 && text.compare(end - 3, 3, "\xE3\x80\x80") == 0) end -= 3;
+  const std::string_view mark = text.substr(begin, end - begin);
+  static constexpr std::string_view kMarks[] = {
+      "X", "x", "*",
+      "\xE2\x80\xA6",                                              // … in UTF-8
+      "\xEF\xBC\xB8", "\xEF\xBD\x98", "\xEF\xBC\x8A",          // Ｘ ｘ ＊
+      "\x81\x63", "\x82\x77", "\x82\x98", "\x81\x96",           // the same in Windows-31J
+  };
+  for (std::string_view m : kMarks) {
+    if (mark == m) return true;
+  }
+  return false;
+}
+
+// The Japanese forms of a text that gave no leading number (`plain`).
+// Out of line: only such texts come here.
+[[gnu::noinline]] CellNumber ParseNumberForm(std::string_view text, const CellNumber& plain) {
+  if (IsSuppressionMark(text)) {
+    CellNumber suppressed;
+    suppressed.Shape = CellShape::Suppressed;
+    return suppressed;
+  }
+  // The text again in ASCII, as far as it is made of form characters.
+  constexpr size_t kMaxLength = 96;
+  char ascii[kMaxLength];
+  size_t n = 0;
+  bool form = false;
+  bool leading = true;  // nothing but white space so far
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t length = 1;
+    char c = static_cast<char>(p[i]);
+    if (p[i] >= 0x80) {
+      c = FormCharacter(p + i, text.size() - i, length);
+      if (c == 0) break;  // the rest is other text
+      // ▲ and △ stand for a minus sign before the number only.
+      if (c == '^') {
+        if (!leading) break;
+        c = '-';
+      }
+      form = form || c != ' ';
+    }
+    if (n == kMaxLength) return plain;
+    leading = leading && IsIgnored(c);
+    ascii[n++] = c;
+    i += length;
+  }
+  if (!form) return plain;
+  const std::string_view converted(ascii, n);
+  const bool groupCommas = std::memchr(ascii, ',', n) != nullptr && IsDigitGrouped(converted);
+  CellNumber number = ParseGeneral(converted, groupCommas);
+  if (number.Shape == CellShape::Text) return plain;
+  // Form characters then other text: a number followed by text, as a
+  // plain number followed by text would be.
+  number.Shape = number.Shape == CellShape::Number && i == text.size() ? CellShape::Form : CellShape::Partial;
+  return number;
+}
+
 }  // namespace
 
 CellNumber RoundToCell(double value) { return FromRounded(value); }
@@ -165,7 +278,9 @@ CellNumber ParseCellNumber(std::string_view text) {
   const size_t n = text.size();
   // An unquoted comma ends a field, so only a quoted cell holds one.
   const bool groupCommas = n > 0 && std::memchr(text.data(), ',', n) != nullptr && IsDigitGrouped(text);
-  return ParseGeneral(text, groupCommas);
+  const CellNumber number = ParseGeneral(text, groupCommas);
+  if (number.Shape == CellShape::Text) return ParseNumberForm(text, number);
+  return number;
 }
 
 }  // namespace corvane

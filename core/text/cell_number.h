@@ -17,6 +17,8 @@ enum class CellShape : uint8_t {
   Number,   // a number and nothing else (or nothing at all)
   Text,     // no leading number: read as 0
   Partial,  // a leading number followed by other text: read as that number
+  Form,     // a number in a Japanese form (１２３, －５, ▲5, △1.5): read as that number
+  Suppressed,  // a suppression mark alone (X, x, *, …): read as 0
 };
 
 struct CellNumber {
@@ -55,7 +57,14 @@ inline const char* ReadShortDigits(const char* p, const char* end, uint32_t& val
 // with digit-group commas (an optional sign, one to three digits, one or
 // more groups of a comma and three digits, optionally a '.' and digits:
 // "17,384", "-1,234.5") reads as that number without its commas; every
-// other comma ends the number ("1,23" gives 1). Does not allocate.
+// other comma ends the number ("1,23" gives 1).
+//
+// A text with no leading number is tried in the Japanese forms of
+// published tables, in UTF-8 or in Windows-31J bytes alike: full-width
+// digits, signs, point and commas (１２３, －５) and a leading ▲ or △ for a
+// minus sign give the number with Shape Form; a suppression mark alone (X,
+// x, *, …, or their full-width forms, white space around them allowed)
+// gives 0 with Shape Suppressed. Does not allocate.
 CellNumber ParseCellNumber(std::string_view text);
 
 // Plain unsigned integers of one to nine digits are by far the most common

@@ -25,7 +25,7 @@ std::string WriteFixture(const std::string& name, const std::string& bytes) {
 }
 
 TEST(CheckCliTest, GivesEachOutcomeAsJson) {
-  const std::string total = WriteFixture("total.csv", "R2,Z1,合計\r\nZ1,0,x\r\n合計,1,0\r\n");
+  const std::string total = WriteFixture("total.csv", "R2,Z1,合計\r\nZ1,0,abc\r\n合計,1,0\r\n");
   const std::string bad = WriteFixture("bad.csv", "P,Z1,Z2\r\nZ1,0,1\r\n");
   const std::string longTable =
       WriteFixture("long.csv", "origin,destination,trips\r\nZ1,Z1,5\r\nZ1,Z2,3\r\nZ2,Z1,4\r\nZ2,Z2,6\r\n");
@@ -40,9 +40,9 @@ TEST(CheckCliTest, GivesEachOutcomeAsJson) {
        json::parse(R"({"ok": true, "message": "", "notices": []})")},
       {"notices: fields that apply, places behind the line", {"check", "--od", total}, 0,
        json::parse(R"({"ok": true, "message": "", "notices": [
-         {"kind": "text-cell", "data_set": "R2", "row": "Z1", "column": "合計", "text": "x", "count": 1,
-          "places": [{"row": "Z1", "column": "合計", "text": "x"}],
-          "message": "「R2」: 数値でないセル 1 個を 0 として読みました（「Z1」の行・「合計」の列「x」）"},
+         {"kind": "text-cell", "data_set": "R2", "row": "Z1", "column": "合計", "text": "abc", "count": 1,
+          "places": [{"row": "Z1", "column": "合計", "text": "abc"}],
+          "message": "「R2」: 数値でないセル 1 個を 0 として読みました（「Z1」の行・「合計」の列「abc」）"},
          {"kind": "total-like-zone", "data_set": "R2", "row": "合計", "column": "合計", "text": "合計",
           "message": "「R2」: 地区「合計」は合計の行・列のようですが、地区のひとつとして読みました。流入・流出に加わり、これを含む合計は二重になります"}]})")},
       {"both files: a member no data set has", {"check", "--od", total, "--groups", groups}, 0, json()},

@@ -43,7 +43,7 @@ const NumberCase kCases[] = {
     {"007", 7, true},
     {"&H10", 0, true},             // radix prefixes are not honoured
     {"&O17", 0, true},
-    {"１２", 0, true},             // full-width digits are not digits
+    {"１２", 12, true},            // full-width digits read as the number
     {"2147483647", 2147483647, true},
     {"-2147483648", -2147483647 - 1, true},
     {"2147483647.4", 2147483647, true},
@@ -97,10 +97,11 @@ const ShapeCase kShapes[] = {
     {"1e3", CellShape::Number, false, 0.0},
     {"2.00", CellShape::Number, false, 0.0},       // no fraction, nothing rounded
     {"17,384", CellShape::Number, false, 0.0},
-    {"x", CellShape::Text, false, 0.0},
+    {"abc", CellShape::Text, false, 0.0},
     {"-", CellShape::Text, false, 0.0},           // a sign alone
     {".", CellShape::Text, false, 0.0},
-    {"１２", CellShape::Text, false, 0.0},          // full-width digits
+    {"xx", CellShape::Text, false, 0.0},          // a mark twice is text
+    {"▲", CellShape::Text, false, 0.0},           // a minus sign alone
     {"12abc", CellShape::Partial, false, 0.0},
     {"5 人", CellShape::Partial, false, 0.0},
     {"1,23", CellShape::Partial, false, 0.0},
@@ -123,6 +124,52 @@ TEST(CellNumberTest, TellsTextPartialNumbersAndRounding) {
     EXPECT_EQ(n.Rounded, c.rounded);
     EXPECT_NEAR(n.RoundingShift, c.shift, 1e-12);
   }
+}
+
+// The number forms of published tables, in UTF-8 and in Windows-31J bytes:
+// the value and the shape they read as.
+struct FormCase {
+  std::string text;
+  int32_t value;
+  CellShape shape;
+};
+
+const FormCase kForms[] = {
+    {"１２３", 123, CellShape::Form},
+    {"－５", -5, CellShape::Form},
+    {"＋７", 7, CellShape::Form},
+    {"１，２３４", 1234, CellShape::Form},      // full-width digit groups
+    {"\xE2\x88\x92" "8", -8, CellShape::Form},  // U+2212 minus
+    {"▲5", -5, CellShape::Form},
+    {"△１２", -12, CellShape::Form},
+    {"▲ 1.5", -2, CellShape::Form},            // rounded to even, a space after the mark
+    {"\xE3\x80\x80" "１２", 12, CellShape::Form},  // a full-width space before it
+    {"１２人", 12, CellShape::Partial},         // text after the number
+    {"1▲", 1, CellShape::Partial},             // a plain number first: not a form
+    {"１▲２", 1, CellShape::Partial},           // ▲ only before the number
+    {"X", 0, CellShape::Suppressed},
+    {"x", 0, CellShape::Suppressed},
+    {" * ", 0, CellShape::Suppressed},
+    {"…", 0, CellShape::Suppressed},
+    {"Ｘ", 0, CellShape::Suppressed},
+    {"\x82\x50\x82\x51", 12, CellShape::Form},     // １２ in Windows-31J
+    {"\x81\xA3\x82\x54", -5, CellShape::Form},     // ▲５
+    {"\x81\x7C" "3", -3, CellShape::Form},         // －3
+    {"\x81\x63", 0, CellShape::Suppressed},        // …
+    {"\x82\x77", 0, CellShape::Suppressed},        // Ｘ
+    {"\x82\xA0", 0, CellShape::Text},              // あ
+};
+
+TEST(CellNumberTest, ReadsJapaneseNumberFormsAndSuppressionMarks) {
+  for (const FormCase& c : kForms) {
+    SCOPED_TRACE("text: \"" + c.text + "\"");
+    const CellNumber n = ParseCellNumber(c.text);
+    EXPECT_EQ(n.Value, c.value);
+    EXPECT_EQ(n.Shape, c.shape);
+    EXPECT_TRUE(n.InRange);
+  }
+  // Out of range in a form too.
+  EXPECT_FALSE(ParseCellNumber("９９９９９９９９９９９").InRange);
 }
 
 TEST(CellNumberTest, MinOfGivesTheFirstWhenEqual) {

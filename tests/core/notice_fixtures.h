@@ -18,14 +18,16 @@ struct NoticeCase {
 };
 
 inline const NoticeCase kNotices[] = {
-    {"text-cell: every cell off the diagonal is text",
+    {"text-cell, number-form and suppressed-cell: every cell off the diagonal",
      "R2,千代田区,港区,中央区,新宿区\r\n"
      "千代田区,0,x,-,abc\r\n港区,x,0,x,x\r\n中央区,x,x,0,１２\r\n新宿区,x,x,x,0\r\n",
      nullptr,
-     {"「R2」: 数値でないセル 12 個を 0 として読みました（「千代田区」の行・「港区」の列「x」ほか）"}},
+     {"「R2」: 数値でないセル 2 個を 0 として読みました（「千代田区」の行・「中央区」の列「-」ほか）",
+      "「R2」: 全角の数字や ▲・△ の付いた数のセル 1 個を数として読みました（「中央区」の行・「新宿区」の列「１２」）",
+      "「R2」: 秘匿などの記号（X、*、…）だけのセル 9 個を 0 として読みました（「千代田区」の行・「港区」の列「x」ほか）"}},
     {"text-cell in an own-zone column names its heading",
-     "R2,Z1,,自地区内\r\nZ1,0,,x\r\n", nullptr,
-     {"「R2」: 数値でないセル 1 個を 0 として読みました（「Z1」の行・「自地区内」の列「x」）"}},
+     "R2,Z1,,自地区内\r\nZ1,0,,abc\r\n", nullptr,
+     {"「R2」: 数値でないセル 1 個を 0 として読みました（「Z1」の行・「自地区内」の列「abc」）"}},
     {"partial-number: a number followed by text, a quoted comma that groups nothing",
      "A,Z1,Z2,Z3\r\nZ1,0,12abc,5 人\r\nZ2,\"1,23\",0,0\r\nZ3,0,0,0\r\n", nullptr,
      {"「A」: 数値のあとに文字が続くセル 3 個を、先頭の数値として読みました（「Z1」の行・「Z2」の列「12abc」ほか）"}},

@@ -668,7 +668,7 @@ TEST_F(WindowTest, NoticeBoxOnlyWhenAReadHasNotices) {
   auto write = [&](const char* name, const QByteArray& bytes) { return WriteFile(dir, name, bytes); };
   QByteArray twelveEmpty;
   for (int i = 0; i < 12; ++i) twelveEmpty += "T" + QByteArray::number(i) + "\r\n\r\n";
-  const QString textCell = QString::fromUtf8("「A」: 数値でないセル 1 個を 0 として読みました（「Z1」の行・「Z2」の列「x」）");
+  const QString textCell = QString::fromUtf8("「A」: 数値でないセル 1 個を 0 として読みました（「Z1」の行・「Z2」の列「abc」）");
   const QString missing = QString::fromUtf8("グループ「北部」の「E」は OD行列ファイルのどのデータセットにもありません");
   const QString head = QString::fromUtf8("読み込みました。確認してほしい点があります。\r\n\r\n");
   const struct Case {
@@ -677,7 +677,7 @@ TEST_F(WindowTest, NoticeBoxOnlyWhenAReadHasNotices) {
     QString text, details;  // of the one box; none when text is empty
   } cases[] = {
       {"a clean file: nothing", Data("window_od.csv"), QString(), QString(), QString()},
-      {"a text cell", write("text.csv", "A,Z1,Z2\r\nZ1,0,x\r\nZ2,1,0\r\n"), QString(), head + textCell + "\r\n",
+      {"a text cell", write("text.csv", "A,Z1,Z2\r\nZ1,0,abc\r\nZ2,1,0\r\n"), QString(), head + textCell + "\r\n",
        textCell + "\r\n"},
       {"a group member that no data set has, after the group read", Data("window_od.csv"),
        write("groups.csv", "地区,北部\r\nA,1\r\nE,1\r\n"), head + missing + "\r\n", missing + "\r\n"},
