@@ -29,6 +29,22 @@ inline constexpr char kOthers[] = "その他";
 inline constexpr char kTotal[] = "計";
 inline constexpr char kOverlapNotice[] = "重なりのある行（列）があります。計は重なりを重ねて数えています。";
 
+// The inflow-outflow report with one line per area: when two areas share
+// a zone, the 計 line would count it twice and is left out.
+inline constexpr char kAreasOverlapNotice[] = "重なりのあるエリアがあります。計の行は出していません。";
+
+// A report against a base: the blocks' title lines, 「値」, 「差（X − 基準 Y）」
+// and 「比（X ÷ 基準 Y）」, and the ratio's cell where the base is 0.
+inline constexpr char kCompareValue[] = "値";
+inline constexpr char kCompareDifferencePrefix[] = "差（";
+inline constexpr char kCompareRatioPrefix[] = "比（";
+inline constexpr char kCompareMinus[] = " − 基準 ";
+inline constexpr char kCompareDivide[] = " ÷ 基準 ";
+inline constexpr char kCompareClose[] = "）";
+inline constexpr char kNoRatio[] = "－";
+// Between the data sets of a block title's X.
+inline constexpr char kReportedJoin[] = ":";
+
 // The origin-destination report's headings: "o→d", "d→o", "純移動：o→d".
 inline constexpr char kArrow[] = "→";
 inline constexpr char kNetPrefix[] = "純移動：";

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <array>
 #include <limits>
 #include <string_view>
 #include <unordered_set>
@@ -149,9 +150,12 @@ void MapRows(const TableShape& shape, const std::vector<int32_t>& positions, siz
   s.RowStart.push_back(s.RowPositions.size());
 }
 
-// The whole table of data set j, its heading line to its 計 line.
-std::string TableText(const ODStore& store, size_t j, const TableShape& shape, const ReportOptions& options,
-                      const ODTableSwitches& switches, TableScratch& s) {
+// Works out the table of data set j of `store` row by row: gives its
+// number of shown columns, and calls row(k, cells) for each table row k in
+// order (the ticked rows, then 「その他」) with that row's shown cells.
+template <typename Row>
+size_t ForEachTableRow(const ODStore& store, size_t j, const TableShape& shape, const ODTableSwitches& switches,
+                       TableScratch& s, Row row) {
   const DataSetInfo& info = store.DataSets[j];
   // A data set whose blocks lie outside the store counts as one without
   // zones: its table shows zeros.
@@ -165,15 +169,7 @@ std::string TableText(const ODStore& store, size_t j, const TableShape& shape, c
   MapColumns(shape, positions, bound, colCount, s);
   MapRows(shape, positions, bound, rowCount, switches.Others, s);
 
-  std::string text;
-  AppendCell(text, options.NameColumn ? std::string_view(info.Name) : std::string_view());
-  for (const SelectionEntry& column : shape.Columns) AppendCell(text, column.Text);
-  if (switches.Others) AppendCell(text, aggregation_texts::kOthers);
-  AppendCell(text, aggregation_texts::kTotal);
-  EndLine(text);
-
   const size_t shown = shape.Columns.size() + (switches.Others ? 1 : 0);
-  s.ColumnTotals.assign(shown, 0);
   const int32_t* flows = store.Flows.data() + (fits ? CellIndex(info, 0, 0) : 0);
   const int32_t* intra = store.IntraFlows.data() + (fits ? info.RowNameStart : 0);
   const size_t tableRows = s.RowStart.size() - 1;
@@ -188,8 +184,8 @@ std::string TableText(const ODStore& store, size_t j, const TableShape& shape, c
       s.RowSum.assign(colCount, 0);
       int64_t* sum = s.RowSum.data();
       for (size_t m = 0; m < memberCount; ++m) {
-        const int32_t* row = flows + members[m] * colCount;
-        for (size_t c = 0; c < colCount; ++c) sum[c] += row[c];
+        const int32_t* matrixRow = flows + members[m] * colCount;
+        for (size_t c = 0; c < colCount; ++c) sum[c] += matrixRow[c];
       }
       Scatter(sum, colCount, s, cells);
     }
@@ -204,7 +200,34 @@ std::string TableText(const ODStore& store, size_t j, const TableShape& shape, c
         for (size_t e = s.ExtraStart[p]; e < s.ExtraStart[p + 1]; ++e) cells[s.ExtraColumns[e]] += own;
       }
     }
-    AppendCell(text, k < shape.Rows.size() ? shape.Rows[k].Text : std::string_view(aggregation_texts::kOthers));
+    row(k, static_cast<const int64_t*>(cells));
+  }
+  return shown;
+}
+
+// A table's heading line: the name or an empty cell, the column labels, 計.
+void AppendTableHeading(std::string& text, const DataSetInfo& info, const TableShape& shape,
+                        const ReportOptions& options, const ODTableSwitches& switches) {
+  AppendCell(text, options.NameColumn ? std::string_view(info.Name) : std::string_view());
+  for (const SelectionEntry& column : shape.Columns) AppendCell(text, column.Text);
+  if (switches.Others) AppendCell(text, aggregation_texts::kOthers);
+  AppendCell(text, aggregation_texts::kTotal);
+  EndLine(text);
+}
+
+std::string_view RowLabel(const TableShape& shape, size_t k) {
+  return k < shape.Rows.size() ? shape.Rows[k].Text : std::string_view(aggregation_texts::kOthers);
+}
+
+// The whole table of data set j, its heading line to its 計 line.
+std::string TableText(const ODStore& store, size_t j, const TableShape& shape, const ReportOptions& options,
+                      const ODTableSwitches& switches, TableScratch& s) {
+  std::string text;
+  AppendTableHeading(text, store.DataSets[j], shape, options, switches);
+  const size_t shown = shape.Columns.size() + (switches.Others ? 1 : 0);
+  s.ColumnTotals.assign(shown, 0);
+  ForEachTableRow(store, j, shape, switches, s, [&](size_t k, const int64_t* cells) {
+    AppendCell(text, RowLabel(shape, k));
     // The numbers go to a buffer with room for the longest line, then to
     // the text at once: one length check per line, not per cell.
     s.Line.resize((shown + 1) * kMaxNumberCell);
@@ -218,7 +241,7 @@ std::string TableText(const ODStore& store, size_t j, const TableShape& shape, c
     out = WriteCell(out, rowTotal);
     text.append(s.Line.data(), out);
     EndLine(text);
-  }
+  });
 
   AppendCell(text, aggregation_texts::kTotal);
   int64_t grandTotal = 0;
@@ -229,6 +252,111 @@ std::string TableText(const ODStore& store, size_t j, const TableShape& shape, c
   AppendCell(text, grandTotal);
   EndLine(text);
   return text;
+}
+
+// The base's table, every cell kept: row k's shown cells, its total last,
+// at Cells[k * (shown + 1)]; then the 計 line's cells the same way.
+struct BaseTable {
+  size_t Width = 0;  // shown cells and the row total
+  std::vector<int64_t> Cells;
+};
+
+BaseTable WorkOutBase(const Comparison& compare, const TableShape& shape, const ODTableSwitches& switches,
+                      TableScratch& s) {
+  BaseTable base;
+  base.Width = shape.Columns.size() + (switches.Others ? 1 : 0) + 1;
+  const size_t rows = shape.Rows.size() + (switches.Others ? 1 : 0);
+  base.Cells.reserve((rows + 1) * base.Width);
+  if (BaseFits(compare)) {
+    ForEachTableRow(*compare.Base, compare.DataSet, shape, switches, s, [&](size_t, const int64_t* cells) {
+      int64_t total = 0;
+      for (size_t c = 0; c + 1 < base.Width; ++c) {
+        base.Cells.push_back(cells[c]);
+        total += cells[c];
+      }
+      base.Cells.push_back(total);
+    });
+  }
+  // Rows the base lacks (a data set it does not have) are zeros.
+  base.Cells.resize(rows * base.Width, 0);
+  std::vector<int64_t> totals(base.Width, 0);
+  for (size_t k = 0; k < rows; ++k) {
+    for (size_t c = 0; c < base.Width; ++c) totals[c] += base.Cells[k * base.Width + c];
+  }
+  base.Cells.insert(base.Cells.end(), totals.begin(), totals.end());
+  return base;
+}
+
+// The table of data set j against the base, once per block (those not
+// shown stay empty), each as TableText writes the plain one.
+std::array<std::string, kCompareBlocks> ComparedTableTexts(const ODStore& store, size_t j, const TableShape& shape,
+                                                           const ReportOptions& options,
+                                                           const ODTableSwitches& switches, const BaseTable& base,
+                                                           TableScratch& s) {
+  std::array<std::string, kCompareBlocks> texts;
+  const std::array<bool, kCompareBlocks>& show = options.Compare.Show;
+  for (size_t b = 0; b < kCompareBlocks; ++b) {
+    if (show[b]) AppendTableHeading(texts[b], store.DataSets[j], shape, options, switches);
+  }
+  const size_t width = base.Width;
+  std::vector<int64_t> totals(width, 0);
+  // A line of numbers against the base's line, into every shown block.
+  const auto appendLine = [&](std::string_view label, const int64_t* values, const int64_t* against) {
+    s.Line.resize(width * kMaxCompareCell);
+    for (size_t b = 0; b < kCompareBlocks; ++b) {
+      if (!show[b]) continue;
+      char* out = s.Line.data();
+      for (size_t c = 0; c < width; ++c) out = WriteCompareCell(out, static_cast<CompareBlock>(b), values[c], against[c]);
+      AppendCell(texts[b], label);
+      texts[b].append(s.Line.data(), out);
+      EndLine(texts[b]);
+    }
+  };
+  std::vector<int64_t> line(width);
+  ForEachTableRow(store, j, shape, switches, s, [&](size_t k, const int64_t* cells) {
+    int64_t total = 0;
+    for (size_t c = 0; c + 1 < width; ++c) {
+      line[c] = cells[c];
+      total += cells[c];
+    }
+    line[width - 1] = total;
+    for (size_t c = 0; c < width; ++c) totals[c] += line[c];
+    appendLine(RowLabel(shape, k), line.data(), base.Cells.data() + k * width);
+  });
+  const size_t rows = base.Cells.size() / width - 1;
+  appendLine(aggregation_texts::kTotal, totals.data(), base.Cells.data() + rows * width);
+  return texts;
+}
+
+// The tables one after another, an empty line between them; each is
+// released once it has been copied.
+void JoinTables(std::vector<std::string>& tables, std::string& text) {
+  size_t size = 0;
+  for (const std::string& table : tables) size += table.size() + kCrLf.size();
+  text.reserve(text.size() + size);
+  for (size_t i = 0; i < tables.size(); ++i) {
+    if (i > 0) text += kCrLf;
+    text += tables[i];
+    std::string().swap(tables[i]);  // the copy is made; hand the memory back at once
+  }
+}
+
+// Every table against the base: the base's table first (one more table's
+// work), then each data set's, each written once per shown block.
+void WriteComparedTables(const ODStore& store, const TableShape& shape, const std::vector<size_t>& selected,
+                         const ReportOptions& options, const ODTableSwitches& switches, int threads,
+                         ReportResult& result) {
+  std::vector<TableScratch> scratch(TaskWorkers(threads, selected.size()));
+  const BaseTable base = WorkOutBase(options.Compare, shape, switches, scratch.front());
+  std::vector<std::array<std::string, kCompareBlocks>> tables(selected.size());
+  RunTasks(threads, selected.size(), [&](size_t worker, size_t i) {
+    tables[i] = ComparedTableTexts(store, selected[i], shape, options, switches, base, scratch[worker]);
+  });
+  WriteReportBlocks(store, selected, options.Compare, result, [&](std::string& text, CompareBlock block) {
+    std::vector<std::string> ofBlock(tables.size());
+    for (size_t i = 0; i < tables.size(); ++i) ofBlock[i] = std::move(tables[i][static_cast<size_t>(block)]);
+    JoinTables(ofBlock, text);
+  });
 }
 
 ReportResult BuildODTable(const ODStore& store, const GroupTable& groups, const SelectionLists& lists,
@@ -242,21 +370,18 @@ ReportResult BuildODTable(const ODStore& store, const GroupTable& groups, const 
   if (EntriesOverlap(shape.Rows) || EntriesOverlap(shape.Columns)) result.Notice = aggregation_texts::kOverlapNotice;
 
   const std::vector<size_t> selected = SelectedDataSets(store, options.SelectedDataSets);
-  std::vector<std::string> tables(selected.size());
   const int threads = std::clamp(options.Threads, 1, kMaxThreads);
+  if (options.Compare.On()) {
+    WriteComparedTables(store, shape, selected, options, switches, threads, result);
+    result.Ok = true;
+    return result;
+  }
+  std::vector<std::string> tables(selected.size());
   std::vector<TableScratch> scratch(TaskWorkers(threads, selected.size()));
   RunTasks(threads, selected.size(), [&](size_t worker, size_t i) {
     tables[i] = TableText(store, selected[i], shape, options, switches, scratch[worker]);
   });
-
-  size_t size = 0;
-  for (const std::string& table : tables) size += table.size() + kCrLf.size();
-  result.Text.reserve(size);
-  for (size_t i = 0; i < tables.size(); ++i) {
-    if (i > 0) result.Text += kCrLf;
-    result.Text += tables[i];
-    std::string().swap(tables[i]);  // the copy is made; hand the memory back at once
-  }
+  JoinTables(tables, result.Text);
   result.Ok = true;
   return result;
 }

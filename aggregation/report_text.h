@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "aggregation/aggregation_texts.h"
+#include "aggregation/comparison.h"
 #include "aggregation/reports.h"
 #include "core/store/od_store.h"
 
@@ -66,6 +67,52 @@ inline bool BlocksFit(const ODStore& store, const DataSetInfo& info) {
   const uint64_t cells = static_cast<uint64_t>(info.RowCount) * static_cast<uint64_t>(info.ColCount);
   return static_cast<uint64_t>(info.FlowStart) + cells <= store.Flows.size() &&
          static_cast<uint64_t>(info.RowNameStart) + static_cast<uint64_t>(info.RowCount) <= store.IntraFlows.size();
+}
+
+// Appends `value` against `base` as a cell of `block`.
+inline void AppendCompareCell(std::string& text, CompareBlock block, int64_t value, int64_t base) {
+  char cell[kMaxCompareCell];
+  text.append(cell, WriteCompareCell(cell, block, value, base));
+}
+
+// Writes a report's body into result.Text: once, with its plain values,
+// when there is no comparison; else once per shown block, each under its
+// title line, one empty line between blocks, noting the blocks and the
+// compare-zones notices of the `reported` data sets in the result.
+// `body(text, block)` appends the body with the numbers of `block`.
+template <typename Body>
+void WriteReportBlocks(const ODStore& store, const std::vector<size_t>& reported, const Comparison& compare,
+                       ReportResult& result, Body body) {
+  std::string& text = result.Text;
+  if (!compare.On()) {
+    body(text, CompareBlock::Value);
+    return;
+  }
+  std::string names;
+  for (size_t j : reported) {
+    if (!names.empty()) names += aggregation_texts::kReportedJoin;
+    names += store.DataSets[j].Name;
+  }
+  const std::string base = compare.BaseName();
+  for (size_t b = 0; b < kCompareBlocks; ++b) {
+    if (!compare.Show[b]) continue;
+    if (!result.Blocks.empty()) text += kCrLf;
+    const auto block = static_cast<CompareBlock>(b);
+    ReportBlock& written = result.Blocks.emplace_back();
+    written.Title = CompareBlockTitle(block, names, base);
+    AppendCell(text, written.Title);
+    EndLine(text);
+    written.Start = text.size();
+    body(text, block);
+    written.Size = text.size() - written.Start;
+  }
+  result.Notices = CompareZoneNotices(store, reported, compare);
+}
+
+// True when the comparison names a data set its store has; a report then
+// works out the base once, as one more task beside the data sets'.
+inline bool BaseFits(const Comparison& compare) {
+  return compare.On() && compare.DataSet < compare.Base->DataSets.size();
 }
 
 // Runs `build` and gives its result; running out of memory on the way, on

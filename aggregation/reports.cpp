@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <string_view>
+#include <unordered_set>
+#include <utility>
 
 namespace corvane {
 namespace {
@@ -107,25 +109,178 @@ std::array<int64_t, 5> InOutTotals(const ODStore& store, size_t j, const Selecti
   return totals;
 }
 
-// Appends one line per selected data set, in store order: the name when
-// the name column is on, then each ticked value. The data sets' totals are
-// worked out on several threads, each into its own slot.
-template <size_t N, typename Totals>
-void AppendDataLines(const ODStore& store, const ReportOptions& options, const std::array<bool, N>& ticked,
-                     Totals totalsOf, std::string& text) {
-  const std::vector<size_t> selected = SelectedDataSets(store, options.SelectedDataSets);
-  std::vector<std::array<int64_t, N>> values(selected.size());
+// The totals of every selected data set, in store order, and of the base
+// when there is one: each a task of its own on the threads, each into its
+// own slot, so the base costs one more data set's work.
+template <typename Totals>
+struct ReportTotals {
+  std::vector<size_t> Selected;
+  std::vector<Totals> Values;
+  Totals Base{};
+};
+
+template <typename Totals, typename TotalsOf>
+ReportTotals<Totals> WorkOutTotals(const ODStore& store, const ReportOptions& options, TotalsOf totalsOf) {
+  ReportTotals<Totals> totals;
+  totals.Selected = SelectedDataSets(store, options.SelectedDataSets);
+  const size_t count = totals.Selected.size();
+  totals.Values.resize(count);
+  const size_t tasks = count + (BaseFits(options.Compare) ? 1 : 0);
   const int threads = std::clamp(options.Threads, 1, kMaxThreads);
-  std::vector<SumScratch> scratch(TaskWorkers(threads, selected.size()));
-  RunTasks(threads, selected.size(),
-           [&](size_t worker, size_t i) { values[i] = totalsOf(selected[i], scratch[worker]); });
-  for (size_t i = 0; i < selected.size(); ++i) {
-    if (options.NameColumn) AppendCell(text, store.DataSets[selected[i]].Name);
+  std::vector<SumScratch> scratch(TaskWorkers(threads, tasks));
+  RunTasks(threads, tasks, [&](size_t worker, size_t i) {
+    if (i < count) {
+      totals.Values[i] = totalsOf(store, totals.Selected[i], scratch[worker]);
+    } else {
+      totals.Base = totalsOf(*options.Compare.Base, options.Compare.DataSet, scratch[worker]);
+    }
+  });
+  return totals;
+}
+
+// Appends one line per selected data set, in store order: the name when
+// the name column is on, then each ticked value, as `block` shows it
+// against the base.
+template <size_t N>
+void AppendDataLines(const ODStore& store, const ReportOptions& options, const std::array<bool, N>& ticked,
+                     const ReportTotals<std::array<int64_t, N>>& totals, CompareBlock block, std::string& text) {
+  for (size_t i = 0; i < totals.Selected.size(); ++i) {
+    if (options.NameColumn) AppendCell(text, store.DataSets[totals.Selected[i]].Name);
     for (size_t k = 0; k < N; ++k) {
-      if (ticked[k]) AppendCell(text, values[i][k]);
+      if (ticked[k]) AppendCompareCell(text, block, totals.Values[i][k], totals.Base[k]);
     }
     EndLine(text);
   }
+}
+
+// A report of one line per data set: its heading, then its lines, once or
+// per block of the comparison.
+template <size_t N, typename TotalsOf>
+void WriteLineReport(const ODStore& store, const ReportOptions& options, const std::array<bool, N>& ticked,
+                     const std::string& heading, TotalsOf totalsOf, ReportResult& result) {
+  using Totals = std::array<int64_t, N>;
+  const ReportTotals<Totals> totals = WorkOutTotals<Totals>(store, options, totalsOf);
+  WriteReportBlocks(store, totals.Selected, options.Compare, result, [&](std::string& text, CompareBlock block) {
+    text += heading;
+    AppendDataLines(store, options, ticked, totals, block, text);
+  });
+}
+
+// One area's five values, numbered like InOutTotals.
+using AreaValues = std::array<int64_t, 5>;
+
+// Every area's values in data set j, the areas being `entries`, whose zone
+// names stand one entry after another in `names` (entry e owns
+// names[starts[e], starts[e + 1])). One pass over the matrix gives every
+// row's and every column's sum; an area's inflow is then the sum of its
+// columns less the movements within it, its outflow the sum of its rows
+// less the same, and the movements within it are read from its own rows.
+std::vector<AreaValues> AreaTotals(const ODStore& store, size_t j, const std::vector<std::string>& names,
+                                   const std::vector<size_t>& starts, SumScratch& scratch) {
+  const size_t areas = starts.size() - 1;
+  std::vector<AreaValues> totals(areas, AreaValues{0, 0, 0, 0, 0});
+  if (j >= store.DataSets.size() || !BlocksFit(store, store.DataSets[j])) return totals;
+  const DataSetInfo& info = store.DataSets[j];
+  const std::vector<int32_t> found =
+      FindZoneIndexes(store, static_cast<int32_t>(j), names, static_cast<int32_t>(names.size()));
+  const size_t rows = static_cast<size_t>(info.RowCount);
+  const size_t cols = static_cast<size_t>(info.ColCount);
+  const size_t bound = std::min(rows, cols);
+  const int32_t* flows = store.Flows.data() + CellIndex(info, 0, 0);
+  std::vector<int64_t> rowSums(rows, 0);
+  std::vector<int64_t> columnSums(cols, 0);
+  int64_t* columnSum = columnSums.data();
+  for (size_t r = 0; r < rows; ++r) {
+    const int32_t* row = flows + r * cols;
+    int64_t sum = 0;
+    for (size_t c = 0; c < cols; ++c) {
+      sum += row[c];
+      columnSum[c] += row[c];
+    }
+    rowSums[r] = sum;
+  }
+  std::vector<size_t> positions;
+  for (size_t a = 0; a < areas; ++a) {
+    positions.clear();
+    for (size_t i = starts[a]; i < starts[a + 1]; ++i) {
+      if (found[i] >= 0 && static_cast<size_t>(found[i]) < bound) positions.push_back(static_cast<size_t>(found[i]));
+    }
+    AreaValues& v = totals[a];
+    v[4] = SumCells(flows, cols, positions, positions, scratch.ColumnSums);
+    int64_t columns = 0, outgoing = 0;
+    for (size_t p : positions) {
+      columns += columnSums[p];
+      outgoing += rowSums[p];
+      v[3] += store.IntraFlows[static_cast<size_t>(info.RowNameStart) + p];
+    }
+    v[0] = columns - v[4];
+    v[1] = outgoing - v[4];
+    v[2] = v[0] - v[1];
+  }
+  return totals;
+}
+
+// The values that a 計 line sums over disjoint areas: inflow, outflow, net.
+constexpr size_t kSummedAreaValues = 3;
+
+// 流出入 with one line per area: a table per selected data set.
+void WriteAreaReport(const ODStore& store, const GroupTable& groups, const SelectionLists& lists,
+                     const ReportOptions& options, ReportResult& result) {
+  const std::vector<SelectionEntry> areas = TickedEntries(lists.OriginZones, lists.OriginGroups, groups);
+  std::vector<std::string> names;
+  std::vector<size_t> starts;
+  std::unordered_set<std::string_view> seen;
+  bool overlap = false;
+  for (const SelectionEntry& area : areas) {
+    starts.push_back(names.size());
+    for (std::string_view zone : area.Zones) {
+      names.emplace_back(zone);
+      overlap = !seen.insert(zone).second || overlap;
+    }
+  }
+  starts.push_back(names.size());
+  if (overlap) result.Notice = aggregation_texts::kAreasOverlapNotice;
+  const auto& ticked = options.InOutValues;
+  const bool summed = !overlap && std::find(ticked.begin(), ticked.begin() + kSummedAreaValues, true) !=
+                                      ticked.begin() + kSummedAreaValues;
+
+  const ReportTotals<std::vector<AreaValues>> totals = WorkOutTotals<std::vector<AreaValues>>(
+      store, options,
+      [&](const ODStore& from, size_t j, SumScratch& scratch) { return AreaTotals(from, j, names, starts, scratch); });
+  const std::vector<AreaValues> noBase(areas.size(), AreaValues{0, 0, 0, 0, 0});
+  const std::vector<AreaValues>& base = totals.Base.empty() ? noBase : totals.Base;
+
+  WriteReportBlocks(store, totals.Selected, options.Compare, result, [&](std::string& text, CompareBlock block) {
+    for (size_t i = 0; i < totals.Selected.size(); ++i) {
+      if (i > 0) text += kCrLf;
+      AppendCell(text, options.NameColumn ? std::string_view(store.DataSets[totals.Selected[i]].Name) : std::string_view());
+      for (size_t k = 0; k < kInOutValueCaptions.size(); ++k) {
+        if (ticked[k]) AppendCell(text, kInOutValueCaptions[k]);
+      }
+      EndLine(text);
+      AreaValues sum{0, 0, 0, 0, 0}, baseSum{0, 0, 0, 0, 0};
+      for (size_t a = 0; a < areas.size(); ++a) {
+        AppendCell(text, areas[a].Text);
+        for (size_t k = 0; k < ticked.size(); ++k) {
+          if (ticked[k]) AppendCompareCell(text, block, totals.Values[i][a][k], base[a][k]);
+          sum[k] += totals.Values[i][a][k];
+          baseSum[k] += base[a][k];
+        }
+        EndLine(text);
+      }
+      if (!summed) continue;
+      AppendCell(text, aggregation_texts::kTotal);
+      for (size_t k = 0; k < ticked.size(); ++k) {
+        if (!ticked[k]) continue;
+        if (k < kSummedAreaValues) {
+          AppendCompareCell(text, block, sum[k], baseSum[k]);
+        } else {
+          text += kTab;
+        }
+      }
+      EndLine(text);
+    }
+  });
 }
 
 ReportResult BuildODFlows(const ODStore& store, const GroupTable& groups, const SelectionLists& lists,
@@ -153,8 +308,9 @@ ReportResult BuildODFlows(const ODStore& store, const GroupTable& groups, const 
   if (options.ODValues[2]) AppendCell(text, aggregation_texts::kNetPrefix + o + kArrow + d);
   EndLine(text);
 
-  AppendDataLines(store, options, options.ODValues,
-                  [&](size_t j, SumScratch& scratch) { return ODTotals(store, j, selection, scratch); }, text);
+  WriteLineReport(store, options, options.ODValues, std::exchange(text, {}),
+                  [&](const ODStore& from, size_t j, SumScratch& scratch) { return ODTotals(from, j, selection, scratch); },
+                  result);
   result.Ok = true;
   return result;
 }
@@ -172,6 +328,11 @@ ReportResult BuildInOutFlows(const ODStore& store, const GroupTable& groups, con
     return result;
   }
 
+  if (options.EachArea) {
+    WriteAreaReport(store, groups, lists, options, result);
+    result.Ok = true;
+    return result;
+  }
   std::string& text = result.Text;
   AppendCell(text, selection.OriginLabel);
   // Without the name column the label stands on a line of its own, with a
@@ -182,8 +343,10 @@ ReportResult BuildInOutFlows(const ODStore& store, const GroupTable& groups, con
   }
   EndLine(text);
 
-  AppendDataLines(store, options, options.InOutValues,
-                  [&](size_t j, SumScratch& scratch) { return InOutTotals(store, j, selection, scratch); }, text);
+  WriteLineReport(
+      store, options, options.InOutValues, std::exchange(text, {}),
+      [&](const ODStore& from, size_t j, SumScratch& scratch) { return InOutTotals(from, j, selection, scratch); },
+      result);
   result.Ok = true;
   return result;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "aggregation/aggregation_texts.h"
+#include "aggregation/comparison.h"
 #include "aggregation/selection.h"
 #include "core/store/group_table.h"
 #include "core/store/od_store.h"
@@ -23,6 +24,19 @@ struct ReportOptions {
   std::array<bool, 5> InOutValues{false, false, false, false, false};  // chkShukei(0..4)
   std::vector<bool> SelectedDataSets;     // lstDataSet: entry j selected reports data set j
   int Threads = 1;  // the most threads the totals may use; the front end chooses
+  // 流出入 only: each ticked origin entry (a zone or a group) is an area of
+  // its own, one line each, instead of all of them one area.
+  bool EachArea = false;
+  // Every report and the OD table: against this base, when it is set.
+  Comparison Compare;
+};
+
+// A block of a compared report: its title, and where its lines stand in
+// the text (from after its title line to its last line end).
+struct ReportBlock {
+  std::string Title;
+  size_t Start = 0;
+  size_t Size = 0;
 };
 
 // Sums are added in 64 bits and written exactly, so totals beyond the
@@ -37,6 +51,10 @@ struct ReportResult {
   std::string Text;     // ReportText
   std::string Warning;  // the message to show with the warning icon
   std::string Notice;   // beside a report: what the reader should know about it; usually empty
+  // With a comparison: the blocks written, in order, and the zones that only
+  // the base or a reported data set has (compare-zones notices).
+  std::vector<ReportBlock> Blocks;
+  std::vector<corvane::Notice> Notices;
 };
 
 // "発着地間移動数": origin→destination, destination→origin and their net
@@ -46,6 +64,19 @@ ReportResult SumODFlows(const ODStore& store, const GroupTable& groups, const Se
 
 // "流出入": inflow, outflow, net (inflow minus outflow), own-zone and
 // within-area movements of the origins taken as one area.
+//
+// With EachArea, each ticked origin entry, zones in list order then groups
+// in list order, is an area: per selected data set a table of a heading
+// line (the data set's name, or an empty cell without the name column, and
+// the captions), one line per area (its text and its values) and a line
+// 計 with the sums of inflow, outflow and net (its other cells empty; no
+// such line when none of the three is ticked); an empty line between
+// tables. Areas that share a zone get no 計 line, and Notice says so.
+//
+// With a comparison, each shown block (CompareBlock order) is a title line
+// and the whole report with that block's numbers, one empty line between
+// blocks; the base's numbers are those of the same report on the base data
+// set, its zones found by name. Blocks and Notices say what was written.
 ReportResult SumInOutFlows(const ODStore& store, const GroupTable& groups, const SelectionLists& lists,
                            const ReportOptions& options);
 

@@ -42,6 +42,11 @@ struct ReportArgs {
   std::vector<std::string> OriginZones, OriginGroups, DestZones, DestGroups;
   bool AllOriginGroups = false, AllDestGroups = false;
   bool Strict = false;  // any notice fails the command
+  bool EachArea = false;
+  // The base of a comparison: a data set by name, of --od or of a file of its own.
+  std::optional<std::string> CompareDataSet;
+  std::optional<std::string> CompareOdPath;
+  std::optional<std::string> CompareShow;
   ODTableSwitches Table;
   OutputChoice Output;
   ODInputChoice Input;
@@ -57,6 +62,7 @@ struct Switch {
 const Switch kSwitches[] = {
     {"--no-name-column", std::nullopt, [](ReportArgs& a) { a.NameColumn = false; }},
     {"--strict", std::nullopt, [](ReportArgs& a) { a.Strict = true; }},
+    {"--each-area", Command::Report, [](ReportArgs& a) { a.EachArea = true; }},
     {"--no-own-zone", Command::Matrix, [](ReportArgs& a) { a.Table.OwnZoneFlows = false; }},
     {"--others", Command::Matrix, [](ReportArgs& a) { a.Table.Others = true; }},
     {"--all-origin-groups", Command::Matrix, [](ReportArgs& a) { a.AllOriginGroups = true; }},
@@ -96,7 +102,8 @@ std::string ParseArgs(const std::vector<std::string>& args, ReportArgs& parsed) 
     const bool reportOnly = option == "--values" || option == "--method";
     const bool takesValue = option == "--od" || option == "--groups" || option == "--output" || reportOnly ||
                             option == "--dataset-index" || option == "--dataset" || option == "--origin-zone" ||
-                            option == "--origin-group" || option == "--dest-zone" || option == "--dest-group";
+                            option == "--origin-group" || option == "--dest-zone" || option == "--dest-group" ||
+                            option == "--compare-dataset" || option == "--compare-od" || option == "--compare-show";
     if (!takesValue || (reportOnly && parsed.Of != Command::Report)) return texts::UnknownOption(option);
     if (i + 1 >= args.size()) return texts::MissingValue(option);
     const std::string& value = args[++i];
@@ -113,6 +120,12 @@ std::string ParseArgs(const std::vector<std::string>& args, ReportArgs& parsed) 
       if (auto error = once(parsed.OutputPath); !error.empty()) return error;
     } else if (option == "--values") {
       if (auto error = once(parsed.Values); !error.empty()) return error;
+    } else if (option == "--compare-dataset") {
+      if (auto error = once(parsed.CompareDataSet); !error.empty()) return error;
+    } else if (option == "--compare-od") {
+      if (auto error = once(parsed.CompareOdPath); !error.empty()) return error;
+    } else if (option == "--compare-show") {
+      if (auto error = once(parsed.CompareShow); !error.empty()) return error;
     } else if (option == "--method") {
       if (parsed.MethodGiven) return texts::GivenTwice(option);
       parsed.MethodGiven = true;
@@ -138,7 +151,23 @@ std::string ParseArgs(const std::vector<std::string>& args, ReportArgs& parsed) 
     }
   }
   if (!parsed.OdPath) return texts::kODFileRequired;
+  if (parsed.CompareShow && !parsed.CompareDataSet && !parsed.CompareOdPath) return texts::kCompareShowAlone;
+  if (parsed.EachArea && parsed.Method != ReportMethod::InOut) return texts::kEachAreaIsInOut;
   return {};
+}
+
+// Calls take(item) for each item of the comma-separated `list`; gives the
+// first error it gives, or an empty text.
+template <typename Take>
+std::string ForEachItem(const std::string& list, Take take) {
+  size_t start = 0;
+  while (true) {
+    const size_t comma = list.find(',', start);
+    const std::string_view item = std::string_view(list).substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    if (std::string error = take(item); !error.empty()) return error;
+    if (comma == std::string::npos) return {};
+    start = comma + 1;
+  }
 }
 
 // Ticks the value boxes that `list` names ("0,2"; "" ticks none).
@@ -146,16 +175,33 @@ template <size_t N>
 std::string TickValues(const std::string& list, std::array<bool, N>& boxes) {
   boxes.fill(false);
   if (list.empty()) return {};
-  size_t start = 0;
-  while (true) {
-    const size_t comma = list.find(',', start);
-    const std::string_view item = std::string_view(list).substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+  return ForEachItem(list, [&](std::string_view item) -> std::string {
     const auto box = ParseIndex(item, N);
     if (!box) return texts::NotAValueBox(item, N);
     boxes[*box] = true;
-    if (comma == std::string::npos) return {};
-    start = comma + 1;
+    return {};
+  });
+}
+
+// Shows the blocks that `list` names ("value,ratio"), in their own order
+// whatever the order of the list.
+std::string ShowBlocks(const std::string& list, std::array<bool, kCompareBlocks>& show) {
+  static constexpr const char* kBlockNames[kCompareBlocks] = {"value", "diff", "ratio"};
+  show.fill(false);
+  return ForEachItem(list, [&](std::string_view item) -> std::string {
+    const auto* name = std::find(std::begin(kBlockNames), std::end(kBlockNames), item);
+    if (name == std::end(kBlockNames)) return texts::NotABlock(item);
+    show[static_cast<size_t>(name - std::begin(kBlockNames))] = true;
+    return {};
+  });
+}
+
+// The first data set of `store` named `name`, if any.
+std::optional<size_t> DataSetNamed(const ODStore& store, const std::string& name) {
+  for (size_t j = 0; j < store.DataSets.size(); ++j) {
+    if (store.DataSets[j].Name == name) return j;
   }
+  return std::nullopt;
 }
 
 // Ticks the entries whose text is `name`; gives how many it ticked.
@@ -186,6 +232,12 @@ int RunReportCommand(const std::vector<std::string>& args, Command command) {
   ReportOptions& options = request.Options;
   options.NameColumn = parsed.NameColumn;
   options.Threads = DefaultThreadCount();
+  options.EachArea = parsed.EachArea;
+  if (parsed.CompareShow) {
+    if (const std::string error = ShowBlocks(*parsed.CompareShow, options.Compare.Show); !error.empty()) {
+      return UsageError(error);
+    }
+  }
   if (parsed.Values) {
     const std::string error = parsed.Method == ReportMethod::OD ? TickValues(*parsed.Values, options.ODValues)
                                                                 : TickValues(*parsed.Values, options.InOutValues);
@@ -203,6 +255,27 @@ int RunReportCommand(const std::vector<std::string>& args, Command command) {
       std::cerr << groupRead.Message;
       return groupRead.Status == ReadStatus::Unreadable ? kExitUsage : kExitRejected;
     }
+  }
+  // The base of a comparison: a data set of the file read or of one of its
+  // own (its first data set unless one is named), read as --od is.
+  ODStore compareStore;
+  if (parsed.CompareOdPath) {
+    std::vector<Notice> compareNotices;
+    if (const int status = ReadODForCommand(*parsed.CompareOdPath, compareStore, parsed.Input, compareNotices);
+        status != kExitOk) {
+      return status;
+    }
+    notices.insert(notices.end(), compareNotices.begin(), compareNotices.end());
+  }
+  if (parsed.CompareOdPath || parsed.CompareDataSet) {
+    const ODStore& base = parsed.CompareOdPath ? compareStore : store;
+    const std::optional<size_t> dataSet =
+        parsed.CompareDataSet ? DataSetNamed(base, *parsed.CompareDataSet) : std::optional<size_t>(0);
+    if (!dataSet || *dataSet >= base.DataSets.size()) {
+      return UsageError(texts::NoBaseDataSet(parsed.CompareDataSet.value_or("")));
+    }
+    options.Compare.Base = &base;
+    options.Compare.DataSet = *dataSet;
   }
   // The notices change nothing; --strict makes them fail the command
   // before anything is written.
@@ -260,6 +333,7 @@ int RunReportCommand(const std::vector<std::string>& args, Command command) {
     return kExitRejected;
   }
   if (!report.Notice.empty()) std::cerr << report.Notice << "\n";
+  PrintNotices(report.Notices);
   return WriteTable(parsed.OutputPath, report.Text, parsed.Output);
 }
 

@@ -99,6 +99,30 @@ report --od OD_FILE [options]
                            4 選択地域内移動数（既定なし / default none）
                            "" はどれもチェックしない / "" ticks none
   --no-name-column         データセット名の列をつけない / no data-set name column
+  --each-area              inout: チェックした発地の地区・グループをそれぞれひとつの
+                           エリアとし、1 行ずつ（データセットごとの表。流入数・
+                           流出数・純移動数の「計」の行は、エリアに重なりがなければ）
+                           one line per ticked origin zone or group, a table
+                           per data set, with a 計 line of inflow, outflow and
+                           net unless areas share zones
+  --compare-dataset NAME   比較の基準のデータセット（--od のファイル、
+                           --compare-od があればそのファイルの）
+                           the base data set (of --od, or of --compare-od)
+  --compare-od FILE        比較の基準を別の OD のファイルから（既定はその最初の
+                           データセット。--od-format、--long-layout は両方に効く）
+                           the base from another OD file (its first data set
+                           unless --compare-dataset names one)
+  --compare-show LIST      比較のブロック value（値）, diff（差）, ratio（比）を
+                           カンマ区切りで（既定はすべて、いつもこの順）
+                           the blocks written (default all, in this order)
+                           比較では各ブロックが題の行（「値」「差（X − 基準 Y）」
+                           「比（X ÷ 基準 Y）」）と表全体、間に空行。比は小数 3 桁、
+                           基準が 0 なら「－」。片方にしかない地区は 0 として数え、
+                           標準エラーに「注意: 」で知らせる（compare-zones）
+                           each block is a title line and the whole table, an
+                           empty line between blocks; ratios have 3 decimals,
+                           「－」 where the base is 0; zones on one side only
+                           count 0 on the other and are noticed on stderr
   --strict                 読み込みの注意がひとつでもあれば何も書かずに終了コード 1
                            any notice of the reads: exit 1, nothing written
   --output FILE            標準出力の代わりにファイルへ書く / write to FILE
@@ -122,8 +146,9 @@ matrix --od OD_FILE [options]
   zones, a notice says so on standard error (exit status 0).
   report と同じ --groups, --dataset-index, --dataset, --origin-zone,
   --origin-group, --dest-zone, --dest-group, --no-name-column, --strict, --output,
-  --encoding, --format に加えて / the same options as report except
-  --method and --values, and:
+  --encoding, --format, --compare-dataset, --compare-od, --compare-show に
+  加えて / the same options as report except --method, --values and
+  --each-area, and:
   --all-origin-groups      発地のグループすべてにチェック / tick every origin group
   --all-dest-groups        着地のグループすべてにチェック / tick every destination group
   --no-own-zone            自地区内移動数を含めない / leave out own-zone flows
@@ -206,6 +231,16 @@ std::string NoDataSetAt(std::string_view index, size_t dataSets) {
 
 std::string NoDataSetNamed(std::string_view name) {
   return "データセット「" + std::string(name) + "」がありません。 (No data set of that name.)";
+}
+
+std::string NotABlock(std::string_view item) {
+  return "--compare-show の「" + std::string(item) +
+         "」は value、diff、ratio のどれでもありません。 (--compare-show items are value, diff and ratio.)";
+}
+
+std::string NoBaseDataSet(std::string_view name) {
+  if (name.empty()) return "比較の基準のファイルにデータセットがありません。 (The base file has no data set.)";
+  return "比較の基準のデータセット「" + std::string(name) + "」がありません。 (No base data set of that name.)";
 }
 
 std::string NotInTheList(std::string_view what, std::string_view name) {

@@ -44,6 +44,14 @@ inline constexpr char kODFileRequired[] = "--od で OD行列ファイルを指�
 std::string NotAValueBox(std::string_view item, size_t boxes);
 std::string NoDataSetAt(std::string_view index, size_t dataSets);
 std::string NoDataSetNamed(std::string_view name);
+// A comparison's options.
+inline constexpr char kCompareShowAlone[] =
+    "--compare-show は --compare-dataset か --compare-od と指定してください。 (--compare-show needs a comparison.)";
+inline constexpr char kEachAreaIsInOut[] =
+    "--each-area は --method inout（流出入）のときに指定してください。 (--each-area is for --method inout.)";
+std::string NotABlock(std::string_view item);
+// `name` empty: the second file has no data set at all.
+std::string NoBaseDataSet(std::string_view name);
 inline constexpr char kZone[] = "地区";
 inline constexpr char kGroup[] = "グループ";
 // `what` is kZone or kGroup.

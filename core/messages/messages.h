@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace corvane::messages {
 
@@ -326,6 +327,15 @@ inline std::string NoticeOmxLookup(std::string_view lookup, int64_t trimmed) {
 }
 inline std::string NoticeOmxMatrixSkipped(std::string_view matrix) {
   return "OMX ファイル: 行列" + InBrackets(matrix) + "は無限大か範囲外の値を含むため、読み込みませんでした";
+}
+// A report against a base: `count` zones stand in only one of the data set
+// and the base; `zones` are the first of them.
+inline std::string NoticeCompareZones(std::string_view dataSet, std::string_view base, int64_t count,
+                                      const std::vector<std::string>& zones, bool more) {
+  std::string named;
+  for (const std::string& zone : zones) named += InBrackets(zone);
+  return InBrackets(dataSet) + "と比較の基準" + InBrackets(base) + ": 片方にしかない地区 " + std::to_string(count) +
+         " 個は、ないほうで 0 として数えます（" + named + (more ? "ほか）" : "）");
 }
 // After the notices shown, the count of the rest.
 inline std::string MoreNotices(size_t more) { return "ほか " + std::to_string(more) + " 件"; }

@@ -225,6 +225,8 @@ std::string LineOf(const Notice& notice) {
       return messages::NoticeOmxLookup(text, count);
     case NoticeKind::OmxMatrixSkipped:
       return messages::NoticeOmxMatrixSkipped(dataSet);
+    case NoticeKind::CompareZones:
+      return messages::NoticeCompareZones(dataSet, text, count, notice.Zones, More(notice, notice.Zones.size()));
   }
   return {};
 }

@@ -31,6 +31,7 @@ std::string_view NoticeKindId(NoticeKind kind) {
     case NoticeKind::NearDuplicateZone: return "near-duplicate-zone";
     case NoticeKind::OmxLookup: return "omx-lookup";
     case NoticeKind::OmxMatrixSkipped: return "omx-matrix-skipped";
+    case NoticeKind::CompareZones: return "compare-zones";
   }
   return "";
 }

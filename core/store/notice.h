@@ -38,6 +38,7 @@ enum class NoticeKind {
   NearDuplicateZone, // two zones that differ only in leading zeros, a trailing .0, width or white space
   OmxLookup,         // OMX files: which lookup gave the zone names
   OmxMatrixSkipped,  // OMX files: a matrix left out for infinite or out-of-range values
+  CompareZones,      // a report against a base: zones that only one of the two data sets has
 };
 
 // The identifier of a kind in machine-readable output: "text-cell", …
@@ -72,6 +73,8 @@ struct Notice {
   // replaced-bytes, skipped-line, wide-line and total-line: the first five
   // line numbers, counted from 1.
   std::vector<int64_t> Lines;
+  // compare-zones: the first ten zones named.
+  std::vector<std::string> Zones;
 };
 
 }  // namespace corvane
