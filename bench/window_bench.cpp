@@ -1,7 +1,10 @@
 // The window's own share of the wait: filling the five lists after a read
 // of 3,000 zones × 10 data sets (and of 10,000 zones), and the start command
 // with 1,000 origins and 1,000 destinations ticked, clipboard included, and
-// the OD table of those ticks (1,000 × 1,000 per data set).
+// the OD table of those ticks (1,000 × 1,000 per data set); then the result
+// view of a 3,000 × 3,000 OD table: the table's F6 with the view never
+// opened, the view's first open, and F6 again with the view open, each until
+// the view has painted.
 // Runs headless; prints the median of several runs of each step.
 #include <algorithm>
 #include <chrono>
@@ -17,12 +20,16 @@
 #include <QDir>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QTableView>
 #include <QTemporaryDir>
 
 #include "aggregation/reports.h"
 #include "bench_files.h"
 #include "core/platform/platform.h"
 #include "frm_od.h"
+#include "main_window.h"
+#include "platform.h"
+#include "result_view.h"
 
 namespace corvane::bench {
 namespace {
@@ -122,6 +129,77 @@ void Measure(const QString& dir, int zones, int dataSets) {
   std::printf("| %d × %d | %.1f | %.1f | %.1f | %.1f |\n", zones, dataSets, fill, od, inOut, table);
 }
 
+// Waits for what a command left to the event loop, then paints every
+// window that is shown, as the screen would.
+void Settle() {
+  QApplication::processEvents();
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (window->isVisible()) window->repaint();
+  }
+  QApplication::processEvents();
+}
+
+void MeasureResultView(const QString& dir) {
+  constexpr int kZones = 3000;
+  const QString path = dir + QStringLiteral("/od_%1x1.csv").arg(kZones);
+  {
+    std::ofstream out(path.toStdString(), std::ios::binary);
+    out << MakeODFile({kZones, 1, true, true, false, 3});
+  }
+  BenchPlatform platform;
+  platform.Path = path;
+  // A window with its file read, every zone ticked on both sides and the
+  // OD table made once.
+  const auto ready = [&](MainWindow& window) {
+    window.show();
+    window.Form().ReadODFileCommand();
+    Require(window.Form().Store().DataSetCount() == 1, "read");
+    for (const char* name : {"lstOrigin(0)", "lstDestination(0)"}) {
+      auto* list = Find<QListWidget>(window, name);
+      for (int i = 0; i < list->count(); ++i) list->item(i)->setCheckState(Qt::Checked);
+    }
+    Find<QListWidget>(window, "lstDataSet")->selectAll();
+    Settle();
+  };
+  constexpr int kRuns = 3;
+  double neverOpened = 0;
+  double firstOpen = 0;
+  {
+    std::vector<double> f6, open;
+    for (int run = 0; run < kRuns; ++run) {
+      MainWindow window(platform);
+      ready(window);
+      f6.push_back(MedianMs(1, [&] {
+        window.Form().ODTableCommand();
+        Settle();
+      }));
+      Require(platform.Clipboard.count(QStringLiteral("\r\n")) == kZones + 2, "3000 × 3000 table");
+      open.push_back(MedianMs(1, [&] {
+        window.LastResultCommand();
+        Settle();
+      }));
+      Require(window.Results() != nullptr && window.Results()->isVisible(), "view shown");
+    }
+    std::sort(f6.begin(), f6.end());
+    std::sort(open.begin(), open.end());
+    neverOpened = f6[f6.size() / 2];
+    firstOpen = open[open.size() / 2];
+  }
+  MainWindow window(platform);
+  ready(window);
+  window.Form().ODTableCommand();
+  window.LastResultCommand();
+  Settle();
+  const double withView = MedianMs(kRuns, [&] {
+    window.Form().ODTableCommand();
+    Settle();
+  });
+  Require(window.Results()->Report() == platform.Clipboard, "view refreshed");
+  std::printf("\n| 3,000 × 3,000 OD table | F6, view never opened ms | first open of the view ms | F6, view open ms |\n"
+              "|---|---|---|---|\n| 1 data set | %.0f | %.0f | %.0f |\n",
+              neverOpened, firstOpen, withView);
+}
+
 }  // namespace
 }  // namespace corvane::bench
 
@@ -132,5 +210,6 @@ int main(int argc, char** argv) {
   std::printf("| zones × data sets | FillLists ms | 発着地間移動数 ms | 流出入 ms | OD表 ms |\n|---|---|---|---|---|\n");
   corvane::bench::Measure(dir.path(), 3000, 10);
   corvane::bench::Measure(dir.path(), 10000, 1);
+  corvane::bench::MeasureResultView(dir.path());
   return 0;
 }

@@ -562,7 +562,9 @@ void FrmOD::ReportCommand(ReportMethod method) {
   ReportResult result;
   try {
     result = MakeReport(store_, groups_, SnapshotRequest(method), [&] { busy.emplace(platform_); });
-    if (result.Ok) DeliverReport(QString::fromStdString(result.Text));
+    if (result.Ok) {
+      DeliverReport(QString::fromStdString(result.Text), method == ReportMethod::ODTable || chkDataSetNameOut_->isChecked());
+    }
   } catch (const std::bad_alloc&) {
     // The lists' snapshot or the clipboard's copy of a large report ran out
     // of memory: told as a report that did, with nothing on the clipboard.
@@ -593,9 +595,9 @@ void FrmOD::HelpCommand() {
   if (!OpenDocument(platform_, this, path)) (void)ShowHelpViewer(this, path);
 }
 
-void FrmOD::DeliverReport(const QString& text) {
+void FrmOD::DeliverReport(const QString& text, bool rowHeadings) {
   platform_.SetClipboardText(text);
-  emit ReportDelivered(text);
+  emit ReportDelivered(text, rowHeadings);
 }
 
 void FrmOD::EndCommand() { window()->close(); }

@@ -97,7 +97,9 @@ class FrmOD final : public QWidget {
   // The method has been switched, and with it what the window shows.
   void MethodSwitched(int index);
   // A report has been put on the clipboard; `text` is what it holds.
-  void ReportDelivered(const QString& text);
+  // `rowHeadings`: its lines begin with a heading cell (a data set's name,
+  // a row's label), as every report but a nameless total's does.
+  void ReportDelivered(const QString& text, bool rowHeadings);
   // The user asked, from the success message, to see the last result.
   void ResultViewRequested();
 
@@ -115,7 +117,7 @@ class FrmOD final : public QWidget {
   void ReadODFileChosen(bool chosen);
   void ReadGroupDefFileChosen(bool chosen);
   // Puts a finished report on the clipboard and tells the window about it.
-  void DeliverReport(const QString& text);
+  void DeliverReport(const QString& text, bool rowHeadings);
   // After a file has been chosen: reads it under the busy pointer, then
   // refills the lists and enables its show button, or shows why not and
   // forgets the file.

@@ -18,6 +18,7 @@
 #include "platform.h"
 #include "report_saving.h"
 #include "result_view.h"
+#include "window_placement.h"
 #include "window_texts.h"
 #include "zone_finder.h"
 
@@ -46,9 +47,11 @@ MainWindow::MainWindow(Platform& platform, QWidget* parent) : QMainWindow(parent
   setWindowTitle(form_->windowTitle());
   setWindowIcon(form_->windowIcon());
   setCentralWidget(form_);
-  connect(form_, &FrmOD::ReportDelivered, this, [this](const QString& text) {
+  connect(form_, &FrmOD::ReportDelivered, this, [this](const QString& text, bool rowHeadings) {
     lastReport_ = text;
-    if (resultView_ != nullptr) resultView_->SetReport(text);
+    lastRowHeadings_ = rowHeadings;
+    // A hidden view only takes the text; it lays it out when shown.
+    if (resultView_ != nullptr) resultView_->SetReport(text, rowHeadings);
   });
   connect(form_, &FrmOD::ResultViewRequested, this, &MainWindow::LastResultCommand);
   BuildMenuBar(*this);
@@ -120,9 +123,14 @@ void MainWindow::LastResultCommand() {
   if (lastReport_.isEmpty()) return;
   if (resultView_ == nullptr) {
     resultView_ = new ResultView(platform_, [this](const QString& text) { SaveReport(text, resultView_); }, this);
-    resultView_->SetReport(lastReport_);
+    resultView_->SetReport(lastReport_, lastRowHeadings_);
   }
-  resultView_->show();
+  if (!resultView_->isVisible()) {
+    // Laid out first, so that it opens at its size beside the window.
+    resultView_->LayOut();
+    PlaceBeside(resultView_, this);
+    resultView_->show();
+  }
   resultView_->raise();
   resultView_->activateWindow();
 }

@@ -57,6 +57,7 @@ class MainWindow final : public QMainWindow {
   Platform& platform_;
   FrmOD* form_ = nullptr;
   QString lastReport_;
+  bool lastRowHeadings_ = true;
   ResultView* resultView_ = nullptr;  // made on first use
   ZoneFinder* finder_ = nullptr;      // made on first use
   bool centred_ = false;

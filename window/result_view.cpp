@@ -1,63 +1,249 @@
 #include "result_view.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QDialogButtonBox>
-#include <QFont>
+#include <QEvent>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScrollBar>
+#include <QStatusBar>
+#include <QStyleOptionHeader>
+#include <QStylePainter>
+#include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <map>
 
 #include "platform.h"
+#include "window_placement.h"
 #include "window_texts.h"
 
 namespace corvane {
 namespace {
 
-bool IsWholeNumber(const QString& cell) {
-  static const QRegularExpression number(QStringLiteral("^-?[0-9]+$"));
-  return number.match(cell).hasMatch();
+// Rows whose cells set the column widths: the first ones, the last ones and
+// some between, so that the widths are the same wherever the view stands.
+constexpr int kWidthSampleRows = 200;
+// No column is laid out wider than this; a longer heading is cut to fit
+// and shows whole in its tooltip.
+constexpr int kMaxColumnWidth = 320;
+constexpr int kCellPadding = 12;
+
+std::vector<int> SampleRows(int rows) {
+  std::vector<int> sample;
+  if (rows <= kWidthSampleRows) {
+    for (int r = 0; r < rows; ++r) sample.push_back(r);
+    return sample;
+  }
+  const int ends = kWidthSampleRows / 4;
+  for (int r = 0; r < ends; ++r) sample.push_back(r);
+  const int between = kWidthSampleRows - 2 * ends;
+  for (int k = 1; k <= between; ++k) sample.push_back(ends + static_cast<int>(static_cast<int64_t>(rows - 2 * ends) * k / (between + 1)));
+  for (int r = rows - ends; r < rows; ++r) sample.push_back(r);
+  return sample;
+}
+
+QString ElidedTooltip(QStringView text) {
+  return text.size() > kShownCellChars ? text.toString() : QString();
+}
+
+// Paints the heading of the corner, above the row headings, where Qt's
+// table leaves an empty button.
+class CornerHeading final : public QObject {
+ public:
+  CornerHeading(QAbstractButton* corner, QString text) : QObject(corner), corner_(corner), text_(std::move(text)) {
+    corner->installEventFilter(this);
+    corner->setToolTip(ElidedTooltip(text_));
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != corner_ || event->type() != QEvent::Paint) return false;
+    QStylePainter painter(corner_);
+    QStyleOptionHeader option;
+    option.initFrom(corner_);
+    option.rect = corner_->rect();
+    option.position = QStyleOptionHeader::OnlyOneSection;
+    option.text = ShownCell(text_);
+    option.textAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    painter.drawControl(QStyle::CE_Header, option);
+    return true;
+  }
+
+ private:
+  QAbstractButton* corner_;
+  QString text_;
+};
+
+// Lays out one table: compact rows of one height, and column widths from a
+// sample of its rows and from its headings, measured once.
+void LayOutTable(QTableView* table, const CellBlockModel& model) {
+  const QFontMetrics cells(table->font());
+  const QFontMetrics headings(table->horizontalHeader()->font());
+  const int rowHeight = cells.height() + 4;
+  QHeaderView* rowsHeader = table->verticalHeader();
+  rowsHeader->setSectionResizeMode(QHeaderView::Fixed);
+  rowsHeader->setMinimumSectionSize(rowHeight);
+  rowsHeader->setDefaultSectionSize(rowHeight);
+  rowsHeader->setMaximumWidth(kMaxColumnWidth);
+  rowsHeader->setVisible(model.RowHeadings());
+
+  const std::vector<int> sample = SampleRows(model.rowCount());
+  std::vector<int> widths(static_cast<size_t>(model.columnCount()));
+  std::map<int, int> uses;
+  for (int c = 0; c < model.columnCount(); ++c) {
+    // The longest text of the sample stands for the column: its cells
+    // differ in length far more than in the width of their characters.
+    QStringView longest;
+    for (int r : sample) {
+      const QStringView cell = model.RawCell(r, c);
+      if (cell.size() > longest.size()) longest = cell;
+    }
+    const int cellWidth = cells.horizontalAdvance(ShownCell(longest));
+    const int headingWidth = headings.horizontalAdvance(ShownCell(model.RawHeading(c, Qt::Horizontal)));
+    const int width = std::min(kMaxColumnWidth, std::max(cellWidth, headingWidth) + kCellPadding);
+    widths[static_cast<size_t>(c)] = width;
+    ++uses[width];
+  }
+  QHeaderView* columnsHeader = table->horizontalHeader();
+  columnsHeader->setSectionResizeMode(QHeaderView::Interactive);
+  columnsHeader->setMinimumSectionSize(std::min(columnsHeader->minimumSectionSize(), 24));
+  if (uses.empty()) return;
+  // The most common width as the default: only the others are set one by one.
+  const int common = std::max_element(uses.begin(), uses.end(), [](const auto& a, const auto& b) {
+                       return a.second < b.second;
+                     })->first;
+  columnsHeader->setDefaultSectionSize(common);
+  for (int c = 0; c < model.columnCount(); ++c) {
+    if (widths[static_cast<size_t>(c)] != common) columnsHeader->resizeSection(c, widths[static_cast<size_t>(c)]);
+  }
 }
 
 }  // namespace
 
-void ReportTableModel::SetReport(const QString& text) {
-  beginResetModel();
-  rows_.clear();
-  columns_ = 0;
-  QStringList lines = text.split(QStringLiteral("\r\n"));
-  if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();  // after the last line end
-  for (const QString& line : lines) {
-    rows_.push_back(line.split(u'\t'));
-    columns_ = std::max(columns_, static_cast<int>(rows_.back().size()));
+ReportCells::ReportCells(QString text) : text_(std::move(text)) {
+  const QStringView all(text_);
+  qsizetype start = 0;
+  while (start < all.size()) {
+    // Lines end at CR LF only: a lone CR or LF stays in its cell, as the
+    // report wrote it.
+    qsizetype end = start;
+    while (true) {
+      end = all.indexOf(u'\r', end);
+      if (end < 0 || (end + 1 < all.size() && all[end + 1] == u'\n')) break;
+      ++end;
+    }
+    if (end < 0) end = all.size();
+    const QStringView line = all.sliced(start, end - start);
+    const int cells = line.isEmpty() ? 0 : static_cast<int>(std::count(line.begin(), line.end(), u'\t')) + 1;
+    lines_.push_back({start, end, cells});
+    start = end + 2;
   }
-  endResetModel();
+  cellStarts_.resize(lines_.size());
+  // Blocks: the runs of lines that hold a cell.
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    if (lines_[i].Cells == 0) continue;
+    if (blocks_.empty() || blocks_.back().FirstLine + blocks_.back().Lines != i) blocks_.push_back({i, 0, 0});
+    ++blocks_.back().Lines;
+    blocks_.back().Columns = std::max(blocks_.back().Columns, lines_[i].Cells);
+  }
 }
 
-int ReportTableModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+const std::vector<uint32_t>& ReportCells::CellStarts(size_t line) const {
+  std::vector<uint32_t>& starts = cellStarts_[line];
+  if (starts.empty()) {
+    const Line& at = lines_[line];
+    const QStringView text = QStringView(text_).sliced(at.Start, at.End - at.Start);
+    starts.reserve(static_cast<size_t>(at.Cells));
+    starts.push_back(0);
+    for (qsizetype tab = text.indexOf(u'\t'); tab >= 0; tab = text.indexOf(u'\t', tab + 1)) {
+      starts.push_back(static_cast<uint32_t>(tab + 1));
+    }
+  }
+  return starts;
 }
 
-int ReportTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : columns_; }
+QStringView ReportCells::Cell(size_t line, int column) const {
+  if (line >= lines_.size() || column < 0 || column >= lines_[line].Cells) return {};
+  const Line& at = lines_[line];
+  const std::vector<uint32_t>& starts = CellStarts(line);
+  const qsizetype begin = at.Start + starts[static_cast<size_t>(column)];
+  const qsizetype end = static_cast<size_t>(column) + 1 < starts.size() ? at.Start + starts[static_cast<size_t>(column) + 1] - 1 : at.End;
+  return QStringView(text_).sliced(begin, end - begin);
+}
 
-QVariant ReportTableModel::data(const QModelIndex& index, int role) const {
+bool IsWholeNumber(QStringView cell) {
+  const qsizetype digits = cell.startsWith(u'-') ? 1 : 0;
+  if (cell.size() == digits) return false;
+  return std::all_of(cell.begin() + digits, cell.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+QString ShownCell(QStringView cell) {
+  if (IsWholeNumber(cell)) {
+    const qsizetype sign = cell.startsWith(u'-') ? 1 : 0;
+    const qsizetype digits = cell.size() - sign;
+    if (digits <= 3) return cell.toString();
+    QString shown;
+    shown.reserve(cell.size() + digits / 3);
+    shown += cell.first(sign);
+    for (qsizetype i = 0; i < digits; ++i) {
+      if (i > 0 && (digits - i) % 3 == 0) shown += u',';
+      shown += cell[sign + i];
+    }
+    return shown;
+  }
+  if (cell.size() > kShownCellChars) return cell.first(kShownCellChars - 1).toString() + u'…';
+  return cell.toString();
+}
+
+CellBlockModel::CellBlockModel(std::shared_ptr<const ReportCells> cells, size_t block, bool rowHeadings, QObject* parent)
+    : QAbstractTableModel(parent), cells_(std::move(cells)), block_(cells_->Blocks().at(block)), rowHeadings_(rowHeadings) {}
+
+int CellBlockModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() || block_.Lines == 0 ? 0 : static_cast<int>(block_.Lines - 1);
+}
+
+int CellBlockModel::columnCount(const QModelIndex& parent) const {
+  if (parent.isValid()) return 0;
+  return std::max(0, block_.Columns - (rowHeadings_ ? 1 : 0));
+}
+
+QStringView CellBlockModel::RawCell(int row, int column) const {
+  return cells_->Cell(block_.FirstLine + 1 + static_cast<size_t>(row), column + (rowHeadings_ ? 1 : 0));
+}
+
+QStringView CellBlockModel::RawHeading(int section, Qt::Orientation orientation) const {
+  if (orientation == Qt::Horizontal) return cells_->Cell(block_.FirstLine, section + (rowHeadings_ ? 1 : 0));
+  return rowHeadings_ ? cells_->Cell(block_.FirstLine + 1 + static_cast<size_t>(section), 0) : QStringView();
+}
+
+QStringView CellBlockModel::Corner() const {
+  return rowHeadings_ ? cells_->Cell(block_.FirstLine, 0) : QStringView();
+}
+
+QVariant CellBlockModel::data(const QModelIndex& index, int role) const {
   if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
-  const QStringList& cells = rows_[static_cast<size_t>(index.row())];
-  const QString cell = index.column() < cells.size() ? cells[index.column()] : QString();
+  const QStringView cell = RawCell(index.row(), index.column());
   switch (role) {
-    case Qt::DisplayRole: return cell;
+    case Qt::DisplayRole: ++formatted_; return ShownCell(cell);
+    case Qt::ToolTipRole: return ElidedTooltip(cell);
     case Qt::TextAlignmentRole:
       return QVariant::fromValue(Qt::AlignVCenter | (IsWholeNumber(cell) ? Qt::AlignRight : Qt::AlignLeft));
-    case Qt::FontRole:
-      if (index.row() == 0) {
-        QFont bold;
-        bold.setBold(true);
-        return bold;
-      }
-      return {};
+    default: return {};
+  }
+}
+
+QVariant CellBlockModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation == Qt::Vertical && !rowHeadings_) return QAbstractTableModel::headerData(section, orientation, role);
+  const QStringView heading = RawHeading(section, orientation);
+  switch (role) {
+    case Qt::DisplayRole: return ShownCell(heading);
+    case Qt::ToolTipRole: return ElidedTooltip(heading);
+    case Qt::TextAlignmentRole: return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
     default: return {};
   }
 }
@@ -66,14 +252,10 @@ ResultView::ResultView(Platform& platform, std::function<void(const QString&)> s
     : QDialog(parent), platform_(platform), save_(std::move(save)) {
   setObjectName(QStringLiteral("resultView"));
   setWindowTitle(QString::fromUtf8(window_texts::kResultViewTitle));
-  model_ = new ReportTableModel(this);
-  table_ = new QTableView(this);
-  table_->setObjectName(QStringLiteral("tblResult"));
-  table_->setModel(model_);
-  table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  table_->horizontalHeader()->setVisible(false);
-  table_->verticalHeader()->setVisible(false);
-  table_->setSelectionMode(QAbstractItemView::ContiguousSelection);
+  tabs_ = new QTabWidget(this);
+  tabs_->setObjectName(QStringLiteral("tabResults"));
+  tabs_->setTabBarAutoHide(true);
+  tabs_->setDocumentMode(true);
 
   auto* buttons = new QDialogButtonBox(this);
   buttons_ = buttons;
@@ -83,31 +265,110 @@ ResultView::ResultView(Platform& platform, std::function<void(const QString&)> s
   saveButton->setObjectName(QStringLiteral("cmdSave"));
   QPushButton* close = buttons->addButton(QString::fromUtf8(window_texts::kClose), QDialogButtonBox::RejectRole);
   close->setObjectName(QStringLiteral("cmdClose"));
-  connect(copy, &QPushButton::clicked, this, [this] { platform_.SetClipboardText(text_); });
+  status_ = new QStatusBar(this);
+  status_->setObjectName(QStringLiteral("statusResult"));
+  status_->setSizeGripEnabled(true);
+  connect(copy, &QPushButton::clicked, this, [this] {
+    platform_.SetClipboardText(text_);
+    status_->showMessage(QString::fromUtf8(window_texts::kCopied));
+  });
   connect(saveButton, &QPushButton::clicked, this, [this] { save_(text_); });
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  // Ctrl+C copies the chosen cells as the report holds them.
+  auto* copyCells = new QAction(this);
+  copyCells->setShortcut(QKeySequence::Copy);
+  copyCells->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  connect(copyCells, &QAction::triggered, this, &ResultView::CopySelection);
+  addAction(copyCells);
 
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(table_);
+  layout->addWidget(tabs_);
   layout->addWidget(buttons);
+  layout->addWidget(status_);
+  layout->setContentsMargins(layout->contentsMargins().left(), layout->contentsMargins().top(),
+                             layout->contentsMargins().right(), 0);
 }
 
-void ResultView::SetReport(const QString& text) {
+std::vector<QTableView*> ResultView::Tables() const {
+  std::vector<QTableView*> tables;
+  for (int i = 0; i < tabs_->count(); ++i) tables.push_back(qobject_cast<QTableView*>(tabs_->widget(i)));
+  return tables;
+}
+
+void ResultView::SetReport(const QString& text, bool rowHeadings) {
   text_ = text;
-  model_->SetReport(text);
-  table_->resizeColumnsToContents();
-  if (isVisible()) return;
-  // Opened at the size of its table, within bounds: a small report needs no
-  // large empty window, a large one scrolls.
-  int width = 2 * table_->frameWidth();
-  for (int c = 0; c < model_->columnCount(); ++c) width += table_->columnWidth(c);
-  int height = 2 * table_->frameWidth();
-  for (int r = 0; r < model_->rowCount(); ++r) height += table_->rowHeight(r);
+  rowHeadings_ = rowHeadings;
+  stale_ = true;
+  if (isVisible()) Rebuild();
+}
+
+void ResultView::showEvent(QShowEvent* event) {
+  LayOut();
+  QDialog::showEvent(event);
+}
+
+void ResultView::Rebuild() {
+  stale_ = false;
+  const bool opening = !isVisible();
+  const int current = tabs_->currentIndex();
+  while (tabs_->count() > 0) {
+    QWidget* page = tabs_->widget(0);
+    tabs_->removeTab(0);
+    delete page;
+  }
+  const auto cells = std::make_shared<const ReportCells>(text_);
+  for (size_t b = 0; b < cells->Blocks().size(); ++b) {
+    auto* table = new QTableView;
+    table->setObjectName(QStringLiteral("tblResult(%1)").arg(b));
+    auto* model = new CellBlockModel(cells, b, rowHeadings_, table);
+    table->setModel(model);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    table->setWordWrap(false);
+    table->horizontalHeader()->setHighlightSections(false);
+    table->verticalHeader()->setHighlightSections(false);
+    LayOutTable(table, *model);
+    if (auto* corner = table->findChild<QAbstractButton*>(); corner != nullptr && !model->Corner().isEmpty()) {
+      new CornerHeading(corner, model->Corner().toString());
+    }
+    const QString corner = model->Corner().toString();
+    tabs_->addTab(table, corner.isEmpty() ? QString::fromUtf8(window_texts::kResultTable).arg(b + 1) : ShownCell(corner));
+  }
+  if (current > 0 && current < tabs_->count()) tabs_->setCurrentIndex(current);
+  if (!opening || tabs_->count() == 0) return;
+
+  // Opened at the size of its first table, within bounds and the screen: a
+  // small report needs no large empty window, a large one scrolls.
+  const QTableView* table = Tables().front();
+  int width = 2 * table->frameWidth() + (table->verticalHeader()->isVisible() ? table->verticalHeader()->sizeHint().width() : 0);
+  for (int c = 0; c < table->model()->columnCount() && width < 2000; ++c) width += table->columnWidth(c);
+  const int rows = table->model()->rowCount();
+  const int height = 2 * table->frameWidth() + table->horizontalHeader()->sizeHint().height() +
+                     std::min(rows, 100) * table->verticalHeader()->defaultSectionSize();
   const QMargins margins = layout()->contentsMargins();
-  const int chrome = margins.left() + margins.right() + table_->verticalScrollBar()->sizeHint().width();
-  const int below = margins.top() + margins.bottom() + layout()->spacing() + buttons_->sizeHint().height() +
-                    table_->horizontalScrollBar()->sizeHint().height();
-  resize(std::clamp(width + chrome, 360, 900), std::clamp(height + below, 180, 600));
+  const int chrome = margins.left() + margins.right() + table->verticalScrollBar()->sizeHint().width();
+  const int below = margins.top() + margins.bottom() + 2 * layout()->spacing() + buttons_->sizeHint().height() +
+                    status_->sizeHint().height() + table->horizontalScrollBar()->sizeHint().height() +
+                    (tabs_->count() > 1 ? tabs_->tabBar()->sizeHint().height() : 0);
+  const QSize wanted(std::clamp(width + chrome, 360, 900), std::clamp(height + below, 180, 600));
+  resize(wanted.boundedTo(AvailableRoom(this)));
+}
+
+void ResultView::CopySelection() {
+  auto* table = qobject_cast<QTableView*>(tabs_->currentWidget());
+  if (table == nullptr || !table->selectionModel()->hasSelection()) return;
+  const auto* model = static_cast<const CellBlockModel*>(table->model());
+  const QItemSelectionRange range = table->selectionModel()->selection().front();
+  QString text;
+  for (int r = range.top(); r <= range.bottom(); ++r) {
+    for (int c = range.left(); c <= range.right(); ++c) {
+      if (c > range.left()) text += u'\t';
+      text += model->RawCell(r, c);
+    }
+    text += QStringLiteral("\r\n");
+  }
+  platform_.SetClipboardText(text);
+  status_->showMessage(QString::fromUtf8(window_texts::kCopied));
 }
 
 }  // namespace corvane

@@ -1,36 +1,98 @@
-// The last report in view: a read-only table of the text that went to the
-// clipboard, with buttons to copy it again and to save it.
+// The last report in view: its tables, each in a read-only view of its own
+// with its first line and column held as headings, and buttons to copy the
+// report again and to save it.
 #pragma once
 
 #include <QAbstractTableModel>
 #include <QDialog>
-#include <QStringList>
+#include <QString>
+#include <QStringView>
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
+class QStatusBar;
+class QTabWidget;
 class QTableView;
 
 namespace corvane {
 
 class Platform;
 
-// A report text (cells separated by TAB, lines ending in CR LF) as rows of
-// cells. Line 0 is the heading. Cells that are whole numbers stand
-// right-aligned, as a spreadsheet shows them.
-class ReportTableModel final : public QAbstractTableModel {
+// A report text (cells separated by TAB, lines ending in CR LF) cut into
+// cells without copying or formatting any: where each line and each cell
+// starts. The lines fall into blocks, the report's tables, which empty lines
+// separate.
+class ReportCells {
  public:
-  using QAbstractTableModel::QAbstractTableModel;
+  struct Block {
+    size_t FirstLine = 0;
+    size_t Lines = 0;
+    int Columns = 0;  // the most cells of any of its lines
+  };
 
-  void SetReport(const QString& text);
+  explicit ReportCells(QString text = QString());
+
+  const QString& Text() const { return text_; }
+  const std::vector<Block>& Blocks() const { return blocks_; }
+  int CellCount(size_t line) const { return lines_[line].Cells; }
+  // Cell `column` of `line`; empty past the line's last cell.
+  QStringView Cell(size_t line, int column) const;
+
+ private:
+  struct Line {
+    qsizetype Start = 0;
+    qsizetype End = 0;  // before its CR LF
+    int Cells = 0;
+  };
+  // Where the cells of `line` start, from the line's start; found the first
+  // time a cell of the line is asked for.
+  const std::vector<uint32_t>& CellStarts(size_t line) const;
+
+  QString text_;
+  std::vector<Line> lines_;
+  mutable std::vector<std::vector<uint32_t>> cellStarts_;
+  std::vector<Block> blocks_;
+};
+
+// The longest a heading or a cell is shown; longer ones end in "…", with
+// the whole text in their tooltip.
+inline constexpr qsizetype kShownCellChars = 200;
+
+// A cell as the view shows it: a whole number with thousands separators
+// ("-1234567" as "-1,234,567"), a text longer than kShownCellChars cut.
+QString ShownCell(QStringView cell);
+bool IsWholeNumber(QStringView cell);
+
+// One block of a report as a table. Its first line gives the column
+// headings; with `rowHeadings`, cell 0 of each further line is that row's
+// heading and cell 0 of the first line the corner's. Cells are formatted
+// only as the view asks for them.
+class CellBlockModel final : public QAbstractTableModel {
+ public:
+  CellBlockModel(std::shared_ptr<const ReportCells> cells, size_t block, bool rowHeadings, QObject* parent = nullptr);
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+  bool RowHeadings() const { return rowHeadings_; }
+  // The cell as the report holds it, plain digits and all.
+  QStringView RawCell(int row, int column) const;
+  QStringView RawHeading(int section, Qt::Orientation orientation) const;
+  QStringView Corner() const;
+  // How many cells have been formatted for display so far: the view asks
+  // only for those it shows.
+  uint64_t FormattedCells() const { return formatted_; }
 
  private:
-  std::vector<QStringList> rows_;
-  int columns_ = 0;
+  std::shared_ptr<const ReportCells> cells_;
+  ReportCells::Block block_;
+  bool rowHeadings_;
+  mutable uint64_t formatted_ = 0;
 };
 
 class ResultView final : public QDialog {
@@ -39,17 +101,35 @@ class ResultView final : public QDialog {
   // save path); `platform` must outlive the view.
   ResultView(Platform& platform, std::function<void(const QString&)> save, QWidget* parent);
 
-  // Shows `text`, replacing what was shown.
-  void SetReport(const QString& text);
+  // Shows `text`, replacing what was shown; `rowHeadings` says whether its
+  // lines begin with a heading cell (a data set's name, a row's label). A
+  // hidden view takes the text and lays it out only when it is shown again.
+  void SetReport(const QString& text, bool rowHeadings);
   const QString& Report() const { return text_; }
+  // Lays out the text it was last given, when it has not yet.
+  void LayOut() {
+    if (stale_) Rebuild();
+  }
+  // The tables shown, one per block of the report.
+  std::vector<QTableView*> Tables() const;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
 
  private:
+  void Rebuild();
+  // The selected cells of the current table as TAB text, plain digits.
+  void CopySelection();
+
   Platform& platform_;
   std::function<void(const QString&)> save_;
   QString text_;
-  ReportTableModel* model_ = nullptr;
-  QTableView* table_ = nullptr;
+  bool rowHeadings_ = true;
+  bool stale_ = false;
+  QTabWidget* tabs_ = nullptr;
+  QStatusBar* status_ = nullptr;
   QWidget* buttons_ = nullptr;
+  bool sized_ = false;
 };
 
 }  // namespace corvane

@@ -90,6 +90,10 @@ inline constexpr char kResultViewTitle[] = "前回の集計結果 - Corvane";
 inline constexpr char kCopy[] = "コピー";
 inline constexpr char kSave[] = "保存…";
 inline constexpr char kClose[] = "閉じる";
+// In the status line, once the report or the chosen cells are on the clipboard.
+inline constexpr char kCopied[] = "コピーしました";
+// The tab of a table whose corner has no heading, numbered from 1.
+inline constexpr char kResultTable[] = "表 %1";
 
 // The zone finder.
 inline constexpr char kFinderTitle[] = "地区を探す - Corvane";

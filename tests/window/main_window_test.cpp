@@ -17,6 +17,10 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QStatusBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -196,8 +200,32 @@ TEST_F(MainWindowTest, SaveAndLastResultWaitForTheFirstReport) {
   EXPECT_TRUE(Find<QAction>("actLastResult")->isEnabled());
 }
 
+// Every table of the view as rows of what it shows: the corner and the
+// column headings first, then each row's heading and cells.
+using Rows = std::vector<std::vector<std::string>>;
+std::vector<Rows> ShownTables(const ResultView& view) {
+  std::vector<Rows> tables;
+  for (const QTableView* table : view.Tables()) {
+    const auto* model = static_cast<const CellBlockModel*>(table->model());
+    Rows rows;
+    rows.emplace_back();
+    if (model->RowHeadings()) rows.back().push_back(Utf8(model->Corner().toString()));
+    for (int c = 0; c < model->columnCount(); ++c) {
+      rows.back().push_back(Utf8(model->headerData(c, Qt::Horizontal).toString()));
+    }
+    for (int r = 0; r < model->rowCount(); ++r) {
+      rows.emplace_back();
+      if (model->RowHeadings()) rows.back().push_back(Utf8(model->headerData(r, Qt::Vertical).toString()));
+      for (int c = 0; c < model->columnCount(); ++c) rows.back().push_back(Utf8(model->index(r, c).data().toString()));
+    }
+    tables.push_back(rows);
+  }
+  return tables;
+}
+
 // The success note offers the result; taking it opens the view on the
-// report just made, and every later report refreshes the open view.
+// report just made, and every later report refreshes the open view: the
+// first line and column as headings, one tab per table.
 TEST_F(MainWindowTest, ResultViewShowsEachReport) {
   platform_.TakeAction = true;
   MakeReport();
@@ -206,43 +234,114 @@ TEST_F(MainWindowTest, ResultViewShowsEachReport) {
   ResultView* view = window_->Results();
   ASSERT_NE(view, nullptr);
   EXPECT_TRUE(view->isVisible());
-
-  const auto cells = [view] {
-    std::vector<std::vector<std::string>> rows;
-    const QAbstractItemModel* model = view->findChild<QTableView*>(QStringLiteral("tblResult"))->model();
-    for (int r = 0; r < model->rowCount(); ++r) {
-      rows.emplace_back();
-      for (int c = 0; c < model->columnCount(); ++c) rows.back().push_back(Utf8(model->index(r, c).data().toString()));
-    }
-    return rows;
-  };
-  using Rows = std::vector<std::vector<std::string>>;
-  EXPECT_EQ(cells(), (Rows{{"", "A→B"}, {"H1", "5"}, {"H2", "4"}}));
+  EXPECT_EQ(ShownTables(*view), (std::vector<Rows>{{{"", "A→B"}, {"H1", "5"}, {"H2", "4"}}}));
+  EXPECT_TRUE(view->Tables()[0]->verticalHeader()->isVisible());
 
   platform_.TakeAction = false;
   Click("optShori(0)");
   Click("chkShukei(0)");
   Click("chkShukei(1)");
   Click("cmdStart");
-  EXPECT_EQ(cells(), (Rows{{"A", "流入数", "流出数"}, {"H1", "4", "7"}, {"H2", "8", "9"}}));
+  EXPECT_EQ(ShownTables(*view), (std::vector<Rows>{{{"A", "流入数", "流出数"}, {"H1", "4", "7"}, {"H2", "8", "9"}}}));
   EXPECT_EQ(view->Report(), platform_.Clipboard);
+  const QAbstractItemModel* model = view->Tables()[0]->model();
+  EXPECT_EQ(model->index(0, 0).data(Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
 
-  const QAbstractItemModel* model = view->findChild<QTableView*>(QStringLiteral("tblResult"))->model();
-  EXPECT_EQ(model->index(1, 0).data(Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
-  EXPECT_EQ(model->index(1, 1).data(Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+  // Without the name column the lines start with a value: no row headings
+  // (the origins' label stands on a line of its own, as on the clipboard).
+  Click("chkDataSetNameOut");
+  Click("cmdStart");
+  EXPECT_EQ(ShownTables(*view), (std::vector<Rows>{{{"A", ""}, {"流入数", "流出数"}, {"4", "7"}, {"8", "9"}}}));
+  EXPECT_FALSE(view->Tables()[0]->verticalHeader()->isVisible());
+  Click("chkDataSetNameOut");
 
-  // The OD table, the third report command, refreshes the view as well.
+  // The OD table of two data sets: a tab for each, named by its data set.
   Click("optShori(1)");
   TickEntry("lstOrigin(0)", 0);
   TickEntry("lstDestination(0)", 1);
   Trigger("actODTable");
   EXPECT_EQ(view->Report(), platform_.Clipboard);
-  EXPECT_EQ(model->rowCount(), static_cast<int>(platform_.Clipboard.count(QStringLiteral("\r\n"))));
-  EXPECT_FALSE(cells() == (Rows{{"A", "流入数", "流出数"}, {"H1", "4", "7"}, {"H2", "8", "9"}}));
+  const auto* tabs = view->findChild<QTabWidget*>(QStringLiteral("tabResults"));
+  ASSERT_EQ(tabs->count(), 2);
+  EXPECT_EQ(Utf8(tabs->tabText(0)), "H1");
+  EXPECT_EQ(Utf8(tabs->tabText(1)), "H2");
+  EXPECT_EQ(ShownTables(*view)[0], (Rows{{"H1", "B", "計"}, {"A", "5", "5"}, {"計", "5", "5"}}));
 
+  // コピー puts the whole report back and says so in the status line.
   platform_.Clipboard.clear();
   QTest::mouseClick(view->findChild<QPushButton*>(QStringLiteral("cmdCopy")), Qt::LeftButton);
   EXPECT_EQ(platform_.Clipboard, view->Report());
+  EXPECT_EQ(Utf8(view->findChild<QStatusBar*>(QStringLiteral("statusResult"))->currentMessage()), "コピーしました");
+}
+
+// A report of 3,000 × 3,000 cells: the view shows it as the report holds it,
+// formatting only the cells it shows, in compact rows of one height, with
+// column widths that do not depend on where it was scrolled.
+TEST_F(MainWindowTest, ResultViewOfALargeTableFormatsOnlyWhatItShows) {
+  constexpr int kSide = 3000;
+  QString text = QStringLiteral("R");
+  for (int c = 0; c < kSide; ++c) text += QStringLiteral("\tZ%1").arg(c);
+  text += QStringLiteral("\r\n");
+  for (int r = 0; r < kSide; ++r) {
+    text += QStringLiteral("Z%1").arg(r);
+    for (int c = 0; c < kSide; ++c) text += r == kSide - 1 && c == 7 ? QStringLiteral("\t-1234567") : QStringLiteral("\t%1").arg((r + c) % 10);
+    text += QStringLiteral("\r\n");
+  }
+  ResultView view(platform_, [](const QString&) {}, window_.get());
+  view.SetReport(text, true);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  QTableView* table = view.Tables().at(0);
+  const auto* model = static_cast<const CellBlockModel*>(table->model());
+  ASSERT_EQ(model->rowCount(), kSide);
+  ASSERT_EQ(model->columnCount(), kSide);
+  table->viewport()->repaint();
+  EXPECT_GT(model->FormattedCells(), 0u);
+  EXPECT_LT(model->FormattedCells(), 20000u);  // what is on screen, not 9,000,000
+
+  const QModelIndex far = model->index(kSide - 1, 7);
+  EXPECT_EQ(Utf8(far.data().toString()), "-1,234,567");  // on screen with separators
+  EXPECT_EQ(Utf8(model->RawCell(kSide - 1, 7).toString()), "-1234567");
+  EXPECT_EQ(Utf8(model->headerData(kSide - 1, Qt::Vertical).toString()), "Z2999");
+  EXPECT_EQ(table->verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
+  EXPECT_LE(table->rowHeight(0), table->fontMetrics().height() + 6);
+
+  std::vector<int> widths;
+  for (int c = 0; c < kSide; c += 499) widths.push_back(table->columnWidth(c));
+  table->scrollTo(far);
+  view.SetReport(text, true);
+  table = view.Tables().at(0);
+  model = static_cast<const CellBlockModel*>(table->model());
+  std::vector<int> again;
+  for (int c = 0; c < kSide; c += 499) again.push_back(table->columnWidth(c));
+  EXPECT_EQ(again, widths);
+
+  // Ctrl+C copies the chosen cells with their plain digits.
+  table->setFocus();
+  table->selectionModel()->select(QItemSelection(model->index(kSide - 1, 6), model->index(kSide - 1, 7)),
+                                  QItemSelectionModel::ClearAndSelect);
+  QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(Utf8(platform_.Clipboard), "5\t-1234567\r\n");
+  EXPECT_EQ(Utf8(view.findChild<QStatusBar*>(QStringLiteral("statusResult"))->currentMessage()), "コピーしました");
+}
+
+// A hidden view takes each report but lays it out only when it is shown.
+TEST_F(MainWindowTest, HiddenResultViewWaitsUntilShown) {
+  MakeReport();
+  Trigger("actLastResult");
+  ResultView* view = window_->Results();
+  ASSERT_NE(view, nullptr);
+  const QTableView* before = view->Tables().at(0);
+  view->close();
+  Click("optShori(0)");
+  Click("chkShukei(0)");
+  Click("cmdStart");
+  EXPECT_EQ(view->Report(), platform_.Clipboard);
+  ASSERT_EQ(view->Tables().size(), 1u);
+  EXPECT_EQ(view->Tables()[0], before);  // not laid out again while hidden
+  EXPECT_EQ(view->Tables()[0]->model()->columnCount(), 1);
+  Trigger("actLastResult");
+  EXPECT_EQ(ShownTables(*view), (std::vector<Rows>{{{"A", "流入数"}, {"H1", "4"}, {"H2", "8"}}}));
 }
 
 std::vector<int> TickedRows(const MainWindow& window, const char* list) {
@@ -577,17 +676,41 @@ TEST(FoldForSearch, MeetsWidthAndCase) {
   }
 }
 
-TEST(ReportTableModel, PassesTheModelTester) {
+TEST(CellBlockModel, PassesTheModelTester) {
   EnsureApplication();
-  ReportTableModel model;
-  QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
-  model.SetReport(QStringLiteral("\tA\r\nH1\t-3\r\nH2\r\n"));
-  EXPECT_EQ(model.rowCount(), 3);
-  EXPECT_EQ(model.columnCount(), 2);
-  EXPECT_EQ(model.index(2, 1).data().toString(), QString());  // a short line's missing cell
-  EXPECT_EQ(model.index(1, 1).data(Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
-  model.SetReport(QString());
-  EXPECT_EQ(model.rowCount(), 0);
+  // Two tables; a short line, a lone LF inside a cell, and a long heading.
+  const QString longHeading(250, u'長');
+  const auto cells = std::make_shared<const ReportCells>(QStringLiteral("\tA\t") + longHeading +
+                                                         QStringLiteral("\r\nH1\t-3\t12345\r\nH2\r\n\r\nX\tB\r\nP\nQ\t1\r\n"));
+  ASSERT_EQ(cells->Blocks().size(), 2u);
+  CellBlockModel first(cells, 0, true);
+  QAbstractItemModelTester tester(&first, QAbstractItemModelTester::FailureReportingMode::Fatal);
+  EXPECT_EQ(first.rowCount(), 2);
+  EXPECT_EQ(first.columnCount(), 2);
+  EXPECT_EQ(first.index(1, 0).data().toString(), QString());  // a short line's missing cell
+  EXPECT_EQ(first.index(0, 1).data().toString(), QStringLiteral("12,345"));
+  EXPECT_EQ(first.index(0, 0).data(Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+  const QString shown = first.headerData(1, Qt::Horizontal).toString();
+  EXPECT_EQ(shown.size(), kShownCellChars);
+  EXPECT_TRUE(shown.endsWith(u'…'));
+  EXPECT_EQ(first.headerData(1, Qt::Horizontal, Qt::ToolTipRole).toString(), longHeading);
+  EXPECT_TRUE(first.headerData(0, Qt::Horizontal, Qt::ToolTipRole).toString().isEmpty());
+  CellBlockModel second(cells, 1, true);
+  EXPECT_EQ(Utf8(second.Corner().toString()), "X");
+  EXPECT_EQ(Utf8(second.headerData(0, Qt::Vertical).toString()), "P\nQ");
+  EXPECT_EQ(second.index(0, 0).data().toString(), QStringLiteral("1"));
+}
+
+TEST(ShownCell, GroupsWholeNumbersOnly) {
+  const struct {
+    const char* cell;
+    const char* shown;
+  } rows[] = {{"0", "0"}, {"999", "999"}, {"1000", "1,000"}, {"-1000", "-1,000"}, {"-100", "-100"},
+              {"123456789", "123,456,789"}, {"12.5", "12.5"}, {"-", "-"}, {"1,000", "1,000"}, {"中央区", "中央区"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.cell);
+    EXPECT_EQ(Utf8(ShownCell(QString::fromUtf8(row.cell))), row.shown);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,26 @@
+// Where windows open: always within the screen's available area (the part
+// that task bars and docks leave), the smaller ones beside the main window
+// rather than over its controls.
+#pragma once
+
+#include <QRect>
+#include <QSize>
+
+class QWidget;
+
+namespace corvane {
+
+// The available area of the screen `window` is on (or the primary one).
+QRect AvailableArea(const QWidget* window);
+// The largest size `window` can take inside that area, its frame included.
+QSize AvailableRoom(const QWidget* window);
+
+// The top-left corner for a frame of `frame` size beside `main`'s frame:
+// to its right where it fits, else to its left, else at the side with more
+// room; always inside `area`.
+QPoint BesidePosition(const QRect& main, const QSize& frame, const QRect& area);
+
+// Moves the top-level `window` beside `main`, within the screen.
+void PlaceBeside(QWidget* window, const QWidget* main);
+
+}  // namespace corvane
