@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 
 namespace corvane::aggregation_texts {
 
@@ -48,5 +49,50 @@ inline constexpr char kReportedJoin[] = ":";
 // The origin-destination report's headings: "o→d", "d→o", "純移動：o→d".
 inline constexpr char kArrow[] = "→";
 inline constexpr char kNetPrefix[] = "純移動：";
+
+// The workbook of a report: its sheets, and what 備考 says of the run.
+inline constexpr char kContentsSheet[] = "目次";
+inline constexpr char kNotesSheet[] = "備考";
+inline constexpr char kReportSheet[] = "集計結果";
+inline constexpr char kContentsSheetColumn[] = "シート";
+inline constexpr char kContentsWhatColumn[] = "内容";
+inline constexpr char kNotesSheetWhat[] = "集計の条件と入力ファイル";
+inline std::string ODTableSheet(const std::string& dataSet) { return "データセット「" + dataSet + "」の OD 表"; }
+inline constexpr char kNoteItemColumn[] = "項目";
+inline constexpr char kNoteValueColumn[] = "内容";
+inline constexpr char kNoteProgram[] = "プログラム";
+inline constexpr char kNoteDate[] = "作成日";
+inline constexpr char kNoteShape[] = "読み方";
+inline constexpr char kNoteOptions[] = "読み込みの指定";
+inline constexpr char kNoteEncoding[] = "文字コード";
+inline constexpr char kNoteUtf8WithErrors[] = "UTF-8（読めないバイトあり）";
+inline constexpr char kShapeAuto[] = "自動判定";
+inline constexpr char kShapeMatrix[] = "OD行列ファイル";
+inline constexpr char kShapeLong[] = "縦持ちの表";
+inline constexpr char kShapeOmx[] = "OMX ファイル";
+inline constexpr char kRoleODFile[] = "OD行列ファイル";
+inline constexpr char kRoleGroupFile[] = "グループ定義ファイル";
+inline constexpr char kNoteSize[] = "大きさ";
+inline constexpr char kNoteBytes[] = " バイト";
+inline constexpr char kNoteModified[] = "更新日時";
+inline constexpr char kNoteSha256[] = "SHA-256";
+inline constexpr char kNoteMethod[] = "集計方法";
+inline constexpr char kMethodInOut[] = "流出入";
+inline constexpr char kMethodOD[] = "発着地間移動数";
+inline constexpr char kMethodODTable[] = "OD表";
+inline constexpr char kNoteDataSets[] = "データセット";
+inline constexpr char kNoteOriginZones[] = "発地（地区）";
+inline constexpr char kNoteOriginGroups[] = "発地（グループ）";
+inline constexpr char kNoteDestZones[] = "着地（地区）";
+inline constexpr char kNoteDestGroups[] = "着地（グループ）";
+inline constexpr char kNoteValues[] = "集計値";
+inline constexpr char kNoteOwnZone[] = "OD表に自地区内移動数を含める";
+inline constexpr char kNoteOthers[] = "OD表に「その他」の行と列を加える";
+inline constexpr char kNoteNameColumn[] = "出力時にデータセット名をつける";
+inline constexpr char kNoteNotices[] = "確認してほしい点";
+inline constexpr char kNoteOn[] = "する";
+inline constexpr char kNoteOff[] = "しない";
+inline constexpr char kNoteNone[] = "なし";
+inline constexpr char kNoteSeparator[] = "、";
 
 }  // namespace corvane::aggregation_texts

@@ -38,6 +38,7 @@ int RunConvert(const std::vector<std::string>& args) {
   const ODOutputFormat format = to ? *to : DefaultODOutputFormat(out);
   if (output.FormatGiven) return UsageError(texts::kConvertHasNoFormat);
   if (format == ODOutputFormat::Omx && output.Encoding) return UsageError(texts::kOmxHasNoEncoding);
+  if (format == ODOutputFormat::Xlsx && output.Encoding) return UsageError(texts::kWorkbookHasNoEncoding);
 
   ODStore store;
   if (const int status = ReadODForCommand(files[0], store, input); status != kExitOk) return status;
@@ -52,6 +53,14 @@ int RunConvert(const std::vector<std::string>& args) {
     if (WriteOmxFile(out, store, message)) return kExitOk;
     std::cerr << message;
     return OmxAvailable() ? kExitOutput : kExitUsage;
+  }
+  if (format == ODOutputFormat::Xlsx) {
+    // A sheet per data set, named by it.
+    std::vector<std::string> texts;
+    std::vector<XlsxSheet> sheets;
+    for (size_t d = 0; d < store.DataSets.size(); ++d) texts.push_back(ODMatrixTabText(store, d));
+    for (size_t d = 0; d < store.DataSets.size(); ++d) sheets.push_back({store.DataSets[d].Name, texts[d], 1, 1, false});
+    return WriteWorkbook(out, sheets);
   }
   // Made and encoded whole before the file is touched, so that a name the
   // file cannot hold leaves an existing file as it was.

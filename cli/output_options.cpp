@@ -1,7 +1,13 @@
 #include "output_options.h"
 
+#include <charconv>
+#include <cstdlib>
+#include <ctime>
 #include <iostream>
 #include <string>
+
+#include "aggregation/aggregation_texts.h"
+#include "core/notices/notices.h"
 
 #include "commands.h"
 #include "texts.h"
@@ -29,6 +35,9 @@ bool TakeOutputOption(const std::vector<std::string>& args, size_t& i, OutputCho
   }
   if (choice.FormatGiven) {
     error = texts::GivenTwice(option);
+  } else if (EqualsIgnoringAsciiCase(value, "xlsx")) {
+    choice.Workbook = true;
+    choice.FormatGiven = true;
   } else if (!ParseTableFormat(value, choice.Format)) {
     error = texts::UnknownFormat(value);
   } else {
@@ -42,12 +51,72 @@ OutputEncoding ChosenEncoding(const OutputChoice& choice, const std::string& pat
   return path.empty() ? OutputEncoding::Utf8 : DefaultOutputEncoding(path);
 }
 
-int WriteTable(const std::optional<std::string>& path, const std::string& tabText, const OutputChoice& choice) {
+WorkbookRecord CommandWorkbookRecord(const std::vector<Notice>& notices) {
+  WorkbookRecord record;
+  record.Program = std::string(texts::kProgramName) + " " + CORVANE_VERSION;
+  int64_t now = static_cast<int64_t>(std::time(nullptr));
+  if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH"); epoch != nullptr) {
+    int64_t given = 0;
+    const std::string_view text(epoch);
+    if (const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), given);
+        error == std::errc() && end == text.data() + text.size()) {
+      now = given;
+    }
+  }
+  record.Date = UtcDate(now);
+  for (const Notice& notice : notices) record.NoticeLines.push_back(NoticeLine(notice));
+  return record;
+}
+
+InputFileRecord ODFileRecord(const std::string& path, const ODInputChoice& input, const std::string& options) {
+  namespace at = aggregation_texts;
+  InputFileRecord file{at::kRoleODFile, path, at::kShapeAuto, options, true};
+  switch (input.Format) {
+    case ODFormat::Auto: break;
+    case ODFormat::Matrix: file.Shape = at::kShapeMatrix; break;
+    case ODFormat::Long: file.Shape = at::kShapeLong; break;
+    case ODFormat::Omx: file.Shape = at::kShapeOmx; file.Text = false; break;
+  }
+  if (input.Format == ODFormat::Auto) {
+    SystemError error;
+    const auto source = FileByteSource::Open(path, error);
+    if (source && HasHdf5Signature(*source)) {
+      file.Shape = at::kShapeOmx;
+      file.Text = false;
+    }
+  }
+  return file;
+}
+
+bool ChosenWorkbook(const OutputChoice& choice, const std::string& path) {
+  return choice.FormatGiven ? choice.Workbook : EndsWithIgnoringAsciiCase(path, ".xlsx");
+}
+
+TableFormat ChosenFormat(const OutputChoice& choice, const std::string& path) {
+  if (choice.FormatGiven) return choice.Format;
+  return EndsWithIgnoringAsciiCase(path, ".csv") ? TableFormat::Csv : TableFormat::Tsv;
+}
+
+int WriteWorkbook(const std::string& path, const std::vector<XlsxSheet>& sheets) {
+  std::string message;
+  if (WriteXlsx(sheets, path, message)) return kExitOk;
+  std::cerr << message;
+  return XlsxAvailable() ? kExitOutput : kExitUsage;
+}
+
+int WriteTable(const std::optional<std::string>& path, const std::string& tabText, const OutputChoice& choice,
+               const WorkbookSheets& sheets) {
+  const std::string file = path.value_or(std::string());
+  if (ChosenWorkbook(choice, file)) {
+    if (!path || !sheets) return UsageError(texts::kWorkbookNeedsOutput);
+    if (choice.Encoding) return UsageError(texts::kWorkbookHasNoEncoding);
+    return WriteWorkbook(*path, sheets());
+  }
   // Encoded whole before anything is written, so that a character the
   // encoding cannot hold leaves an existing file as it was.
   std::string bytes;
   std::string message;
-  if (!EncodeOutputText(TableText(tabText, choice.Format), ChosenEncoding(choice, path.value_or(std::string())), bytes,
+  if (!EncodeOutputText(TableText(tabText, ChosenFormat(choice, file)), ChosenEncoding(choice, file), bytes,
                         message)) {
     std::cerr << message;
     return kExitUsage;

@@ -3,10 +3,14 @@
 // convert encode, quote and fail alike.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "aggregation/report_workbook.h"
+#include "core/formats/od_formats.h"
+#include "core/formats/xlsx_writer.h"
 #include "core/text/text_output.h"
 
 namespace corvane::cli {
@@ -14,8 +18,13 @@ namespace corvane::cli {
 struct OutputChoice {
   std::optional<OutputEncoding> Encoding;  // unset: DefaultOutputEncoding of the file, UTF-8 on stdout
   TableFormat Format = TableFormat::Tsv;
+  bool Workbook = false;  // --format xlsx
   bool FormatGiven = false;
 };
+
+// What a command writes as a workbook: the sheets, made only when one is
+// asked for (they view texts that the function's owner keeps).
+using WorkbookSheets = std::function<std::vector<XlsxSheet>()>;
 
 // When args[i] is --encoding or --format, takes it and its value (moving i
 // to the value) and gives true; `error` is then set when the value is
@@ -25,9 +34,26 @@ bool TakeOutputOption(const std::vector<std::string>& args, size_t& i, OutputCho
 // The encoding a file at `path` (standard output when empty) gets.
 OutputEncoding ChosenEncoding(const OutputChoice& choice, const std::string& path);
 
+// Whether the output is a workbook: --format xlsx, or no --format and a
+// file ending in .xlsx. Otherwise `choice.Format`, or without --format CSV
+// for a file ending in .csv and TSV for anything else.
+bool ChosenWorkbook(const OutputChoice& choice, const std::string& path);
+TableFormat ChosenFormat(const OutputChoice& choice, const std::string& path);
+
 // Writes the TAB-separated `tabText` in the chosen layout and encoding to
 // `path`, or to standard output when there is none, and gives the exit
-// status; a refused character or a failed write is told on stderr.
-int WriteTable(const std::optional<std::string>& path, const std::string& tabText, const OutputChoice& choice);
+// status; a refused character or a failed write is told on stderr. A
+// workbook is made of `sheets` and needs a path.
+int WriteTable(const std::optional<std::string>& path, const std::string& tabText, const OutputChoice& choice,
+               const WorkbookSheets& sheets = nullptr);
+
+// The notes of a workbook made by this program now: its name and version,
+// the day (SOURCE_DATE_EPOCH where it is set) and the notices' lines.
+WorkbookRecord CommandWorkbookRecord(const std::vector<Notice>& notices);
+// The OD file's entry in the notes, read as `input` chose.
+InputFileRecord ODFileRecord(const std::string& path, const ODInputChoice& input, const std::string& options);
+
+// Writes the workbook of `sheets` to `path`, giving the exit status.
+int WriteWorkbook(const std::string& path, const std::vector<XlsxSheet>& sheets);
 
 }  // namespace corvane::cli

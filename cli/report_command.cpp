@@ -9,7 +9,9 @@
 #include <optional>
 #include <string_view>
 
+#include "aggregation/aggregation_texts.h"
 #include "aggregation/list_contents.h"
+#include "aggregation/report_workbook.h"
 #include "aggregation/report_request.h"
 #include "commands.h"
 #include "core/formats/od_reader.h"
@@ -50,6 +52,7 @@ struct ReportArgs {
   ODTableSwitches Table;
   OutputChoice Output;
   ODInputChoice Input;
+  std::vector<std::string> InputArgs;  // the reading options as given, for a workbook's notes
 };
 
 // The options without a value; `Only` names the one command that has it.
@@ -87,9 +90,15 @@ std::string ParseArgs(const std::vector<std::string>& args, ReportArgs& parsed) 
       parsed.HelpWanted = true;
       return {};
     }
-    if (std::string error;
-        TakeOutputOption(args, i, parsed.Output, error) || TakeInputOption(args, i, parsed.Input, error)) {
+    if (std::string error; TakeOutputOption(args, i, parsed.Output, error)) {
       if (!error.empty()) return error;
+      continue;
+    }
+    const size_t first = i;
+    if (std::string error; TakeInputOption(args, i, parsed.Input, error)) {
+      if (!error.empty()) return error;
+      parsed.InputArgs.insert(parsed.InputArgs.end(), args.begin() + static_cast<std::ptrdiff_t>(first),
+                              args.begin() + static_cast<std::ptrdiff_t>(i + 1));
       continue;
     }
     const auto isSwitch = [&](const Switch& s) { return option == s.Option; };
@@ -218,6 +227,16 @@ size_t TickByText(const std::vector<std::string>& texts, ListSnapshot& list, con
 
 ListSnapshot Unticked(const std::vector<std::string>& texts) { return {texts, std::vector<bool>(texts.size(), false)}; }
 
+// What a workbook's notes say of this run besides the selection.
+WorkbookRecord MakeWorkbookRecord(const ReportArgs& parsed, const std::vector<Notice>& notices) {
+  WorkbookRecord record = CommandWorkbookRecord(notices);
+  std::string options;
+  for (const std::string& arg : parsed.InputArgs) options += (options.empty() ? "" : " ") + arg;
+  record.Files.push_back(ODFileRecord(*parsed.OdPath, parsed.Input, options));
+  if (parsed.GroupPath) record.Files.push_back({aggregation_texts::kRoleGroupFile, *parsed.GroupPath, "", "", true});
+  return record;
+}
+
 // Both commands: the options, the reads, the lists ticked as the window
 // would have them, the report request, the output.
 int RunReportCommand(const std::vector<std::string>& args, Command command) {
@@ -334,7 +353,11 @@ int RunReportCommand(const std::vector<std::string>& args, Command command) {
   }
   if (!report.Notice.empty()) std::cerr << report.Notice << "\n";
   PrintNotices(report.Notices);
-  return WriteTable(parsed.OutputPath, report.Text, parsed.Output);
+  const WorkbookSheets sheets = [&, workbook = std::optional<ReportWorkbook>()]() mutable {
+    workbook.emplace(report.Text, store, request, MakeWorkbookRecord(parsed, notices));
+    return workbook->Sheets();
+  };
+  return WriteTable(parsed.OutputPath, report.Text, parsed.Output, sheets);
 }
 
 }  // namespace

@@ -65,8 +65,12 @@ convert IN OUT
   data set, an empty line between blocks, own-zone flows on the diagonal,
   CR LF) or as an OMX file (one int32 matrix per data set, zone names in
   /lookup/zone_names). Reading OUT gives the same data back.
-  --to csv|omx             既定は OUT が .omx で終われば omx、ほかは csv
-                           default: omx when OUT ends in .omx, else csv
+  --to csv|omx|xlsx        既定は OUT が .omx で終われば omx、.xlsx なら xlsx
+                           （データセットごとに地区名つきの行列のシート）、
+                           ほかは csv
+                           default: omx when OUT ends in .omx, xlsx (a sheet
+                           per data set, the matrix with its names) for
+                           .xlsx, else csv
   --encoding utf-8|utf-8-bom|cp932
                            csv の文字コード（既定は report の --output と同じ）
                            the CSV's encoding (default as for report --output)
@@ -131,10 +135,15 @@ report --od OD_FILE [options]
                            終われば utf-8-bom、ほかは utf-8（標準出力も utf-8）
                            the encoding written; default utf-8-bom for a FILE
                            ending in .csv or .txt, else utf-8 (stdout utf-8)
-  --format tsv|csv         tsv: TAB 区切り（既定）, csv: カンマ区切り（カンマ・
-                           引用符・改行を含むセルは引用符で囲む）
-                           TAB-separated (default) or comma-separated, quoting
-                           cells with a comma, a quote or a line end
+  --format tsv|csv|xlsx    tsv: TAB 区切り, csv: カンマ区切り（カンマ・引用符・
+                           改行を含むセルは引用符で囲む）, xlsx: Excel ブック
+                           （目次、表、備考のシート。--output が要る）。既定は
+                           FILE が .xlsx なら xlsx、.csv なら csv、ほかは tsv
+                           TAB-separated, comma-separated (quoting cells with
+                           a comma, a quote or a line end) or an Excel
+                           workbook (contents, table and notes sheets; needs
+                           --output); default xlsx for a FILE ending in
+                           .xlsx, csv for .csv, else tsv
 
 matrix --od OD_FILE [options]
   OD表（行列）を書きます。発地の地区・グループが行、着地の地区・グループが列で、
@@ -205,7 +214,7 @@ std::string UnknownEncoding(std::string_view value) {
 }
 
 std::string UnknownFormat(std::string_view value) {
-  return "--format は tsv か csv です: " + std::string(value) + " (--format is tsv or csv.)";
+  return "--format は tsv、csv、xlsx のどれかです: " + std::string(value) + " (--format is tsv, csv or xlsx.)";
 }
 
 std::string UnknownODFormat(std::string_view value) {

@@ -21,9 +21,15 @@ std::string UnknownCommand(std::string_view command);
 inline constexpr char kDumpTakesOneFile[] = "dump には OD行列ファイルをひとつ指定してください。 (dump takes one OD_FILE.)";
 inline constexpr char kConvertTakesTwoFiles[] =
     "convert には読み込むファイルと書き出すファイルを指定してください。 (convert takes IN and OUT.)";
-inline constexpr char kConvertTo[] = "--to は csv か omx をひとつ指定してください。 (--to is csv or omx, given once.)";
+inline constexpr char kConvertTo[] =
+    "--to は csv、omx、xlsx のどれかをひとつ指定してください。 (--to is csv, omx or xlsx, given once.)";
+inline constexpr char kWorkbookNeedsOutput[] =
+    "Excel ブックは --output のファイルにだけ書けます。 (An xlsx workbook needs --output FILE.)";
+inline constexpr char kWorkbookHasNoEncoding[] =
+    "Excel ブックには --encoding を指定できません。 (--encoding is for text output.)";
 inline constexpr char kOmxHasNoEncoding[] =
     "OMX ファイルには --encoding を指定できません。 (--encoding is for CSV output.)";
+inline constexpr char kProgramName[] = "corvane-report";
 inline constexpr char kConvertHasNoFormat[] =
     "convert に --format はありません。OD行列ファイルはカンマ区切りです。 (convert writes CSV; no --format.)";
 inline constexpr char kGroupsTakesOneFile[] =

@@ -89,6 +89,8 @@ bool ParseODOutputFormat(std::string_view name, ODOutputFormat& format) {
     format = ODOutputFormat::Matrix;
   } else if (name == "omx") {
     format = ODOutputFormat::Omx;
+  } else if (name == "xlsx") {
+    format = ODOutputFormat::Xlsx;
   } else {
     return false;
   }
@@ -96,7 +98,9 @@ bool ParseODOutputFormat(std::string_view name, ODOutputFormat& format) {
 }
 
 ODOutputFormat DefaultODOutputFormat(std::string_view path) {
-  return EndsWithIgnoringAsciiCase(path, ".omx") ? ODOutputFormat::Omx : ODOutputFormat::Matrix;
+  if (EndsWithIgnoringAsciiCase(path, ".omx")) return ODOutputFormat::Omx;
+  if (EndsWithIgnoringAsciiCase(path, ".xlsx")) return ODOutputFormat::Xlsx;
+  return ODOutputFormat::Matrix;
 }
 
 }  // namespace corvane

@@ -40,9 +40,9 @@ bool HasHdf5Signature(const ByteSource& source);
 [[nodiscard]] ReadResult ReadODInput(const std::string& path, ODStore& store, const ODInputChoice& choice,
                                       const ReadOptions& options = ReadOptions());
 
-enum class ODOutputFormat { Matrix, Omx };
+enum class ODOutputFormat { Matrix, Omx, Xlsx };
 
-// "csv" (the OD matrix file) and "omx"; false for anything else.
+// "csv" (the OD matrix file), "omx" and "xlsx"; false for anything else.
 [[nodiscard]] bool ParseODOutputFormat(std::string_view name, ODOutputFormat& format);
 
 // True when an OMX file can hold `store`: every data set over the same
@@ -51,7 +51,7 @@ enum class ODOutputFormat { Matrix, Omx };
 [[nodiscard]] bool OmxCanHold(const ODStore& store, std::string& message);
 
 // The shape a file of this name is written in: OMX for a name ending in
-// .omx (any case), else the OD matrix file.
+// .omx, a workbook for .xlsx (any case), else the OD matrix file.
 ODOutputFormat DefaultODOutputFormat(std::string_view path);
 
 }  // namespace corvane

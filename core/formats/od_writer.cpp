@@ -42,7 +42,32 @@ void AppendNumber(int32_t value, std::string& text) {
   text.append(buffer, end);
 }
 
+void AppendTabCell(std::string_view name, std::string& text) {
+  for (const char c : name) text += c == '\t' || c == '\r' || c == '\n' ? ' ' : c;
+}
+
 }  // namespace
+
+std::string ODMatrixTabText(const ODStore& store, size_t dataSet) {
+  const DataSetInfo& info = store.DataSets[dataSet];
+  std::string text;
+  AppendTabCell(info.Name, text);
+  for (int32_t c = 0; c < info.ColCount; ++c) {
+    text += '\t';
+    AppendTabCell(store.ColNames[static_cast<size_t>(info.ColNameStart + c)], text);
+  }
+  text += "\r\n";
+  for (int32_t r = 0; r < info.RowCount; ++r) {
+    const size_t row = static_cast<size_t>(info.RowNameStart + r);
+    AppendTabCell(store.RowNames[row], text);
+    for (int32_t c = 0; c < info.ColCount; ++c) {
+      text += '\t';
+      AppendNumber(r == c ? store.IntraFlows[row] : store.Cell(info, r, c), text);
+    }
+    text += "\r\n";
+  }
+  return text;
+}
 
 bool WriteODMatrixText(const ODStore& store, std::string& text, std::string& message) {
   auto refuse = [&](std::string_view what, const std::string& name) {

@@ -20,4 +20,11 @@ namespace corvane {
 // one with quotes that no quoting survives.
 [[nodiscard]] bool WriteODMatrixText(const ODStore& store, std::string& text, std::string& message);
 
+// One data set of an accepted store as a TAB-separated table of the same
+// layout (the name, then the zone names; a line per origin, the own-zone
+// flow on the diagonal), for a workbook's sheet. Names stand as they are;
+// a TAB or a line end in one becomes a space, since a sheet's cell holds it
+// no better.
+std::string ODMatrixTabText(const ODStore& store, size_t dataSet);
+
 }  // namespace corvane

@@ -368,4 +368,16 @@ inline constexpr std::string_view kHintTabSeparated =
 inline constexpr std::string_view kHintEmptyCorner = "先頭のセル（データセット名）が空です。\r\n";
 inline constexpr std::string_view kHintLongTable = "縦持ち（発地,着地,値）の表のようです。縦持ちの表として読み込めます。\r\n";
 
+// ---- Excel workbooks ----
+
+// A sheet beyond Excel's limits: the sheet, its size and the way out.
+inline std::string XlsxTooLarge(std::string_view sheet, uint64_t rows, uint64_t columns) {
+  return "シート" + InBrackets(sheet) + "は " + std::to_string(rows) + " 行 " + std::to_string(columns) +
+         " 列で、Excel のシートの上限（1,048,576 行、16,384 列）を超えるため、ブックに書けません。\r\n"
+         "縦持ちの表や CSV で書き出してください。\r\n";
+}
+inline constexpr std::string_view kXlsxUnavailable = "この版の Corvane は Excel ブックを書けません。\r\n";
+// The reason libxlsxwriter gives, in its own words, after the path.
+inline constexpr std::string_view kReasonXlsx = "ブックを書き出せませんでした";
+
 }  // namespace corvane::messages

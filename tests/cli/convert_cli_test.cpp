@@ -73,7 +73,7 @@ TEST(ConvertCliTest, RefusesWithoutTouchingTheOutput) {
       {"a name CP932 cannot hold", {"convert", in, out, "--encoding", "cp932"}, 2,
        "「𠮷」(U+20BB7) は Shift_JIS (CP932) で表せない文字のため、ファイルを書き込めません。\r\n"},
       {"one file", {"convert", in}, 2, ""},
-      {"unknown --to", {"convert", in, out, "--to", "xlsx"}, 2, ""},
+      {"unknown --to", {"convert", in, out, "--to", "ods"}, 2, ""},
       // A build without HDF5 refuses OMX with the same status.
       {"a name OMX cannot hold", {"convert", slashed, out, "--to", "omx"}, 2, ""},
       {"an encoding for OMX", {"convert", in, out, "--to", "omx", "--encoding", "cp932"}, 2, ""},

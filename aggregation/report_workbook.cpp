@@ -1,0 +1,223 @@
+#include "aggregation/report_workbook.h"
+
+#include <memory>
+
+#include "aggregation/aggregation_texts.h"
+#include "core/platform/file_digest.h"
+#include "core/platform/platform.h"
+#include "core/platform/byte_source.h"
+#include "core/platform/system_error.h"
+#include "core/text/text_format.h"
+
+namespace corvane {
+namespace {
+
+namespace texts = aggregation_texts;
+
+// The report's heading rows and label columns: one of each, but a report
+// without the name column has no label column.
+constexpr uint32_t kHeadingRows = 1;
+
+void AppendRow(std::string& text, std::string_view item, std::string_view value) {
+  // A TAB or a line end in a name would split the row; they show as spaces.
+  auto clean = [](std::string_view s) {
+    std::string out(s);
+    for (char& c : out) {
+      if (c == '\t' || c == '\r' || c == '\n') c = ' ';
+    }
+    return out;
+  };
+  text += clean(item);
+  text += '\t';
+  text += clean(value);
+  text += "\r\n";
+}
+
+std::string Joined(const ListSnapshot& list) {
+  std::string joined;
+  for (size_t i = 0; i < list.Texts.size(); ++i) {
+    if (i >= list.Ticked.size() || !list.Ticked[i]) continue;
+    if (!joined.empty()) joined += texts::kNoteSeparator;
+    joined += list.Texts[i];
+  }
+  return joined.empty() ? std::string(texts::kNoteNone) : joined;
+}
+
+template <size_t N>
+std::string Boxes(const std::array<bool, N>& ticked, const std::array<const char*, N>& captions) {
+  std::string joined;
+  for (size_t i = 0; i < N; ++i) {
+    if (!ticked[i]) continue;
+    if (!joined.empty()) joined += texts::kNoteSeparator;
+    joined += captions[i];
+  }
+  return joined.empty() ? std::string(texts::kNoteNone) : joined;
+}
+
+std::string_view MethodName(ReportMethod method) {
+  switch (method) {
+    case ReportMethod::InOut: return texts::kMethodInOut;
+    case ReportMethod::OD: return texts::kMethodOD;
+    case ReportMethod::ODTable: return texts::kMethodODTable;
+  }
+  return {};
+}
+
+std::string_view OnOff(bool on) { return on ? texts::kNoteOn : texts::kNoteOff; }
+
+struct CivilTime {
+  int64_t Year, Month, Day, SecondOfDay;
+};
+
+CivilTime Civil(int64_t seconds) {
+  const auto days = seconds >= 0 ? seconds / 86400 : (seconds - 86399) / 86400;
+  const int64_t inDay = seconds - days * 86400;
+  // Days to a civil date (proleptic Gregorian), exact for any day.
+  const int64_t z = days + 719468;
+  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const int64_t doe = z - era * 146097;
+  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const int64_t mp = (5 * doy + 2) / 153;
+  const int64_t day = doy - (153 * mp + 2) / 5 + 1;
+  const int64_t month = mp < 10 ? mp + 3 : mp - 9;
+  const int64_t year = yoe + era * 400 + (month <= 2 ? 1 : 0);
+  return {year, month, day, inDay};
+}
+
+std::string TwoDigits(int64_t n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+
+// The UTC time of a file's stamp, YYYY-MM-DD HH:MM:SS UTC.
+std::string UtcTime(int64_t seconds) {
+  const CivilTime t = Civil(seconds);
+  return UtcDate(seconds) + " " + TwoDigits(t.SecondOfDay / 3600) + ":" + TwoDigits(t.SecondOfDay / 60 % 60) + ":" +
+         TwoDigits(t.SecondOfDay % 60) + " UTC";
+}
+
+std::string_view EncodingName(TextEncoding encoding) {
+  switch (encoding) {
+    case TextEncoding::Utf8: return "UTF-8";
+    case TextEncoding::Utf8WithErrors: return texts::kNoteUtf8WithErrors;
+    case TextEncoding::Windows31J: return "Shift_JIS (CP932)";
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string UtcDate(int64_t seconds) {
+  const CivilTime t = Civil(seconds);
+  return std::to_string(t.Year) + "-" + TwoDigits(t.Month) + "-" + TwoDigits(t.Day);
+}
+
+FileFacts DescribeInputFile(const std::string& path, bool text) {
+  FileFacts facts;
+  SystemError error;
+  const std::unique_ptr<platform::ReadOnlyFile> file = platform::ReadOnlyFile::Open(path, error);
+  if (!file) {
+    facts.Sha256 = SystemErrorText(error);
+    return facts;
+  }
+  const platform::FileStamp& stamp = file->OpenedStamp();
+  facts.Size = std::to_string(stamp.Size) + texts::kNoteBytes;
+  facts.Modified = UtcTime(stamp.ModifiedSeconds);
+  if (!platform::Sha256OfFile(path, facts.Sha256, error)) facts.Sha256 = SystemErrorText(error);
+  if (text) {
+    if (const auto source = FileByteSource::Open(path, error)) {
+      facts.Encoding = EncodingName(DetectTextFormat(*source).Encoding);
+    }
+  }
+  return facts;
+}
+
+std::string WorkbookNotesText(const ODStore& store, const ReportRequest& request, const WorkbookRecord& record) {
+  std::string text;
+  AppendRow(text, texts::kNoteProgram, record.Program);
+  AppendRow(text, texts::kNoteDate, record.Date);
+  for (const InputFileRecord& file : record.Files) {
+    const FileFacts facts = DescribeInputFile(file.Path, file.Text);
+    AppendRow(text, file.Role, file.Path);
+    AppendRow(text, texts::kNoteShape, file.Shape);
+    if (!facts.Encoding.empty()) AppendRow(text, texts::kNoteEncoding, facts.Encoding);
+    if (!file.Options.empty()) AppendRow(text, texts::kNoteOptions, file.Options);
+    AppendRow(text, texts::kNoteSize, facts.Size);
+    AppendRow(text, texts::kNoteModified, facts.Modified);
+    AppendRow(text, texts::kNoteSha256, facts.Sha256);
+  }
+  AppendRow(text, texts::kNoteMethod, MethodName(request.Method));
+  std::string dataSets;
+  for (size_t j = 0; j < store.DataSets.size(); ++j) {
+    if (j >= request.Options.SelectedDataSets.size() || !request.Options.SelectedDataSets[j]) continue;
+    if (!dataSets.empty()) dataSets += texts::kNoteSeparator;
+    dataSets += store.DataSets[j].Name;
+  }
+  AppendRow(text, texts::kNoteDataSets, dataSets.empty() ? std::string(texts::kNoteNone) : dataSets);
+  AppendRow(text, texts::kNoteOriginZones, Joined(request.Lists.OriginZones));
+  AppendRow(text, texts::kNoteOriginGroups, Joined(request.Lists.OriginGroups));
+  if (request.Method != ReportMethod::InOut) {
+    AppendRow(text, texts::kNoteDestZones, Joined(request.Lists.DestZones));
+    AppendRow(text, texts::kNoteDestGroups, Joined(request.Lists.DestGroups));
+  }
+  if (request.Method == ReportMethod::OD) {
+    AppendRow(text, texts::kNoteValues, Boxes(request.Options.ODValues, texts::kODValueCaptions));
+  } else if (request.Method == ReportMethod::InOut) {
+    AppendRow(text, texts::kNoteValues, Boxes(request.Options.InOutValues, texts::kInOutValueCaptions));
+  } else {
+    AppendRow(text, texts::kNoteOwnZone, OnOff(request.Table.OwnZoneFlows));
+    AppendRow(text, texts::kNoteOthers, OnOff(request.Table.Others));
+  }
+  AppendRow(text, texts::kNoteNameColumn, OnOff(request.Options.NameColumn));
+  if (record.NoticeLines.empty()) {
+    AppendRow(text, texts::kNoteNotices, texts::kNoteNone);
+  } else {
+    for (const std::string& line : record.NoticeLines) AppendRow(text, texts::kNoteNotices, line);
+  }
+  return text;
+}
+
+ReportWorkbook::ReportWorkbook(std::string_view reportText, const ODStore& store, const ReportRequest& request,
+                               const WorkbookRecord& record) {
+  if (request.Method == ReportMethod::ODTable) {
+    // One table per selected data set in store order, an empty line between.
+    size_t j = 0;
+    size_t start = 0;
+    while (start < reportText.size()) {
+      size_t end = reportText.find("\r\n\r\n", start);
+      end = end == std::string_view::npos ? reportText.size() : end + 2;
+      while (j < store.DataSets.size() &&
+             (j >= request.Options.SelectedDataSets.size() || !request.Options.SelectedDataSets[j])) {
+        ++j;
+      }
+      const std::string name = j < store.DataSets.size() ? store.DataSets[j].Name : std::string(texts::kTotal);
+      parts_.push_back({name, reportText.substr(start, end - start), texts::ODTableSheet(name)});
+      ++j;
+      start = end + 2;
+    }
+  } else {
+    parts_.push_back({texts::kReportSheet, reportText, std::string(MethodName(request.Method))});
+  }
+  // The sheets' names as the workbook will have them, so that 目次 names
+  // and links them as they are.
+  std::vector<std::string> names{texts::kContentsSheet};
+  for (const Part& part : parts_) names.push_back(part.Name);
+  names.push_back(texts::kNotesSheet);
+  names = ValidSheetNames(names);
+  for (size_t p = 0; p < parts_.size(); ++p) parts_[p].Name = names[p + 1];
+  AppendRow(contents_, texts::kContentsSheetColumn, texts::kContentsWhatColumn);
+  for (const Part& part : parts_) AppendRow(contents_, part.Name, part.What);
+  AppendRow(contents_, texts::kNotesSheet, texts::kNotesSheetWhat);
+  AppendRow(notes_, texts::kNoteItemColumn, texts::kNoteValueColumn);
+  notes_ += WorkbookNotesText(store, request, record);
+  labelColumn_ = request.Options.NameColumn || request.Method == ReportMethod::ODTable;
+}
+
+std::vector<XlsxSheet> ReportWorkbook::Sheets() const {
+  constexpr uint32_t kAllText = 2;
+  std::vector<XlsxSheet> sheets;
+  sheets.push_back({texts::kContentsSheet, contents_, kHeadingRows, kAllText, true});
+  for (const Part& part : parts_) sheets.push_back({part.Name, part.Text, kHeadingRows, labelColumn_ ? 1u : 0u, false});
+  sheets.push_back({texts::kNotesSheet, notes_, kHeadingRows, kAllText, false});
+  return sheets;
+}
+
+}  // namespace corvane
