@@ -244,6 +244,7 @@ void FrmOD::BuildControls() {
   find("lstDestination(0)", lstDestination_[0]);
   find("lstDestination(1)", lstDestination_[1]);
   find("chkDataSetNameOut", chkDataSetNameOut_);
+  find("chkEachArea", chkEachArea_);
   for (size_t i = 0; i < chkOD_Val_.size(); ++i) find(IndexedName("chkOD_Val", i), chkOD_Val_[i]);
   for (size_t i = 0; i < chkShukei_.size(); ++i) find(IndexedName("chkShukei", i), chkShukei_[i]);
 
@@ -413,6 +414,8 @@ void FrmOD::ReadODFileChosen(bool chosen) {
   // A cancelled choice changes nothing: the file read before stays loaded
   // with its lists and their ticks.
   if (!chosen) return;
+  // A base of the file read goes with it: the new file's data sets differ.
+  if (compareBase_.Source == CompareSource::ThisFile) SetCompareBase(CompareBase());
   lstDataSet_->clear();
   cmdShowFile_[0]->setEnabled(false);
 
@@ -548,8 +551,25 @@ ReportRequest FrmOD::SnapshotRequest(ReportMethod method) const {
   options.SelectedDataSets.reserve(static_cast<size_t>(lstDataSet_->count()));
   for (int j = 0; j < lstDataSet_->count(); ++j) options.SelectedDataSets.push_back(lstDataSet_->item(j)->isSelected());
   options.Threads = DefaultThreadCount();
+  options.EachArea = chkEachArea_->isChecked();
+  if (compareBase_.Source == CompareSource::ThisFile) options.Compare.Base = &store_;
+  if (compareBase_.Source == CompareSource::OtherFile) options.Compare.Base = compareBase_.Other.get();
+  options.Compare.DataSet = compareBase_.DataSet;
   return request;
 }
+
+void FrmOD::CompareBaseCommand() {
+  if (reading_) return;
+  CompareDialog dialog(platform_, store_, !HiddenValue(lblODFileName_).isEmpty(), compareBase_, this);
+  if (dialog.exec() == QDialog::Accepted) SetCompareBase(dialog.Chosen());
+}
+
+void FrmOD::SetCompareBase(CompareBase base) {
+  compareBase_ = std::move(base);
+  emit CompareBaseChanged(CompareStatus());
+}
+
+QString FrmOD::CompareStatus() const { return CompareStatusText(compareBase_, store_); }
 
 void FrmOD::StartCommand() { ReportCommand(optShori_[0]->isChecked() ? ReportMethod::InOut : ReportMethod::OD); }
 
@@ -563,7 +583,12 @@ void FrmOD::ReportCommand(ReportMethod method) {
   try {
     result = MakeReport(store_, groups_, SnapshotRequest(method), [&] { busy.emplace(platform_); });
     if (result.Ok) {
-      DeliverReport(QString::fromStdString(result.Text), method == ReportMethod::ODTable || chkDataSetNameOut_->isChecked());
+      lastBlockTitles_.clear();
+      for (const ReportBlock& block : result.Blocks) lastBlockTitles_ << QString::fromStdString(block.Title);
+      // One line per area begins with the area, whatever the name column.
+      const bool areas = method == ReportMethod::InOut && chkEachArea_->isChecked();
+      DeliverReport(QString::fromStdString(result.Text),
+                    method == ReportMethod::ODTable || areas || chkDataSetNameOut_->isChecked());
     }
   } catch (const std::bad_alloc&) {
     // The lists' snapshot or the clipboard's copy of a large report ran out
@@ -576,6 +601,8 @@ void FrmOD::ReportCommand(ReportMethod method) {
   if (!result.Ok) return;
   QString success = QString::fromUtf8(window_texts::kReportOnClipboard);
   if (!result.Notice.empty()) success += u'\n' + QString::fromStdString(result.Notice);
+  // Zones that only the base or a data set has, as the reads' notices are.
+  if (!result.Notices.empty()) success += u'\n' + QString::fromStdString(NoticeSummary(result.Notices)).trimmed();
   if (platform_.ShowMessageWithAction(this, MessageStyle::Plain, success, QString(),
                                       QString::fromUtf8(window_texts::kShowResult))) {
     emit ResultViewRequested();

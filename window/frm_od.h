@@ -14,13 +14,16 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include <QStringList>
 #include <QWidget>
 
 #include "aggregation/report_request.h"
 #include "core/formats/od_formats.h"
 #include "core/store/group_table.h"
 #include "core/store/od_store.h"
+#include "compare_dialog.h"
 #include "core/store/read_result.h"
 #include "file_history.h"
 
@@ -79,6 +82,17 @@ class FrmOD final : public QWidget {
   // while the window lives.
   const ODTableSwitches& TableSwitches() const { return tableSwitches_; }
   void SetTableSwitches(const ODTableSwitches& switches) { tableSwitches_ = switches; }
+  // The titles of the blocks of the last report against a base, in order;
+  // empty for a report without one.
+  const QStringList& LastBlockTitles() const { return lastBlockTitles_; }
+  // 「比較の基準」: the dialog, and the base it sets. Every report and the
+  // OD table are set against the base while one is set; a base of the file
+  // read is dropped when another file is read.
+  void CompareBaseCommand();
+  const CompareBase& Comparison() const { return compareBase_; }
+  void SetCompareBase(CompareBase base);
+  // 「比較の基準: …」 while a base is set, else empty.
+  QString CompareStatus() const;
   void ShowFileCommand(int index);
   void HelpCommand();
   void EndCommand();
@@ -102,6 +116,8 @@ class FrmOD final : public QWidget {
   void ReportDelivered(const QString& text, bool rowHeadings);
   // The user asked, from the success message, to see the last result.
   void ResultViewRequested();
+  // The base of the comparison was set or dropped; `status` is CompareStatus().
+  void CompareBaseChanged(const QString& status);
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -151,6 +167,8 @@ class FrmOD final : public QWidget {
   bool reading_ = false;
   bool centred_ = false;
   ODTableSwitches tableSwitches_;
+  CompareBase compareBase_;
+  QStringList lastBlockTitles_;
 
   // Every control by its name, as BuildControls makes them from the table.
   std::map<std::string, QWidget*> controls_;
@@ -168,6 +186,7 @@ class FrmOD final : public QWidget {
   std::array<QListWidget*, 2> lstOrigin_{};
   std::array<QListWidget*, 2> lstDestination_{};
   QCheckBox* chkDataSetNameOut_ = nullptr;
+  QCheckBox* chkEachArea_ = nullptr;
   std::array<QCheckBox*, 3> chkOD_Val_{};
   std::array<QCheckBox*, 5> chkShukei_{};
 };

@@ -28,7 +28,7 @@ inline constexpr int kClientHeightTwips = 8655;
 
 
 // Containers stand before the controls inside them.
-inline constexpr std::array<ControlLayout, 45> kControls = {{
+inline constexpr std::array<ControlLayout, 46> kControls = {{
     {"Frame1", ControlKind::Frame, nullptr, "OD行列ファイル", 120, 240, 6015, 975, FontKind::Large, 0},
     {"lblODFileName", ControlKind::FileLabel, "Frame1", "", 240, 360, 3495, 375, FontKind::Large, 1},
     {"cmdReadODFile", ControlKind::Button, "Frame1", "参照", 3840, 360, 615, 375, FontKind::Default, 26},
@@ -40,6 +40,8 @@ inline constexpr std::array<ControlLayout, 45> kControls = {{
     {"Frame5", ControlKind::Frame, nullptr, "集計方法", 6360, 240, 2055, 2175, FontKind::Large, 12},
     {"optShori(1)", ControlKind::OptionButton, "Frame5", "発着地間移動数", 240, 600, 1695, 375, FontKind::Default, 14},
     {"optShori(0)", ControlKind::OptionButton, "Frame5", "流出入", 240, 1320, 1335, 375, FontKind::Default, 13},
+    // 流出入 with each ticked origin entry an area of its own.
+    {"chkEachArea", ControlKind::CheckBox, "Frame5", "エリアごとに集計", 240, 1740, 1755, 375, FontKind::Default, 45},
     {"cmdStart", ControlKind::Button, nullptr, "集計開始", 8640, 2760, 1575, 735, FontKind::LargeBold, 19},
     {"cmdHelp", ControlKind::Button, nullptr, "解説", 8880, 3840, 1095, 495, FontKind::Large, 43},
     {"cmdEnd", ControlKind::Button, nullptr, "終了", 8880, 4680, 1095, 495, FontKind::Large, 42},

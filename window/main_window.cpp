@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTimer>
 #include <QUrl>
 
@@ -51,15 +52,37 @@ MainWindow::MainWindow(Platform& platform, QWidget* parent) : QMainWindow(parent
     lastReport_ = text;
     lastRowHeadings_ = rowHeadings;
     // A hidden view only takes the text; it lays it out when shown.
-    if (resultView_ != nullptr) resultView_->SetReport(text, rowHeadings);
+    if (resultView_ != nullptr) resultView_->SetReport(text, rowHeadings, form_->LastBlockTitles());
   });
   connect(form_, &FrmOD::ResultViewRequested, this, &MainWindow::LastResultCommand);
+  connect(form_, &FrmOD::CompareBaseChanged, this, &MainWindow::ShowCompareStatus);
   BuildMenuBar(*this);
   setAcceptDrops(true);
-  // The client area below the menu bar is exactly the form's fixed size.
-  setFixedSize(form_->width(), form_->height() + menuBar()->sizeHint().height());
+  FitToClientArea();
   // Maximising would only add empty space.
   setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+}
+
+void MainWindow::FitToClientArea() {
+  // The client area below the menu bar (and above the status line, while
+  // one shows) is exactly the form's fixed size.
+  const int status = statusLine_ != nullptr && statusLine_->isVisible() ? statusLine_->sizeHint().height() : 0;
+  setFixedSize(form_->width(), form_->height() + menuBar()->sizeHint().height() + status);
+}
+
+void MainWindow::ShowCompareStatus(const QString& status) {
+  // The status line is there only while a base is set, so that the window
+  // keeps its size otherwise.
+  if (statusLine_ == nullptr && status.isEmpty()) return;
+  if (statusLine_ == nullptr) {
+    statusLine_ = new QStatusBar(this);
+    statusLine_->setObjectName(QStringLiteral("statusCompare"));
+    statusLine_->setSizeGripEnabled(false);
+    setStatusBar(statusLine_);
+  }
+  statusLine_->showMessage(status);
+  statusLine_->setVisible(!status.isEmpty());
+  FitToClientArea();
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
@@ -123,7 +146,7 @@ void MainWindow::LastResultCommand() {
   if (lastReport_.isEmpty()) return;
   if (resultView_ == nullptr) {
     resultView_ = new ResultView(platform_, [this](const QString& text) { SaveReport(text, resultView_); }, this);
-    resultView_->SetReport(lastReport_, lastRowHeadings_);
+    resultView_->SetReport(lastReport_, lastRowHeadings_, form_->LastBlockTitles());
   }
   if (!resultView_->isVisible()) {
     // Laid out first, so that it opens at its size beside the window.

@@ -2,12 +2,15 @@
 // (FrmOD), and the commands that live around it rather than in it.
 //
 // The client area keeps its fixed size and every control its place; the
-// window is exactly the client area plus the menu bar, and never resizes.
+// window is exactly the client area plus the menu bar (and the status line
+// of a comparison while one is set), and the user cannot resize it.
 #pragma once
 
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
+
+class QStatusBar;
 
 namespace corvane {
 
@@ -51,6 +54,9 @@ class MainWindow final : public QMainWindow {
   void dropEvent(QDropEvent* event) override;
 
  private:
+  void FitToClientArea();
+  // 「比較の基準: …」 in a status line while a base is set.
+  void ShowCompareStatus(const QString& status);
   // Every save of a result, from the menu or the result view, comes here.
   void SaveReport(const QString& text, QWidget* owner);
 
@@ -60,6 +66,7 @@ class MainWindow final : public QMainWindow {
   bool lastRowHeadings_ = true;
   ResultView* resultView_ = nullptr;  // made on first use
   ZoneFinder* finder_ = nullptr;      // made on first use
+  QStatusBar* statusLine_ = nullptr;  // made when a base is first set
   bool centred_ = false;
 };
 

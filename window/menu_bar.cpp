@@ -1,6 +1,7 @@
 #include "menu_bar.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDir>
 #include <QFontMetrics>
 #include <QKeySequence>
@@ -127,6 +128,16 @@ void BuildMenuBar(MainWindow& window) {
   for (const MenuItem& item : ReportItems(form)) AddItem(report, item);
   report->addSeparator();
   AddTableSwitches(report, form);
+  report->addSeparator();
+  // The menu's item and the box beside 流出入 are one switch.
+  QAction* eachArea = report->addAction(QString::fromUtf8(window_texts::kMenuEachArea));
+  eachArea->setObjectName(QStringLiteral("actEachArea"));
+  eachArea->setCheckable(true);
+  auto* eachAreaBox = form.findChild<QCheckBox*>(QStringLiteral("chkEachArea"));
+  eachArea->setChecked(eachAreaBox->isChecked());
+  QObject::connect(eachArea, &QAction::toggled, eachAreaBox, &QCheckBox::setChecked);
+  QObject::connect(eachAreaBox, &QCheckBox::toggled, eachArea, &QAction::setChecked);
+  AddItem(report, {"actCompareBase", window_texts::kMenuCompareBase, QKeySequence(), [&form] { form.CompareBaseCommand(); }});
 
   QMenu* view = AddMenu(bar, "mnuView", window_texts::kMenuView);
   AddItem(view, {"actFindZones", window_texts::kMenuFindZones, QKeySequence(Qt::CTRL | Qt::Key_F), [&window] { window.FindZonesCommand(); }});

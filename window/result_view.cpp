@@ -125,7 +125,7 @@ void LayOutTable(QTableView* table, const CellBlockModel& model) {
 
 }  // namespace
 
-ReportCells::ReportCells(QString text) : text_(std::move(text)) {
+ReportCells::ReportCells(QString text, const QStringList& titles) : text_(std::move(text)) {
   const QStringView all(text_);
   qsizetype start = 0;
   while (start < all.size()) {
@@ -144,10 +144,21 @@ ReportCells::ReportCells(QString text) : text_(std::move(text)) {
     start = end + 2;
   }
   cellStarts_.resize(lines_.size());
-  // Blocks: the runs of lines that hold a cell.
+  // Blocks: the runs of lines that hold a cell. A title line of a compared
+  // report (a line of one cell that starts the text or follows an empty
+  // line, and holds the next title) belongs to no block; it names the
+  // blocks after it.
+  QString title;
+  qsizetype nextTitle = 0;
   for (size_t i = 0; i < lines_.size(); ++i) {
     if (lines_[i].Cells == 0) continue;
-    if (blocks_.empty() || blocks_.back().FirstLine + blocks_.back().Lines != i) blocks_.push_back({i, 0, 0});
+    const Line& at = lines_[i];
+    if (nextTitle < titles.size() && at.Cells == 1 && (i == 0 || lines_[i - 1].Cells == 0) &&
+        all.sliced(at.Start, at.End - at.Start) == titles[nextTitle]) {
+      title = titles[nextTitle++];
+      continue;
+    }
+    if (blocks_.empty() || blocks_.back().FirstLine + blocks_.back().Lines != i) blocks_.push_back({i, 0, 0, title});
     ++blocks_.back().Lines;
     blocks_.back().Columns = std::max(blocks_.back().Columns, lines_[i].Cells);
   }
@@ -295,9 +306,10 @@ std::vector<QTableView*> ResultView::Tables() const {
   return tables;
 }
 
-void ResultView::SetReport(const QString& text, bool rowHeadings) {
+void ResultView::SetReport(const QString& text, bool rowHeadings, const QStringList& titles) {
   text_ = text;
   rowHeadings_ = rowHeadings;
+  titles_ = titles;
   stale_ = true;
   if (isVisible()) Rebuild();
 }
@@ -316,7 +328,7 @@ void ResultView::Rebuild() {
     tabs_->removeTab(0);
     delete page;
   }
-  const auto cells = std::make_shared<const ReportCells>(text_);
+  const auto cells = std::make_shared<const ReportCells>(text_, titles_);
   for (size_t b = 0; b < cells->Blocks().size(); ++b) {
     auto* table = new QTableView;
     table->setObjectName(QStringLiteral("tblResult(%1)").arg(b));
@@ -331,8 +343,12 @@ void ResultView::Rebuild() {
     if (auto* corner = table->findChild<QAbstractButton*>(); corner != nullptr && !model->Corner().isEmpty()) {
       new CornerHeading(corner, model->Corner().toString());
     }
+    // A compared report's tab begins with its block's title.
     const QString corner = model->Corner().toString();
-    tabs_->addTab(table, corner.isEmpty() ? QString::fromUtf8(window_texts::kResultTable).arg(b + 1) : ShownCell(corner));
+    const QString& title = cells->Blocks()[b].Title;
+    QString caption = corner.isEmpty() ? QString::fromUtf8(window_texts::kResultTable).arg(b + 1) : ShownCell(corner);
+    if (!title.isEmpty()) caption = corner.isEmpty() ? title : title + u' ' + caption;
+    tabs_->addTab(table, caption);
   }
   if (current > 0 && current < tabs_->count()) tabs_->setCurrentIndex(current);
   if (!opening || tabs_->count() == 0) return;

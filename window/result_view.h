@@ -6,6 +6,7 @@
 #include <QAbstractTableModel>
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <cstdint>
@@ -31,9 +32,12 @@ class ReportCells {
     size_t FirstLine = 0;
     size_t Lines = 0;
     int Columns = 0;  // the most cells of any of its lines
+    QString Title;    // a compared report: the title of the block of the comparison it stands in
   };
 
-  explicit ReportCells(QString text = QString());
+  // `titles`: a compared report's block titles, in order; their lines
+  // stand in no table.
+  explicit ReportCells(QString text = QString(), const QStringList& titles = {});
 
   const QString& Text() const { return text_; }
   const std::vector<Block>& Blocks() const { return blocks_; }
@@ -104,7 +108,9 @@ class ResultView final : public QDialog {
   // Shows `text`, replacing what was shown; `rowHeadings` says whether its
   // lines begin with a heading cell (a data set's name, a row's label). A
   // hidden view takes the text and lays it out only when it is shown again.
-  void SetReport(const QString& text, bool rowHeadings);
+  // `titles`: those of a compared report's blocks, which begin the captions
+  // of their tables' tabs.
+  void SetReport(const QString& text, bool rowHeadings, const QStringList& titles = {});
   const QString& Report() const { return text_; }
   // Lays out the text it was last given, when it has not yet.
   void LayOut() {
@@ -125,6 +131,7 @@ class ResultView final : public QDialog {
   std::function<void(const QString&)> save_;
   QString text_;
   bool rowHeadings_ = true;
+  QStringList titles_;
   bool stale_ = false;
   QTabWidget* tabs_ = nullptr;
   QStatusBar* status_ = nullptr;

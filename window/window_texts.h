@@ -67,6 +67,8 @@ inline constexpr char kMenuStart[] = "集計開始";
 inline constexpr char kMenuODTable[] = "OD表（行列）をコピー";
 inline constexpr char kMenuODTableOwnZone[] = "OD表に自地区内移動数を含める";
 inline constexpr char kMenuODTableOthers[] = "OD表に「その他」の行と列を加える";
+inline constexpr char kMenuEachArea[] = "エリアごとに集計";
+inline constexpr char kMenuCompareBase[] = "比較の基準…";
 inline constexpr char kMenuView[] = "表示(&V)";
 inline constexpr char kMenuFindZones[] = "地区を探す…";
 inline constexpr char kMenuLastResult[] = "前回の集計結果";
@@ -84,6 +86,18 @@ inline constexpr char kSaveFormatCsvShiftJis[] = "CSV（Shift_JIS） (*.csv)";
 inline constexpr char kSaveFormatTab[] = "タブ区切りテキスト (*.txt)";
 // Then, on the next lines, the path and the system's reason.
 inline constexpr char kCannotSave[] = "ファイルに書き込めません。";
+
+// The base of a comparison: its dialog, and the window's status while
+// one is set ("%1" the base data set, "%2" the other file's name).
+inline constexpr char kCompareDialogTitle[] = "比較の基準 - Corvane";
+inline constexpr char kCompareNone[] = "比較しない";
+inline constexpr char kCompareThisFile[] = "このファイルのデータセット";
+inline constexpr char kCompareOtherFile[] = "別のファイルのデータセット";
+inline constexpr char kCompareChooseFile[] = "参照…";
+inline constexpr char kCompareNoOtherFile[] = "（ファイルが選ばれていません）";
+inline constexpr char kCompareNoDataSet[] = "このファイルにはデータセットがありません。";
+inline constexpr char kCompareStatus[] = "比較の基準: %1";
+inline constexpr char kCompareStatusOtherFile[] = "比較の基準: %1（%2）";
 
 // The result view.
 inline constexpr char kResultViewTitle[] = "前回の集計結果 - Corvane";

@@ -1,0 +1,209 @@
+// The window's 「エリアごとに集計」 switch and its 「比較の基準」: the same
+// text as `corvane-report` for the same ticks, the base shown in the status
+// line while it is set, and the blocks as tabs of the result view.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include "../cli/process.h"
+#include "compare_dialog.h"
+#include "fake_platform.h"
+#include "frm_od.h"
+#include "main_window.h"
+#include "result_view.h"
+#include "shown_window.h"
+
+namespace corvane {
+namespace {
+
+using testing::EnsureApplication;
+using testing::ShownWindowTest;
+using testing::Utf8;
+using Args = std::vector<std::string>;
+
+const std::string kData = CORVANE_TEST_DATA_DIR;
+// H1 over A, B, C; H2 over A, B, C, D with own-zone flows.
+const std::string kOD = kData + "/window_od.csv";
+const std::string kGroups = kData + "/window_groups.csv";  // 北部: A, B; 南部: B, C
+const std::string kOther = kData + "/compare_other.csv";   // B20 over B, C, D
+const char* const kSuccess = "クリップボードに出力しました。";
+
+class AnalysisWindowTest : public ShownWindowTest<MainWindow> {
+ protected:
+  void SetUp() override {
+    EnsureApplication();
+    ASSERT_NO_FATAL_FAILURE(ShowWindow());
+    platform_.Answers.push_back(QString::fromStdString(kOD));
+    QTest::mouseClick(Find<QPushButton>("cmdReadODFile"), Qt::LeftButton);
+    platform_.Answers.push_back(QString::fromStdString(kGroups));
+    QTest::mouseClick(Find<QPushButton>("cmdReadGroupDefFile"), Qt::LeftButton);
+    ASSERT_TRUE(platform_.Messages.empty());
+  }
+
+  void Tick(const char* listName, const std::string& text) {
+    auto* list = Find<QListWidget>(listName);
+    const QList<QListWidgetItem*> items = list->findItems(QString::fromStdString(text), Qt::MatchExactly);
+    ASSERT_EQ(items.size(), 1) << text;
+    items[0]->setCheckState(Qt::Checked);
+  }
+
+  // Opens 「比較の基準」 from the menu and lets `drive` work the dialog,
+  // which it must close.
+  void WithCompareDialog(const std::function<void(CompareDialog&)>& drive) {
+    bool driven = false;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = dynamic_cast<CompareDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      driven = true;
+      drive(*dialog);
+      if (dialog->isVisible()) dialog->reject();
+    });
+    Find<QAction>("actCompareBase")->trigger();
+    EXPECT_TRUE(driven);
+  }
+
+  static void Choose(CompareDialog& dialog, const char* option, const char* combo, int index) {
+    dialog.findChild<QRadioButton*>(QString::fromUtf8(option))->setChecked(true);
+    dialog.findChild<QComboBox*>(QString::fromUtf8(combo))->setCurrentIndex(index);
+    QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("cmdCompareOk")), Qt::LeftButton);
+  }
+
+  QString Status() const {
+    auto* line = window_->findChild<QStatusBar*>(QStringLiteral("statusCompare"));
+    return line != nullptr && line->isVisible() ? line->currentMessage() : QString();
+  }
+};
+
+TEST_F(AnalysisWindowTest, EachAreaIsWhatTheCommandLineWrites) {
+  auto* box = Find<QCheckBox>("chkEachArea");
+  auto* item = Find<QAction>("actEachArea");
+  ASSERT_TRUE(item->isCheckable());
+  EXPECT_FALSE(box->isChecked());
+  // The box and the menu item are one switch.
+  item->trigger();
+  EXPECT_TRUE(box->isChecked());
+  QTest::mouseClick(box, Qt::LeftButton);
+  EXPECT_FALSE(item->isChecked());
+  item->trigger();
+
+  QTest::mouseClick(Find<QRadioButton>("optShori(0)"), Qt::LeftButton);
+  Tick("lstOrigin(0)", "C");
+  Tick("lstOrigin(1)", "北部");
+  for (int k : {0, 1, 3}) QTest::mouseClick(Find<QCheckBox>(("chkShukei(" + std::to_string(k) + ")").c_str()), Qt::LeftButton);
+  Find<QPushButton>("cmd_lstDataSetAll(0)")->click();
+  const auto report = testing::RunReportTool({"report", "--od", kOD, "--groups", kGroups, "--method", "inout",
+                                              "--each-area", "--origin-zone", "C", "--origin-group", "北部",
+                                              "--values", "0,1,3"});
+  ASSERT_EQ(report.exitCode, 0) << report.err;
+  ASSERT_NE(report.out.find("計\t"), std::string::npos);
+  Find<QAction>("actStart")->trigger();
+  EXPECT_EQ(Utf8(platform_.Clipboard), report.out);
+  ASSERT_EQ(platform_.Messages.size(), 1u);
+  EXPECT_EQ(Utf8(platform_.Messages[0].Text), kSuccess);
+}
+
+TEST_F(AnalysisWindowTest, ABaseOfTheFileForEveryReportUntilAnotherFileIsRead) {
+  const int height = window_->height();
+  WithCompareDialog([](CompareDialog& dialog) {
+    auto* thisFile = dialog.findChild<QComboBox*>(QStringLiteral("cboCompareThisFile"));
+    ASSERT_EQ(thisFile->count(), 2);
+    Choose(dialog, "optCompareThisFile", "cboCompareThisFile", 0);
+  });
+  EXPECT_EQ(Utf8(Status()), "比較の基準: H1");
+  EXPECT_GT(window_->height(), height);
+
+  Tick("lstOrigin(0)", "A");
+  Tick("lstOrigin(1)", "南部");
+  Tick("lstDestination(0)", "B");
+  Find<QListWidget>("lstDataSet")->item(1)->setSelected(true);
+  const auto matrix = testing::RunReportTool({"matrix", "--od", kOD, "--groups", kGroups, "--dataset-index", "1",
+                                              "--origin-zone", "A", "--origin-group", "南部", "--dest-zone", "B",
+                                              "--compare-dataset", "H1"});
+  ASSERT_EQ(matrix.exitCode, 0) << matrix.err;
+  // H2 has D, which H1 lacks.
+  const std::string notice = "「H2」と比較の基準「H1」: 片方にしかない地区 1 個は、ないほうで 0 として数えます（「D」）";
+  EXPECT_EQ(matrix.err, "注意: " + notice + "\n");
+  platform_.TakeAction = true;  // and see the result
+  Find<QAction>("actODTable")->trigger();
+  EXPECT_EQ(Utf8(platform_.Clipboard), matrix.out);
+  ASSERT_EQ(platform_.Messages.size(), 1u);
+  EXPECT_EQ(Utf8(platform_.Messages[0].Text), std::string(kSuccess) + "\n" + notice);
+  ResultView* view = window_->Results();
+  ASSERT_NE(view, nullptr);
+  auto* tabs = view->findChild<QTabWidget*>(QStringLiteral("tabResults"));
+  ASSERT_EQ(tabs->count(), 3);
+  EXPECT_EQ(Utf8(tabs->tabText(0)), "値 H2");
+  EXPECT_EQ(Utf8(tabs->tabText(1)), "差（H2 − 基準 H1） H2");
+  EXPECT_EQ(Utf8(tabs->tabText(2)), "比（H2 ÷ 基準 H1） H2");
+  // The title lines stand in no table: each begins at the table's heading.
+  EXPECT_EQ(view->Tables()[2]->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("B"));
+
+  // Another read of the OD file drops a base of the file before it.
+  platform_.Answers.push_back(QString::fromStdString(kOD));
+  QTest::mouseClick(Find<QPushButton>("cmdReadODFile"), Qt::LeftButton);
+  EXPECT_EQ(window_->Form().Comparison().Source, CompareSource::None);
+  EXPECT_EQ(Status(), QString());
+  EXPECT_EQ(window_->height(), height);
+}
+
+TEST_F(AnalysisWindowTest, ABaseOfAnotherFile) {
+  WithCompareDialog([&](CompareDialog& dialog) {
+    auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("cmdCompareOk"));
+    dialog.findChild<QRadioButton*>(QStringLiteral("optCompareOtherFile"))->setChecked(true);
+    // No file read yet: nothing to choose.
+    EXPECT_FALSE(ok->isEnabled());
+    // A file that cannot be read says why and leaves the choice as it was.
+    platform_.Answers.push_back(QString::fromStdString(kData + "/od_misaligned.csv"));
+    dialog.ChooseOtherFile();
+    ASSERT_EQ(platform_.Messages.size(), 1u);
+    EXPECT_EQ(platform_.Messages[0].Style, MessageStyle::Warning);
+    EXPECT_FALSE(ok->isEnabled());
+    platform_.Messages.clear();
+    platform_.Answers.push_back(QString::fromStdString(kOther));
+    QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("cmdCompareOtherFile")), Qt::LeftButton);
+    EXPECT_TRUE(platform_.Messages.empty());
+    EXPECT_TRUE(ok->isEnabled());
+    Choose(dialog, "optCompareOtherFile", "cboCompareOtherFile", 0);
+  });
+  EXPECT_EQ(Utf8(Status()), "比較の基準: B20（compare_other.csv）");
+
+  Tick("lstOrigin(0)", "B");
+  Tick("lstDestination(1)", "南部");
+  Find<QListWidget>("lstDataSet")->item(0)->setSelected(true);
+  QTest::mouseClick(Find<QCheckBox>("chkOD_Val(1)"), Qt::LeftButton);
+  const auto report = testing::RunReportTool({"report", "--od", kOD, "--groups", kGroups, "--dataset-index", "0",
+                                              "--origin-zone", "B", "--dest-group", "南部", "--values", "0,1",
+                                              "--compare-od", kOther});
+  ASSERT_EQ(report.exitCode, 0) << report.err;
+  Find<QAction>("actStart")->trigger();
+  EXPECT_EQ(Utf8(platform_.Clipboard), report.out);
+
+  // 比較しない drops it; the dialog opens at the base it has.
+  WithCompareDialog([](CompareDialog& dialog) {
+    EXPECT_TRUE(dialog.findChild<QRadioButton*>(QStringLiteral("optCompareOtherFile"))->isChecked());
+    dialog.findChild<QRadioButton*>(QStringLiteral("optCompareNone"))->setChecked(true);
+    dialog.accept();
+  });
+  EXPECT_EQ(Status(), QString());
+  platform_.Messages.clear();
+  Find<QAction>("actStart")->trigger();
+  EXPECT_EQ(platform_.Clipboard.indexOf(QStringLiteral("値")), -1);
+}
+
+}  // namespace
+}  // namespace corvane
