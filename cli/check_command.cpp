@@ -41,6 +41,7 @@ int RunCheck(const std::vector<std::string>& args) {
     }
   }
   nlohmann::ordered_json out;
+  const TakenApartAtEnd outGoes(out);
   out["ok"] = read.Ok();
   out["message"] = read.Message;
   if (!read.Details.empty()) out["details"] = read.Details;

@@ -4,7 +4,10 @@
 //   1  a read was rejected or a report gave its warning (message on stderr);
 //   2  a usage error, a file that cannot be opened, or a character the
 //      chosen encoding cannot hold;
-//   3  the output could not be written (message and reason on stderr).
+//   3  the output could not be written (message and reason on stderr);
+//      a file already at the output's path is left as it was.
+// Around every command, main gives 1 with the memory message when memory
+// runs out, and 4 with kUnexpectedError for any other exception.
 #pragma once
 
 #include <optional>
@@ -18,6 +21,7 @@ constexpr int kExitOk = 0;
 constexpr int kExitRejected = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitOutput = 3;
+constexpr int kExitUnexpected = 4;
 
 int RunDump(const std::vector<std::string>& args);
 int RunGroups(const std::vector<std::string>& args);
@@ -36,9 +40,10 @@ int UsageError(const std::string& message);
 bool IsHelpOption(std::string_view arg);
 
 // Writes `text` whole to standard output, or to the file at `path` when
-// one is given (created or emptied first), and gives kExitOk. When the file
-// cannot be created, or writing or closing fails, the output failure with
-// its reason goes to stderr and it gives kExitOutput.
+// one is given (replacing it only once every byte is written), and gives
+// kExitOk. When the file cannot be created, or writing or closing fails,
+// the output failure with its reason goes to stderr and it gives
+// kExitOutput; a file that was at `path` is then as it was.
 int WriteOutput(std::string_view text, const std::optional<std::string>& path = std::nullopt);
 
 }  // namespace corvane::cli

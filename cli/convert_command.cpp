@@ -50,9 +50,14 @@ int RunConvert(const std::vector<std::string>& args) {
       std::cerr << message;
       return kExitUsage;
     }
-    if (WriteOmxFile(out, store, message)) return kExitOk;
+    SystemError error;
+    if (WriteOmxFile(out, store, message, &error)) return kExitOk;
+    if (error) {
+      std::cerr << texts::CannotWrite(out, error);
+      return kExitOutput;
+    }
     std::cerr << message;
-    return OmxAvailable() ? kExitOutput : kExitUsage;
+    return kExitUsage;
   }
   if (format == ODOutputFormat::Xlsx) {
     // A sheet per data set, named by it.

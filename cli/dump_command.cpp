@@ -33,6 +33,7 @@ int RunDump(const std::vector<std::string>& args) {
     return kExitUsage;
   }
   nlohmann::ordered_json out;
+  const TakenApartAtEnd outGoes(out);
   out["ok"] = outcome.Ok();
   out["message"] = outcome.Message;
   auto& dataSets = out["datasets"] = nlohmann::ordered_json::array();
@@ -41,6 +42,7 @@ int RunDump(const std::vector<std::string>& args) {
       return std::vector(all.begin() + start, all.begin() + start + count);
     };
     nlohmann::ordered_json j;
+    const TakenApartAtEnd goes(j);
     j["name"] = d.Name;
     j["row_count"] = d.RowCount;
     j["col_count"] = d.ColCount;

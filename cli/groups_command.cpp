@@ -28,6 +28,7 @@ int RunGroups(const std::vector<std::string>& args) {
     return kExitRejected;
   }
   nlohmann::ordered_json out;
+  const TakenApartAtEnd outGoes(out);
   out["ok"] = true;
   out["groups"] = table.GroupNames;
   out["zones"] = table.GroupZoneNames;

@@ -11,6 +11,20 @@ int WriteJson(const nlohmann::ordered_json& out) {
   return WriteOutput(out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
 }
 
+void TakeApart(nlohmann::ordered_json& value) noexcept {
+  // Each level's children first, then the level, whose children are then
+  // numbers, strings or empty: none of them allocates as it goes.
+  if (value.is_array()) {
+    auto& array = value.get_ref<nlohmann::ordered_json::array_t&>();
+    for (auto& child : array) TakeApart(child);
+    array.clear();
+  } else if (value.is_object()) {
+    auto& object = value.get_ref<nlohmann::ordered_json::object_t&>();
+    for (auto& [key, child] : object) TakeApart(child);
+    object.clear();
+  }
+}
+
 nlohmann::ordered_json NoticesJson(const std::vector<Notice>& notices) {
   auto out = nlohmann::ordered_json::array();
   for (const Notice& notice : notices) {

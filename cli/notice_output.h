@@ -21,6 +21,25 @@ nlohmann::ordered_json NoticesJson(const std::vector<Notice>& notices);
 // replaced, as WriteOutput does (and gives what it gives).
 int WriteJson(const nlohmann::ordered_json& out);
 
+// Frees the tree of `value` from the leaves up, without allocating, and
+// leaves it empty. The library frees a tree through a vector of its own,
+// which ends the program from a destructor when memory has run out; a tree
+// taken apart first leaves it nothing to allocate.
+void TakeApart(nlohmann::ordered_json& value) noexcept;
+
+// Takes a tree apart when it goes out of scope, on the way out of a
+// command that ends or unwinds (as it does when memory runs out).
+class TakenApartAtEnd {
+ public:
+  explicit TakenApartAtEnd(nlohmann::ordered_json& value) : value_(value) {}
+  ~TakenApartAtEnd() { TakeApart(value_); }
+  TakenApartAtEnd(const TakenApartAtEnd&) = delete;
+  TakenApartAtEnd& operator=(const TakenApartAtEnd&) = delete;
+
+ private:
+  nlohmann::ordered_json& value_;
+};
+
 // Each notice as 「注意: 」 and its line, on standard error.
 void PrintNotices(const std::vector<Notice>& notices);
 

@@ -1,7 +1,5 @@
 #include "texts.h"
 
-#include <cerrno>
-
 #include "core/platform/system_error.h"
 
 namespace corvane::cli::texts {
@@ -173,16 +171,18 @@ matrix --od OD_FILE [options]
 
 終了コード / Exit status:
   0  正常終了 / done
-  1  ファイルの内容に問題がある、集計の警告（標準エラーに表示）、または
-     --strict で読み込みの注意がある
+  1  ファイルの内容に問題がある、集計の警告（標準エラーに表示）、
+     --strict で読み込みの注意がある、またはメモリが足りない
      the file was rejected, the report gave a warning (on standard error),
-     or a notice with --strict
+     a notice with --strict, or memory ran out
   2  使い方の誤り、ファイルを開けない、または書き出す文字コードや形式で表せない
      名前や文字がある / usage error, unreadable file, or a name or character
      the chosen encoding or output format cannot hold
-  3  出力を書き込めない（標準出力または --output のファイル、理由を標準エラーに表示）
+  3  出力を書き込めない（標準出力または --output のファイル、理由を標準エラーに表示）。
+     書き出し先にあったファイルはそのまま残る
      the output could not be written (standard output or the --output file;
-     the reason is on standard error)
+     the reason is on standard error); a file already there is left as it was
+  4  予期しないエラー / an unexpected error
 )";
 }
 
@@ -256,28 +256,8 @@ std::string NotInTheList(std::string_view what, std::string_view name) {
   return std::string(what) + "「" + std::string(name) + "」は一覧にありません。 (Not in the list.)";
 }
 
-namespace {
-
-// The reasons only a write meets; the others are given as for a file that
-// cannot be opened.
-std::string WriteReason(int error) {
-  switch (error) {
-    case ENOSPC: return "書き込み先に空き領域がありません。";
-#ifdef EDQUOT  // POSIX only
-    case EDQUOT: return "ディスクの使用量の上限を超えました。";
-#endif
-    case EFBIG: return "ファイルが大きすぎます。";
-    case EIO: return "書き込み中に入出力エラーが起きました。";
-    case EBADF: return "書き込み先が開かれていません。";
-    case EPIPE: return "書き込み先が閉じられました。";
-    default: return SystemErrorText(error);
-  }
-}
-
-}  // namespace
-
-std::string CannotWrite(std::string_view output, int error) {
-  return "出力を書き込めません。\r\n" + std::string(output) + ": " + WriteReason(error) + "\r\n";
+std::string CannotWrite(std::string_view output, SystemError error) {
+  return "出力を書き込めません。\r\n" + std::string(output) + ": " + WriteErrorText(error) + "\r\n";
 }
 
 }  // namespace corvane::cli::texts

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/platform/system_error.h"
+
 namespace corvane::cli::texts {
 
 // The whole help text, in Japanese and English.
@@ -66,12 +68,15 @@ std::string NotInTheList(std::string_view what, std::string_view name);
 // Before each notice of a read on standard error.
 inline constexpr char kNoticePrefix[] = "注意: ";
 
+// An exception no command foresaw.
+inline constexpr char kUnexpectedError[] = "予期しないエラーが起きました。";
+
 // Standard output, where a message names the output.
 inline constexpr char kStandardOutput[] = "標準出力";
 
 // "出力を書き込めません。", then on the next line the output (a path, or
-// kStandardOutput) and the reason for `error` (an errno value), each line
-// ending in CR LF as the messages of reading do.
-std::string CannotWrite(std::string_view output, int error);
+// kStandardOutput) and the reason for `error`, each line ending in CR LF
+// as the messages of reading do.
+std::string CannotWrite(std::string_view output, SystemError error);
 
 }  // namespace corvane::cli::texts

@@ -1,11 +1,12 @@
 #include "report_saving.h"
 
 #include <QDir>
-#include <QSaveFile>
 #include <QStringList>
 
 #include <algorithm>
 #include <array>
+#include <new>
+#include <string>
 
 #include "platform.h"
 #include "window_texts.h"
@@ -48,17 +49,25 @@ bool SaveReportText(Platform& platform, QWidget* owner, const QString& text, con
   const size_t format = std::min(static_cast<size_t>(std::max(choice->FilterIndex, 0)), SaveFormats().size() - 1);
   const QString& path = choice->FullPath;
 
-  QByteArray bytes;
-  QString refusal;
-  if (!EncodeReport(text, format, bytes, refusal)) {
-    platform.ShowMessage(owner, MessageStyle::Warning, refusal);
-    return false;
+  // Encoding a large report, and the copies on the way, may run out of
+  // memory; the window says so and stays as it was.
+  QString failure;
+  try {
+    QByteArray bytes;
+    std::string message;
+    // A character the encoding cannot hold leaves its message in `failure`.
+    if (EncodeReport(text, format, bytes, failure) &&
+        !WriteBytesFile(path.toStdString(), std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())),
+                        message)) {
+      failure = QString::fromStdString(message);
+    }
+  } catch (const std::bad_alloc&) {
+    failure = QString::fromUtf8(window_texts::kSaveOutOfMemory);
+  } catch (...) {
+    failure = QString::fromUtf8(window_texts::kSaveFailedUnexpectedly);
   }
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-    platform.ShowMessage(owner, MessageStyle::Warning,
-                         QString::fromUtf8(window_texts::kCannotSave) + QStringLiteral("\r\n") + path + QStringLiteral("\r\n") +
-                             file.errorString());
+  if (!failure.isEmpty()) {
+    platform.ShowMessage(owner, MessageStyle::Warning, failure);
     return false;
   }
   return true;

@@ -33,10 +33,12 @@ std::span<const SaveFormat> SaveFormats();
 // naming the character, when the encoding cannot hold one.
 [[nodiscard]] bool EncodeReport(const QString& text, size_t format, QByteArray& bytes, QString& message);
 
-// Asks where to save, then writes `text` there in the format chosen. True
-// when the file has been written; false when the user cancelled or after a
-// warning that says why the file could not be written (nothing is written
-// when the text cannot be encoded).
+// Asks where to save, then writes `text` there in the format chosen, by
+// the one writer of every output: a file already there is replaced only
+// once the new one is whole. True when the file has been written; false
+// when the user cancelled or after a warning that says why the file could
+// not be written (nothing is written when the text cannot be encoded, and
+// running out of memory is told the same way).
 bool SaveReportText(Platform& platform, QWidget* owner, const QString& text, const QString& startFolder);
 
 }  // namespace corvane

@@ -54,7 +54,10 @@ void RunResponsively(QWidget* owner, const std::function<void()>& work, const st
   QEventLoop loop;
   std::atomic<bool> done{false};
   std::exception_ptr failure;
-  std::thread worker([&] {
+  // A jthread, so that the work is waited for on every way out, also when
+  // this side throws (the progress text, the box): the work uses what this
+  // frame holds.
+  std::jthread worker([&] {
     try {
       work();
     } catch (...) {

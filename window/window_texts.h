@@ -84,8 +84,10 @@ inline constexpr char kSaveDefaultName[] = "集計結果";
 inline constexpr char kSaveFormatCsvExcel[] = "CSV（Excel 用・UTF-8 BOM 付き） (*.csv)";
 inline constexpr char kSaveFormatCsvShiftJis[] = "CSV（Shift_JIS） (*.csv)";
 inline constexpr char kSaveFormatTab[] = "タブ区切りテキスト (*.txt)";
-// Then, on the next lines, the path and the system's reason.
-inline constexpr char kCannotSave[] = "ファイルに書き込めません。";
+// A save that ran out of memory or met an error nothing names (a file that
+// cannot be written is told by the core's message, with its path and reason).
+inline constexpr char kSaveOutOfMemory[] = "メモリが足りないため、保存できません。";
+inline constexpr char kSaveFailedUnexpectedly[] = "予期しないエラーのため、保存できません。";
 
 // The base of a comparison: its dialog, and the window's status while
 // one is set ("%1" the base data set, "%2" the other file's name).

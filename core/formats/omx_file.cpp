@@ -339,35 +339,24 @@ ReadResult ReadOmxFile(const std::string& path, ODStore& store) {
   }
 }
 
-bool WriteOmxFile(const std::string& path, const ODStore& store, std::string& message) {
-  // What an OMX file cannot hold is refused before the file is made.
-  if (!OmxCanHold(store, message)) return false;
-  const DataSetInfo* first = store.DataSets.empty() ? nullptr : &store.DataSets.front();
-  const size_t n = first != nullptr ? static_cast<size_t>(first->RowCount) : 0;
+namespace {
 
-  SilenceHdf5Errors();
-  const Handle file(H5Fcreate(path.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT), H5Fclose);
-  if (!file.ok()) {
-    // HDF5 keeps the system's reason to itself; ask the system the same.
-    // Appending creates a missing file and leaves an existing one as it is.
-    std::FILE* probe = platform::OpenCFile(path, "ab");
-    const int error = probe == nullptr ? errno : EIO;
-    if (probe != nullptr) std::fclose(probe);
-    message = CannotWriteMessage(path, SystemError::FromErrno(error));
-    return false;
-  }
+// Writes the OMX contents of `store` (`n` zones, names of at most
+// `longest` bytes) into the open `file`; false when HDF5 refuses a step.
+bool WriteOmxContents(hid_t file, const ODStore& store, size_t n, size_t longest) {
+  const DataSetInfo* first = store.DataSets.empty() ? nullptr : &store.DataSets.front();
   bool ok = true;
   {
     const Handle stringType(H5Tcopy(H5T_C_S1), H5Tclose);
     H5Tset_size(stringType.get(), 3);
     H5Tset_strpad(stringType.get(), H5T_STR_NULLPAD);
     const Handle scalar(H5Screate(H5S_SCALAR), H5Sclose);
-    const Handle version(H5Acreate2(file.get(), "OMX_VERSION", stringType.get(), scalar.get(), H5P_DEFAULT, H5P_DEFAULT),
+    const Handle version(H5Acreate2(file, "OMX_VERSION", stringType.get(), scalar.get(), H5P_DEFAULT, H5P_DEFAULT),
                          H5Aclose);
     ok = ok && H5Awrite(version.get(), stringType.get(), "0.2") >= 0;
     const hsize_t two = 2;
     const Handle pair(H5Screate_simple(1, &two, nullptr), H5Sclose);
-    const Handle shape(H5Acreate2(file.get(), "SHAPE", H5T_STD_I32LE, pair.get(), H5P_DEFAULT, H5P_DEFAULT), H5Aclose);
+    const Handle shape(H5Acreate2(file, "SHAPE", H5T_STD_I32LE, pair.get(), H5P_DEFAULT, H5P_DEFAULT), H5Aclose);
     const int32_t size[2] = {static_cast<int32_t>(n), static_cast<int32_t>(n)};
     ok = ok && H5Awrite(shape.get(), H5T_NATIVE_INT32, size) >= 0;
   }
@@ -375,7 +364,7 @@ bool WriteOmxFile(const std::string& path, const ODStore& store, std::string& me
     // Creation order is kept, so that a reader lists the matrices in store order.
     const Handle groupPlist(H5Pcreate(H5P_GROUP_CREATE), H5Pclose);
     H5Pset_link_creation_order(groupPlist.get(), H5P_CRT_ORDER_TRACKED | H5P_CRT_ORDER_INDEXED);
-    const Handle data(H5Gcreate2(file.get(), "data", H5P_DEFAULT, groupPlist.get(), H5P_DEFAULT), H5Gclose);
+    const Handle data(H5Gcreate2(file, "data", H5P_DEFAULT, groupPlist.get(), H5P_DEFAULT), H5Gclose);
     const hsize_t dims[2] = {n, n};
     const Handle space(H5Screate_simple(2, dims, nullptr), H5Sclose);
     std::vector<int32_t> cells(n * n);
@@ -392,11 +381,9 @@ bool WriteOmxFile(const std::string& path, const ODStore& store, std::string& me
       ok = ok && matrix.ok() && (n == 0 || H5Dwrite(matrix.get(), H5T_NATIVE_INT32, H5S_ALL, H5S_ALL, H5P_DEFAULT,
                                                     cells.data()) >= 0);
     }
-    const Handle lookup(H5Gcreate2(file.get(), "lookup", H5P_DEFAULT, groupPlist.get(), H5P_DEFAULT), H5Gclose);
+    const Handle lookup(H5Gcreate2(file, "lookup", H5P_DEFAULT, groupPlist.get(), H5P_DEFAULT), H5Gclose);
     if (first != nullptr) {
       // Fixed-length UTF-8 strings, padded with NUL, as numpy's byte strings.
-      size_t longest = 1;
-      for (size_t i = 0; i < n; ++i) longest = std::max(longest, store.RowNames[static_cast<size_t>(first->RowNameStart) + i].size());
       std::vector<char> bytes(longest * n, '\0');
       for (size_t i = 0; i < n; ++i) {
         const std::string& name = store.RowNames[static_cast<size_t>(first->RowNameStart) + i];
@@ -415,10 +402,53 @@ bool WriteOmxFile(const std::string& path, const ODStore& store, std::string& me
                                                    bytes.data()) >= 0);
     }
   }
-  if (!ok || H5Fflush(file.get(), H5F_SCOPE_GLOBAL) < 0) {
-    message = CannotWriteMessage(path, SystemError::FromErrno(EIO));
+  return ok;
+}
+
+}  // namespace
+
+bool WriteOmxFile(const std::string& path, const ODStore& store, std::string& message, SystemError* writeError) {
+  // What an OMX file cannot hold is refused before the file is made.
+  if (!OmxCanHold(store, message)) return false;
+  const DataSetInfo* first = store.DataSets.empty() ? nullptr : &store.DataSets.front();
+  const size_t n = first != nullptr ? static_cast<size_t>(first->RowCount) : 0;
+  SystemError error;
+  auto fail = [&](SystemError failure) {
+    error = failure;
+    message = CannotWriteMessage(path, error);
+    if (writeError != nullptr) *writeError = error;
     return false;
+  };
+
+  // HDF5 builds the file in memory and the one writer of every output puts
+  // its bytes in place. Written by HDF5 itself, a failed write (a full
+  // disk) would make its closing fail, and HDF5 then leaves the file's
+  // object open in a state that crashes the library's clean-up at exit.
+  const std::unique_ptr<platform::ReplacingFile> target = platform::ReplacingFile::Create(path, error);
+  if (target == nullptr) return fail(error);
+  SilenceHdf5Errors();
+  size_t longest = 1;
+  for (size_t i = 0; first != nullptr && i < n; ++i) {
+    longest = std::max(longest, store.RowNames[static_cast<size_t>(first->RowNameStart) + i].size());
   }
+  // Room for the whole file at once, so that the memory image never grows
+  // by copying: the matrices, the names and HDF5's own few kilobytes.
+  const size_t estimate = store.DataSets.size() * n * n * sizeof(int32_t) + longest * n + (size_t{1} << 16);
+  std::string image;
+  {
+    const Handle access(H5Pcreate(H5P_FILE_ACCESS), H5Pclose);
+    if (!access.ok() || H5Pset_fapl_core(access.get(), estimate, false) < 0) return fail(SystemError::FromErrno(ENOMEM));
+    const Handle file(H5Fcreate(path.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, access.get()), H5Fclose);
+    if (!file.ok()) return fail(SystemError::FromErrno(ENOMEM));
+    if (!WriteOmxContents(file.get(), store, n, longest) || H5Fflush(file.get(), H5F_SCOPE_GLOBAL) < 0) {
+      return fail(SystemError::FromErrno(ENOMEM));
+    }
+    const ssize_t size = H5Fget_file_image(file.get(), nullptr, 0);
+    if (size < 0) return fail(SystemError::FromErrno(ENOMEM));
+    image.resize(static_cast<size_t>(size));
+    if (H5Fget_file_image(file.get(), image.data(), image.size()) != size) return fail(SystemError::FromErrno(ENOMEM));
+  }
+  if (!target->Write(image, error) || !target->Commit(error)) return fail(error);
   return true;
 }
 

@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "core/platform/system_error.h"
 #include "core/store/od_store.h"
 #include "core/store/read_result.h"
 
@@ -33,7 +34,10 @@ bool OmxAvailable();
 // first data set as /lookup/zone_names, and the OMX_VERSION and SHAPE
 // attributes. A store OMX cannot hold (see OmxCanHold) is refused before
 // the file is made. Gives false with the message when the store cannot be
-// written so or the file cannot be made.
-[[nodiscard]] bool WriteOmxFile(const std::string& path, const ODStore& store, std::string& message);
+// written so or the file cannot be written; in the second case with
+// `*writeError` set too, when given. The file takes the place of one at
+// `path` only once it is whole (see platform::ReplacingFile).
+[[nodiscard]] bool WriteOmxFile(const std::string& path, const ODStore& store, std::string& message,
+                                SystemError* writeError = nullptr);
 
 }  // namespace corvane

@@ -13,7 +13,7 @@ ReadResult ReadOmxFile(const std::string&, ODStore& store) {
   return ReadResult{ReadStatus::Rejected, std::string(messages::kOmxUnavailable)};
 }
 
-bool WriteOmxFile(const std::string&, const ODStore&, std::string& message) {
+bool WriteOmxFile(const std::string&, const ODStore&, std::string& message, SystemError*) {
   message = messages::kOmxUnavailable;
   return false;
 }

@@ -146,6 +146,13 @@ inline constexpr std::string_view kOmxUnavailable =
 
 // Writing. A file that cannot be written: this line, then the path and the reason.
 inline constexpr std::string_view kCannotWrite = "ファイルに書き込めません。";
+// The reasons only a write meets; the others are those of a failed open.
+inline constexpr std::string_view kReasonDiskFull = "ディスクの空きが足りません。";
+inline constexpr std::string_view kReasonQuotaExceeded = "ディスクの使用量の上限を超えました。";
+inline constexpr std::string_view kReasonFileTooLarge = "ファイルが大きすぎます。";
+inline constexpr std::string_view kReasonWriteIoError = "書き込み中に入出力エラーが起きました。";
+inline constexpr std::string_view kReasonNotOpenForWriting = "書き込み先が開かれていません。";
+inline constexpr std::string_view kReasonOutputClosed = "書き込み先が閉じられました。";
 inline std::string CannotWrite(std::string_view path, std::string_view reason) {
   return WithPathAndReason(kCannotWrite, path, reason);
 }

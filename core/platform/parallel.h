@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <exception>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -62,6 +63,8 @@ void RunTasks(int threads, size_t count, Task task) {
       pool.emplace_back(work, w);
     } catch (const std::system_error&) {
       break;  // fewer threads do the same work
+    } catch (const std::bad_alloc&) {
+      break;  // the new thread's state did not fit: the same, and the started ones are still joined
     }
   }
   work(0);

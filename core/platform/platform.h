@@ -107,10 +107,45 @@ class Windows31JRunDecoder {
 
 // ---- Writing files ----
 
-// Creates the file at `path` (UTF-8), or empties it, and writes `bytes`
-// whole. Gives false with `error` set when it cannot be opened, written or
-// closed.
-[[nodiscard]] bool WriteWholeFile(const std::string& path, std::string_view bytes, SystemError& error);
+// A file written under a temporary name in its target's folder, which takes
+// the target's place only when every byte has been written, flushed to the
+// disk and closed: a write that fails at any point leaves the target as it
+// was, and the temporary file goes with the object. A target that exists
+// but is not a regular file (a device such as /dev/null, a FIFO) holds
+// nothing to keep and is written in place. A symbolic link is kept: the
+// file it points to is replaced. An existing target keeps its permissions.
+class ReplacingFile {
+ public:
+  // Makes the temporary file for the target at `path` (UTF-8); null with
+  // `error` set when it cannot (a folder as the target gives EISDIR).
+  static std::unique_ptr<ReplacingFile> Create(const std::string& path, SystemError& error);
+  ~ReplacingFile();
+  ReplacingFile(const ReplacingFile&) = delete;
+  ReplacingFile& operator=(const ReplacingFile&) = delete;
+
+  // Appends `bytes`; false with `error` set when the system refuses them.
+  [[nodiscard]] bool Write(std::string_view bytes, SystemError& error);
+
+  // Flushes and closes the file and puts it in the target's place; false
+  // with `error` set when any step fails, the target then as it was. Once.
+  [[nodiscard]] bool Commit(SystemError& error);
+
+ private:
+  ReplacingFile() = default;
+  intptr_t handle_ = -1;    // the open temporary file (or the target written in place)
+  std::string target_;      // the file to replace
+  std::string temporary_;   // empty when the target is written in place
+  bool targetExists_ = false;
+};
+
+// Writes `bytes` whole to `path` (UTF-8) through a ReplacingFile. Gives
+// false with `error` set when it cannot be made, written or put in place;
+// the file at `path` is then as it was. Write errors that mean a full disk
+// or a failed device come as ENOSPC and EIO on every system.
+[[nodiscard]] inline bool WriteWholeFile(const std::string& path, std::string_view bytes, SystemError& error) {
+  const std::unique_ptr<ReplacingFile> file = ReplacingFile::Create(path, error);
+  return file != nullptr && file->Write(bytes, error) && file->Commit(error);
+}
 
 // The NFKC form of UTF-8 text: full-width letters and digits become their
 // plain forms, U+3000 a space, compatibility characters their usual ones.

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <random>
 
 #include <fcntl.h>
 #include <iconv.h>
@@ -180,27 +183,97 @@ bool EncodeWindows31J(std::string_view utf8, std::string& out, std::string& unma
   return ok;
 }
 
-bool WriteWholeFile(const std::string& path, std::string_view bytes, SystemError& error) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    error = SystemError::FromErrno(errno);
-    return false;
+std::unique_ptr<ReplacingFile> ReplacingFile::Create(const std::string& path, SystemError& error) {
+  std::unique_ptr<ReplacingFile> file(new ReplacingFile());
+  file->target_ = path;
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+    // The link stays; what it points to is replaced. A dangling link is
+    // replaced itself.
+    if (char* resolved = ::realpath(path.c_str(), nullptr)) {
+      file->target_ = resolved;
+      std::free(resolved);
+    }
   }
+  if (::stat(file->target_.c_str(), &info) == 0) {
+    if (S_ISDIR(info.st_mode)) {
+      error = SystemError::FromErrno(EISDIR);
+      return nullptr;
+    }
+    if (!S_ISREG(info.st_mode)) {
+      const int fd = ::open(file->target_.c_str(), O_WRONLY | O_CLOEXEC);
+      if (fd < 0) {
+        error = SystemError::FromErrno(errno);
+        return nullptr;
+      }
+      file->handle_ = fd;
+      return file;
+    }
+    file->targetExists_ = true;
+  }
+  const size_t slash = file->target_.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string() : file->target_.substr(0, slash + 1);
+  std::random_device seed;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char name[40];
+    std::snprintf(name, sizeof name, ".corvane-%08x%08x.tmp", static_cast<unsigned>(seed()), static_cast<unsigned>(seed()));
+    const std::string temporary = folder + name;
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) {
+      error = SystemError::FromErrno(errno);
+      return nullptr;
+    }
+    file->handle_ = fd;
+    file->temporary_ = temporary;
+    // The replaced file's permissions stay; a new one gets the usual ones.
+    if (file->targetExists_) ::fchmod(fd, info.st_mode & 07777);
+    return file;
+  }
+  error = SystemError::FromErrno(EEXIST);
+  return nullptr;
+}
+
+ReplacingFile::~ReplacingFile() {
+  if (handle_ >= 0) ::close(static_cast<int>(handle_));
+  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+}
+
+bool ReplacingFile::Write(std::string_view bytes, SystemError& error) {
+  const int fd = static_cast<int>(handle_);
   size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      error = SystemError::FromErrno(errno);
-      ::close(fd);
+    if (n <= 0) {
+      error = SystemError::FromErrno(n < 0 ? errno : EIO);
       return false;
     }
     done += static_cast<size_t>(n);
   }
-  if (::close(fd) != 0) {
+  return true;
+}
+
+bool ReplacingFile::Commit(SystemError& error) {
+  const int fd = static_cast<int>(handle_);
+  handle_ = -1;
+  // A device or a FIFO written in place has nothing to flush to a disk.
+  const bool synced = temporary_.empty() || ::fsync(fd) == 0;
+  const int syncError = errno;
+  if (::close(fd) != 0 && synced) {
+    error = SystemError::FromErrno(errno == EINTR ? EIO : errno);
+    return false;
+  }
+  if (!synced) {
+    error = SystemError::FromErrno(syncError);
+    return false;
+  }
+  if (temporary_.empty()) return true;
+  if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
     error = SystemError::FromErrno(errno);
     return false;
   }
+  temporary_.clear();
   return true;
 }
 

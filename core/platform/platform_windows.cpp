@@ -24,7 +24,9 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <cstdio>
 #include <cwchar>
+#include <random>
 
 #include "core/messages/messages.h"
 #include "core/platform/parallel.h"
@@ -348,27 +350,130 @@ std::string NormalizeString(std::string_view text) {
   return std::string(text);
 }
 
-bool WriteWholeFile(const std::string& path, std::string_view bytes, SystemError& error) {
-  const HANDLE file = ::CreateFileW(Wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
-    error = SystemError::FromWindows(::GetLastError());
-    return false;
+namespace {
+
+// The write errors every system words alike: a full disk and a failed
+// device come as their errno values.
+SystemError WriteError(DWORD code) {
+  switch (code) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return SystemError::FromErrno(ENOSPC);
+    case ERROR_WRITE_FAULT:
+    case ERROR_CRC:
+    case ERROR_SECTOR_NOT_FOUND:
+    case ERROR_GEN_FAILURE:
+    case ERROR_IO_DEVICE: return SystemError::FromErrno(EIO);
+    default: return SystemError::FromWindows(code);
   }
+}
+
+}  // namespace
+
+std::unique_ptr<ReplacingFile> ReplacingFile::Create(const std::string& path, SystemError& error) {
+  std::unique_ptr<ReplacingFile> file(new ReplacingFile());
+  file->target_ = path;
+  const std::wstring wide = Wide(path);
+  // What stands at the path now: nothing, a folder, a file on a disk, or a
+  // device (NUL, a pipe), which is written in place.
+  const HANDLE existing = ::CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (existing != INVALID_HANDLE_VALUE) {
+    const DWORD type = ::GetFileType(existing);
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool folder = type == FILE_TYPE_DISK && ::GetFileInformationByHandle(existing, &info) &&
+                        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    ::CloseHandle(existing);
+    if (folder) {
+      error = SystemError::FromErrno(EISDIR);
+      return nullptr;
+    }
+    if (type != FILE_TYPE_DISK) {
+      const HANDLE device = ::CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+      if (device == INVALID_HANDLE_VALUE) {
+        error = SystemError::FromWindows(::GetLastError());
+        return nullptr;
+      }
+      file->handle_ = reinterpret_cast<intptr_t>(device);
+      return file;
+    }
+    file->targetExists_ = true;
+  }
+  const size_t slash = path.find_last_of("\\/");
+  std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  if (folder.empty() && path.size() >= 2 && path[1] == ':') folder = path.substr(0, 2);  // "C:name"
+  std::random_device seed;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char name[40];
+    std::snprintf(name, sizeof name, ".corvane-%08x%08x.tmp", static_cast<unsigned>(seed()), static_cast<unsigned>(seed()));
+    const std::string temporary = folder + name;
+    const HANDLE created = ::CreateFileW(Wide(temporary).c_str(), GENERIC_WRITE,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                         FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (created == INVALID_HANDLE_VALUE) {
+      const DWORD code = ::GetLastError();
+      if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS) continue;
+      const std::wstring wideTemporary = Wide(temporary);
+      error = code == ERROR_PATH_NOT_FOUND || code == ERROR_FILE_NOT_FOUND ? PathNotFound(wideTemporary, code)
+                                                                           : SystemError::FromWindows(code);
+      return nullptr;
+    }
+    file->handle_ = reinterpret_cast<intptr_t>(created);
+    file->temporary_ = temporary;
+    return file;
+  }
+  error = SystemError::FromErrno(EEXIST);
+  return nullptr;
+}
+
+ReplacingFile::~ReplacingFile() {
+  if (handle_ != -1) ::CloseHandle(HandleOf(handle_));
+  if (!temporary_.empty()) ::DeleteFileW(Wide(temporary_).c_str());
+}
+
+bool ReplacingFile::Write(std::string_view bytes, SystemError& error) {
   for (size_t done = 0; done < bytes.size();) {
     DWORD wrote = 0;
     const auto want = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, DWORD{1} << 30));
-    if (!::WriteFile(file, bytes.data() + done, want, &wrote, nullptr)) {
-      error = SystemError::FromWindows(::GetLastError());
-      ::CloseHandle(file);
+    if (!::WriteFile(HandleOf(handle_), bytes.data() + done, want, &wrote, nullptr)) {
+      error = WriteError(::GetLastError());
+      return false;
+    }
+    if (wrote == 0) {
+      error = SystemError::FromErrno(EIO);
       return false;
     }
     done += wrote;
   }
-  if (!::CloseHandle(file)) {
+  return true;
+}
+
+bool ReplacingFile::Commit(SystemError& error) {
+  const HANDLE file = HandleOf(handle_);
+  handle_ = -1;
+  // A device written in place has nothing to flush to a disk.
+  const bool flushed = temporary_.empty() || ::FlushFileBuffers(file);
+  const DWORD flushError = ::GetLastError();
+  if (!::CloseHandle(file) && flushed) {
+    error = WriteError(::GetLastError());
+    return false;
+  }
+  if (!flushed) {
+    error = WriteError(flushError);
+    return false;
+  }
+  if (temporary_.empty()) return true;
+  const std::wstring target = Wide(target_);
+  const std::wstring temporary = Wide(temporary_);
+  // ReplaceFileW keeps the replaced file's attributes and permissions; a
+  // target that is new (or went meanwhile) is simply moved into place.
+  if (!(targetExists_ && ::ReplaceFileW(target.c_str(), temporary.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
+                                        nullptr, nullptr)) &&
+      !::MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     error = SystemError::FromWindows(::GetLastError());
     return false;
   }
+  temporary_.clear();
   return true;
 }
 

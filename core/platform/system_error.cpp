@@ -35,6 +35,25 @@ std::string SystemErrorText(SystemError error) {
   return platform::SystemWording(error);
 }
 
+std::string WriteErrorText(SystemError error) {
+  if (error.Source == SystemError::Kind::Errno) {
+    std::string_view found;
+    switch (error.Code) {
+      case ENOSPC: found = messages::kReasonDiskFull; break;
+#ifdef EDQUOT  // POSIX only
+      case EDQUOT: found = messages::kReasonQuotaExceeded; break;
+#endif
+      case EFBIG: found = messages::kReasonFileTooLarge; break;
+      case EIO: found = messages::kReasonWriteIoError; break;
+      case EBADF: found = messages::kReasonNotOpenForWriting; break;
+      case EPIPE: found = messages::kReasonOutputClosed; break;
+      default: break;
+    }
+    if (!found.empty()) return std::string(found);
+  }
+  return SystemErrorText(error);
+}
+
 std::string SystemErrorText(int errnoValue) { return SystemErrorText(SystemError::FromErrno(errnoValue)); }
 
 }  // namespace corvane

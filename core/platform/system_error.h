@@ -37,6 +37,11 @@ std::string SystemErrorText(SystemError error);
 // The same for an errno value.
 std::string SystemErrorText(int errnoValue);
 
+// The reason for a failed write: a full disk, a device error and the other
+// errno values only writes meet by their own texts, anything else as
+// SystemErrorText gives it.
+std::string WriteErrorText(SystemError error);
+
 // The table part of SystemErrorText: true with `text` set when the errno
 // value is one of the common ones.
 bool CommonErrnoText(int errnoValue, std::string& text);

@@ -146,7 +146,7 @@ bool WriteBytesFile(const std::string& path, std::string_view bytes, std::string
 }
 
 std::string CannotWriteMessage(const std::string& path, SystemError error) {
-  return messages::CannotWrite(path, SystemErrorText(error));
+  return messages::CannotWrite(path, WriteErrorText(error));
 }
 
 }  // namespace corvane

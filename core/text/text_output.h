@@ -56,11 +56,12 @@ std::string TableText(std::string_view tabText, TableFormat format);
 [[nodiscard]] bool WriteOutputFile(const std::string& path, std::string_view text, OutputEncoding encoding,
                                    std::string& message);
 
-// Writes `bytes` to `path` as they are, replacing the file; false with the
-// message when the file cannot be written.
+// Writes `bytes` to `path` as they are, replacing the file only once they
+// are all written (see platform::ReplacingFile); false with the message
+// when the file cannot be written, the old one then as it was.
 [[nodiscard]] bool WriteBytesFile(const std::string& path, std::string_view bytes, std::string& message);
 
-// "ファイルに書き込めません。", then the path and the system's reason.
+// "ファイルに書き込めません。", then the path and the reason for the failed write.
 std::string CannotWriteMessage(const std::string& path, SystemError error);
 
 }  // namespace corvane

@@ -75,7 +75,7 @@ TEST(MatrixCliTest, OutputThatCannotBeWrittenExitsThree) {
 #endif
   const auto result = RunReportTool(Matrix({"--origin-zone", "A", "--dest-zone", "B"}), "/dev/full");
   EXPECT_EQ(result.exitCode, 3);
-  EXPECT_EQ(result.err, "出力を書き込めません。\r\n標準出力: 書き込み先に空き領域がありません。\r\n");
+  EXPECT_EQ(result.err, "出力を書き込めません。\r\n標準出力: ディスクの空きが足りません。\r\n");
 }
 
 TEST(MatrixCliTest, HelpDescribesIt) {

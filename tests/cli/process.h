@@ -8,11 +8,20 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+
+#include <csignal>
 #include <unistd.h>
 #endif
 
 namespace corvane::testing {
+
+// Limits set in the child before it starts; 0 is none.
+struct ChildLimits {
+  unsigned long long FileSize = 0;      // bytes a file may grow to; a write past it fails with EFBIG
+  unsigned long long AddressSpace = 0;  // bytes of address space
+};
 
 struct ProcessResult {
   int exitCode = -1;
@@ -24,12 +33,15 @@ struct ProcessResult {
 // Windows has no device that is always full, as /dev/full is; the tests of
 // a write that fails are skipped there.
 #define CORVANE_NO_FULL_DEVICE "Windows has no device that is always full"
+// Nor a limit on the size of the files a process writes.
+#define CORVANE_NO_CHILD_LIMITS "Windows sets no limit on a process's files or address space"
 
 // Runs CORVANE_REPORT_EXE with `args` (UTF-8). Both outputs go to
 // temporary files, which cannot fill up and stall the child as a pipe can.
 // With `stdoutPath` standard output goes to that file instead of being
 // collected.
-inline ProcessResult RunReportTool(const std::vector<std::string>& args, const char* stdoutPath = nullptr) {
+inline ProcessResult RunReportTool(const std::vector<std::string>& args, const char* stdoutPath = nullptr,
+                                   const ChildLimits& = {}) {
   auto wide = [](const std::string& text) {
     std::wstring out(text.size(), L'\0');
     const int n = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(),
@@ -112,8 +124,11 @@ inline std::string ReadAll(int fd) {
 // Runs CORVANE_REPORT_EXE with `args`. Standard error goes to a temporary
 // file so that neither pipe can fill up and stall the child. With
 // `stdoutPath` standard output goes to that file (such as /dev/full) instead
-// of being collected.
-inline ProcessResult RunReportTool(const std::vector<std::string>& args, const char* stdoutPath = nullptr) {
+// of being collected. With a file-size limit a write past it fails with
+// EFBIG (SIGXFSZ is ignored), as one on a disk that fills up does; it holds
+// for the child's stderr file too.
+inline ProcessResult RunReportTool(const std::vector<std::string>& args, const char* stdoutPath = nullptr,
+                                   const ChildLimits& limits = {}) {
   std::vector<std::string> all = {CORVANE_REPORT_EXE};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -129,6 +144,15 @@ inline ProcessResult RunReportTool(const std::vector<std::string>& args, const c
     ::dup2(stdoutPath != nullptr ? ::open(stdoutPath, O_WRONLY) : outPipe[1], 1);
     ::dup2(errFd, 2);
     ::close(outPipe[0]);
+    if (limits.FileSize > 0) {
+      ::signal(SIGXFSZ, SIG_IGN);  // kept across exec, as the limit is
+      const rlimit limit{static_cast<rlim_t>(limits.FileSize), static_cast<rlim_t>(limits.FileSize)};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    if (limits.AddressSpace > 0) {
+      const rlimit limit{static_cast<rlim_t>(limits.AddressSpace), static_cast<rlim_t>(limits.AddressSpace)};
+      ::setrlimit(RLIMIT_AS, &limit);
+    }
     ::execv(argv[0], argv.data());
     ::_exit(127);
   }

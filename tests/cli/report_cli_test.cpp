@@ -176,7 +176,7 @@ TEST(ReportCliTest, UsageErrorsExitTwo) {
 
 TEST(ReportCliTest, OutputThatCannotBeWrittenExitsThree) {
   const Args report = {"report", "--od", kOD, "--origin-zone", "A", "--dest-zone", "B"};
-  const std::string full = "書き込み先に空き領域がありません。\r\n";
+  const std::string full = "ディスクの空きが足りません。\r\n";
   struct Case {
     const char* name;
     Args args;

@@ -87,6 +87,22 @@ TEST(RunResponsively, TheWorksFailureReachesTheCaller) {
                std::runtime_error);
 }
 
+// When the window's side fails (here the progress text), the failure comes
+// back too, once the work has finished: it must never end the program.
+TEST(RunResponsively, TheWindowsFailureWaitsForTheWork) {
+  EnsureApplication();
+  std::atomic<bool> finished{false};
+  EXPECT_THROW(RunResponsively(
+                   nullptr,
+                   [&] {
+                     std::this_thread::sleep_for(kProgressDelay * 2);
+                     finished = true;
+                   },
+                   []() -> QString { throw std::runtime_error("no text"); }),
+               std::runtime_error);
+  EXPECT_TRUE(finished.load());
+}
+
 // The counted read is the reader's own file read, and counts every byte the
 // reader took, which is at least the whole file.
 TEST(ReadFileCounting, GivesTheReadersResultAndCountsItsBytes) {

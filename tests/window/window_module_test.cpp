@@ -16,6 +16,13 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/resource.h>
+
+#include <csignal>
+#endif
+
+#include "../memory_limit.h"
 #include "../unprivileged.h"
 #include "document_opener.h"
 #include "fake_platform.h"
@@ -269,6 +276,72 @@ TEST(SaveReportText, TheDialogAsksBeforeReplacingANameTypedWithoutSuffix) {
     }
   }
 }
+
+
+#ifndef CORVANE_NO_ADDRESS_LIMIT
+// In a child process: saves a report larger than the memory left, then a
+// small one; exits 0 when the first gave the memory warning and wrote
+// nothing, and the second was saved.
+[[noreturn]] void SaveUnderTightLimit(const QString& folder) {
+  const QString huge = QString(24 << 20, u'a') + QStringLiteral("\r\n");
+  FakePlatform platform;
+  platform.SaveAnswers.push_back(SaveChoice{folder + QStringLiteral("/huge.txt"), 2});
+  platform.SaveAnswers.push_back(SaveChoice{folder + QStringLiteral("/small.txt"), 2});
+  if (!memory_test::LimitAddressSpace(memory_test::AddressSpaceInUse() + (uint64_t{32} << 20))) ::_exit(3);
+  const bool hugeSaved = SaveReportText(platform, nullptr, huge, folder);
+  const bool warned = platform.Messages.size() == 1 && Utf8(platform.Messages[0].Text) == "メモリが足りないため、保存できません。";
+  const bool smallSaved = SaveReportText(platform, nullptr, QStringLiteral("a\t1\r\n"), folder);
+  ::_exit(!hugeSaved && warned && !QFile::exists(folder + QStringLiteral("/huge.txt")) && smallSaved ? 0 : 1);
+}
+#endif
+
+// A save that runs out of memory says so, and the next one works.
+TEST(SaveReportText, RunningOutOfMemoryWarnsAndTheWindowGoesOn) {
+#ifdef CORVANE_NO_ADDRESS_LIMIT
+  GTEST_SKIP() << CORVANE_NO_ADDRESS_LIMIT;
+#else
+  EnsureApplication();
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  EXPECT_EXIT(SaveUnderTightLimit(dir.path()), ::testing::ExitedWithCode(0), "");
+#endif
+}
+
+#ifndef _WIN32
+// A save onto a disk that fills up part way (a file-size limit, past which
+// a write fails as on a full disk) leaves the file that was there as it
+// was, with nothing beside it, and says why.
+TEST(SaveReportText, AFailedWriteKeepsTheOldFile) {
+  EnsureApplication();
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath(QStringLiteral("結果.txt"));
+  const QByteArray old = QString::fromUtf8("前の結果\r\n").toUtf8();
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(old);
+  }
+  FakePlatform platform;
+  platform.SaveAnswers.push_back(SaveChoice{path, 2});
+  rlimit before{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+  const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+  const rlimit limit{100, before.rlim_max};
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+  const bool saved = SaveReportText(platform, nullptr, QString(1000, u'a') + QStringLiteral("\r\n"), dir.path());
+  ::setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, handler);
+  EXPECT_FALSE(saved);
+  ASSERT_EQ(platform.Messages.size(), 1u);
+  EXPECT_EQ(Utf8(platform.Messages[0].Text), "ファイルに書き込めません。\r\n" + Utf8(path) + ": ファイルが大きすぎます。\r\n");
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), old);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList({QString::fromUtf8("結果.txt")}));
+}
+#endif
 
 TEST(LaunchFailureMessage, EveryCode) {
   const struct {
