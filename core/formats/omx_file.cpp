@@ -420,7 +420,8 @@ bool WriteOmxFile(const std::string& path, const ODStore& store, std::string& me
     return false;
   };
 
-  // HDF5 builds the file in memory and the one writer of every output puts
+  // HDF5 builds the file in memory (where its only failure is running out
+  // of it, told as std::bad_alloc) and the one writer of every output puts
   // its bytes in place. Written by HDF5 itself, a failed write (a full
   // disk) would make its closing fail, and HDF5 then leaves the file's
   // object open in a state that crashes the library's clean-up at exit.
@@ -437,16 +438,16 @@ bool WriteOmxFile(const std::string& path, const ODStore& store, std::string& me
   std::string image;
   {
     const Handle access(H5Pcreate(H5P_FILE_ACCESS), H5Pclose);
-    if (!access.ok() || H5Pset_fapl_core(access.get(), estimate, false) < 0) return fail(SystemError::FromErrno(ENOMEM));
+    if (!access.ok() || H5Pset_fapl_core(access.get(), estimate, false) < 0) throw std::bad_alloc();
     const Handle file(H5Fcreate(path.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, access.get()), H5Fclose);
-    if (!file.ok()) return fail(SystemError::FromErrno(ENOMEM));
+    if (!file.ok()) throw std::bad_alloc();
     if (!WriteOmxContents(file.get(), store, n, longest) || H5Fflush(file.get(), H5F_SCOPE_GLOBAL) < 0) {
-      return fail(SystemError::FromErrno(ENOMEM));
+      throw std::bad_alloc();
     }
     const ssize_t size = H5Fget_file_image(file.get(), nullptr, 0);
-    if (size < 0) return fail(SystemError::FromErrno(ENOMEM));
+    if (size < 0) throw std::bad_alloc();
     image.resize(static_cast<size_t>(size));
-    if (H5Fget_file_image(file.get(), image.data(), image.size()) != size) return fail(SystemError::FromErrno(ENOMEM));
+    if (H5Fget_file_image(file.get(), image.data(), image.size()) != size) throw std::bad_alloc();
   }
   if (!target->Write(image, error) || !target->Commit(error)) return fail(error);
   return true;

@@ -36,7 +36,8 @@ bool OmxAvailable();
 // the file is made. Gives false with the message when the store cannot be
 // written so or the file cannot be written; in the second case with
 // `*writeError` set too, when given. The file takes the place of one at
-// `path` only once it is whole (see platform::ReplacingFile).
+// `path` only once it is whole (see platform::ReplacingFile). Throws
+// std::bad_alloc when memory runs out while the file is made.
 [[nodiscard]] bool WriteOmxFile(const std::string& path, const ODStore& store, std::string& message,
                                 SystemError* writeError = nullptr);
 

@@ -277,7 +277,6 @@ TEST(SaveReportText, TheDialogAsksBeforeReplacingANameTypedWithoutSuffix) {
   }
 }
 
-
 #ifndef CORVANE_NO_ADDRESS_LIMIT
 // In a child process: saves a report larger than the memory left, then a
 // small one; exits 0 when the first gave the memory warning and wrote
