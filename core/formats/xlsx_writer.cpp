@@ -8,6 +8,8 @@
 #include <memory>
 
 #include "core/messages/messages.h"
+#include "core/platform/platform.h"
+#include "core/text/text_output.h"
 
 namespace corvane {
 namespace {
@@ -319,7 +321,16 @@ bool WriteXlsx(const std::vector<XlsxSheet>& sheets, const std::string& path, st
   lxw_workbook_options options{};
   options.constant_memory = LXW_TRUE;
   options.use_zip64 = LXW_TRUE;
-  std::unique_ptr<lxw_workbook, WorkbookCloser> workbook(workbook_new_opt(path.c_str(), &options));
+  // The workbook is written under a temporary name beside the target and
+  // takes its place only once it is whole; declared first, so that a
+  // workbook closed on a failure is closed before the temporary file goes.
+  SystemError error;
+  const std::unique_ptr<platform::ReplacingFile> target = platform::ReplacingFile::Create(path, error);
+  if (target == nullptr) {
+    message = CannotWriteMessage(path, error);
+    return false;
+  }
+  std::unique_ptr<lxw_workbook, WorkbookCloser> workbook(workbook_new_opt(target->WritingPath().c_str(), &options));
   if (!workbook) {
     message = FailureMessage(path, LXW_ERROR_CREATING_XLSX_FILE);
     return false;
@@ -342,6 +353,10 @@ bool WriteXlsx(const std::vector<XlsxSheet>& sheets, const std::string& path, st
   const lxw_error closed = workbook_close(workbook.release());
   if (Failed(closed)) {
     message = FailureMessage(path, closed);
+    return false;
+  }
+  if (!target->Commit(error)) {
+    message = CannotWriteMessage(path, error);
     return false;
   }
   return true;

@@ -123,6 +123,11 @@ class ReplacingFile {
   ReplacingFile(const ReplacingFile&) = delete;
   ReplacingFile& operator=(const ReplacingFile&) = delete;
 
+  // Where the bytes go until Commit: the temporary file (or the target
+  // written in place), for a library that writes a file by its name. What
+  // it writes there, whole, takes the target's place on Commit.
+  const std::string& WritingPath() const { return temporary_.empty() ? target_ : temporary_; }
+
   // Appends `bytes`; false with `error` set when the system refuses them.
   [[nodiscard]] bool Write(std::string_view bytes, SystemError& error);
 

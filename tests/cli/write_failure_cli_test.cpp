@@ -50,15 +50,21 @@ TEST(WriteFailureCliTest, AFailedWriteLeavesTheOldFileAsItWas) {
     return head;
   };
   const std::string out = folder + "/out";
+  const std::string tooLarge = "出力を書き込めません。\r\n" + out + ": ファイルが大きすぎます。\r\n";
   struct Case {
     const char* name;
     Args args;
+    std::string err;  // empty: the writing library's own words
   } cases[] = {
-      {"report --output", command({"report", "--od", in, "--output", out}, zones)},
-      {"matrix --output, CSV", command({"matrix", "--od", in, "--format", "csv", "--output", out}, zones)},
-      {"convert to an OD matrix file", {"convert", in, out, "--to", "csv"}},
+      {"report --output", command({"report", "--od", in, "--output", out}, zones), tooLarge},
+      {"matrix --output, CSV", command({"matrix", "--od", in, "--format", "csv", "--output", out}, zones), tooLarge},
+      {"convert to an OD matrix file", {"convert", in, out, "--to", "csv"}, tooLarge},
 #ifdef CORVANE_TEST_OMX
-      {"convert to OMX", {"convert", in, out, "--to", "omx"}},
+      {"convert to OMX", {"convert", in, out, "--to", "omx"}, tooLarge},
+#endif
+#ifdef CORVANE_TEST_XLSX
+      {"matrix --output, a workbook", command({"matrix", "--od", in, "--format", "xlsx", "--output", out}, zones), ""},
+      {"convert to a workbook", {"convert", in, out, "--to", "xlsx"}, ""},
 #endif
   };
   const std::string old = "前の結果\r\n";
@@ -68,7 +74,9 @@ TEST(WriteFailureCliTest, AFailedWriteLeavesTheOldFileAsItWas) {
     testing_support::WriteFileBytes(out, old);
     const auto failed = RunReportTool(c.args, nullptr, {.FileSize = kLimit});
     EXPECT_EQ(failed.exitCode, 3);
-    EXPECT_EQ(failed.err, "出力を書き込めません。\r\n" + out + ": ファイルが大きすぎます。\r\n");
+    if (!c.err.empty()) {
+      EXPECT_EQ(failed.err, c.err);
+    }
     EXPECT_EQ(testing_support::FileBytes(out), old);
     EXPECT_EQ(FileNames(folder), (std::set<std::string>{"in.csv", "out"}));
     // Without the limit the same command replaces the file.
