@@ -13,11 +13,12 @@ namespace corvane::cli {
 
 int RunCheck(const std::vector<std::string>& args) {
   ODInputChoice choice;
+  GroupReadOptions groupOptions;
   std::optional<std::string> odPath, groupPath;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& option = args[i];
     if (IsHelpOption(option)) return WriteOutput(texts::Help());
-    if (std::string error; TakeInputOption(args, i, choice, error)) {
+    if (std::string error; TakeInputOption(args, i, choice, error) || TakeGroupOption(args, i, groupOptions, error)) {
       if (!error.empty()) return UsageError(error);
       continue;
     }
@@ -36,7 +37,7 @@ int RunCheck(const std::vector<std::string>& args) {
   std::vector<Notice> notices = std::move(read.Notices);
   if (read.Ok() && groupPath) {
     GroupTable groups;
-    if (ReadResult groupRead = ReadGroupsForCommand(*groupPath, store, groups, notices); !groupRead.Ok()) {
+    if (ReadResult groupRead = ReadGroupsForCommand(*groupPath, groupOptions, store, groups, notices); !groupRead.Ok()) {
       read = std::move(groupRead);
     }
   }

@@ -6,19 +6,26 @@
 #include "commands.h"
 #include "core/formats/group_reader.h"
 #include "core/store/group_table.h"
+#include "input_options.h"
 #include "notice_output.h"
 #include "texts.h"
 
 namespace corvane::cli {
 
 int RunGroups(const std::vector<std::string>& args) {
-  // No option takes a value here, so a request for help stands anywhere.
-  for (const std::string& arg : args) {
-    if (IsHelpOption(arg)) return WriteOutput(texts::Help());
+  GroupReadOptions options;
+  std::vector<std::string> files;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (IsHelpOption(args[i])) return WriteOutput(texts::Help());
+    if (std::string error; TakeGroupOption(args, i, options, error)) {
+      if (!error.empty()) return UsageError(error);
+      continue;
+    }
+    files.push_back(args[i]);
   }
-  if (args.size() != 1) return UsageError(texts::kGroupsTakesOneFile);
+  if (files.size() != 1) return UsageError(texts::kGroupsTakesOneFile);
   GroupTable table;
-  const ReadResult outcome = ReadGroupDefFile(args[0], table);
+  const ReadResult outcome = ReadGroupDefFile(files[0], table, options);
   if (outcome.Status == ReadStatus::Unreadable) {
     std::cerr << outcome.Message;
     return kExitUsage;

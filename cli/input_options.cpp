@@ -25,6 +25,18 @@ bool TakeInputOption(const std::vector<std::string>& args, size_t& i, ODInputCho
   return true;
 }
 
+bool TakeGroupOption(const std::vector<std::string>& args, size_t& i, GroupReadOptions& options, std::string& error) {
+  const std::string& option = args[i];
+  if (option != "--group-layout") return false;
+  if (i + 1 >= args.size()) {
+    error = texts::MissingValue(option);
+    return true;
+  }
+  const std::string& value = args[++i];
+  if (!ParseGroupLayout(value, options.Layout)) error = texts::UnknownGroupLayout(value);
+  return true;
+}
+
 void PrintRejection(const ReadResult& read, const ODInputChoice& choice) {
   std::cerr << read.MessageWithDetails();
   if (read.LooksLikeLongTable && choice.Format != ODFormat::Long) std::cerr << texts::kReadAsLongTable;
@@ -45,9 +57,9 @@ int ReadODForCommand(const std::string& path, ODStore& store, const ODInputChoic
   return ReadODForCommand(path, store, choice, notices);
 }
 
-ReadResult ReadGroupsForCommand(const std::string& path, const ODStore& store, GroupTable& groups,
-                                std::vector<Notice>& notices) {
-  ReadResult read = ReadGroupDefFile(path, groups);
+ReadResult ReadGroupsForCommand(const std::string& path, const GroupReadOptions& options, const ODStore& store,
+                                GroupTable& groups, std::vector<Notice>& notices) {
+  ReadResult read = ReadGroupDefFile(path, groups, options);
   if (read.Ok()) {
     notices.insert(notices.end(), read.Notices.begin(), read.Notices.end());
     const std::vector<Notice> between = CheckGroupZones(store, groups);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/formats/group_reader.h"
 #include "core/formats/od_formats.h"
 #include "core/store/group_table.h"
 
@@ -14,6 +15,9 @@ namespace corvane::cli {
 // (moving i to the value) and gives true; `error` is then set when the
 // value is missing or unknown. Gives false for any other option.
 bool TakeInputOption(const std::vector<std::string>& args, size_t& i, ODInputChoice& choice, std::string& error);
+
+// The same for --group-layout.
+bool TakeGroupOption(const std::vector<std::string>& args, size_t& i, GroupReadOptions& options, std::string& error);
 
 // A rejected or unreadable read on stderr: its message, then an empty line
 // and its details, and how to read a file that looks like a long table.
@@ -28,7 +32,7 @@ int ReadODForCommand(const std::string& path, ODStore& store, const ODInputChoic
 // Reads the group file into `groups` and gives the read's result. When it
 // is accepted, its notices and what it and `store` say of each other are
 // added to `notices`.
-[[nodiscard]] ReadResult ReadGroupsForCommand(const std::string& path, const ODStore& store, GroupTable& groups,
-                                              std::vector<Notice>& notices);
+[[nodiscard]] ReadResult ReadGroupsForCommand(const std::string& path, const GroupReadOptions& options,
+                                              const ODStore& store, GroupTable& groups, std::vector<Notice>& notices);
 
 }  // namespace corvane::cli

@@ -53,6 +53,7 @@ struct ReportArgs {
   OutputChoice Output;
   ODInputChoice Input;
   std::vector<std::string> InputArgs;  // the reading options as given, for a workbook's notes
+  GroupReadOptions Groups;
 };
 
 // The options without a value; `Only` names the one command that has it.
@@ -95,7 +96,8 @@ std::string ParseArgs(const std::vector<std::string>& args, ReportArgs& parsed) 
       continue;
     }
     const size_t first = i;
-    if (std::string error; TakeInputOption(args, i, parsed.Input, error)) {
+    if (std::string error;
+        TakeInputOption(args, i, parsed.Input, error) || TakeGroupOption(args, i, parsed.Groups, error)) {
       if (!error.empty()) return error;
       parsed.InputArgs.insert(parsed.InputArgs.end(), args.begin() + static_cast<std::ptrdiff_t>(first),
                               args.begin() + static_cast<std::ptrdiff_t>(i + 1));
@@ -269,7 +271,7 @@ int RunReportCommand(const std::vector<std::string>& args, Command command) {
   request.ODFileLoaded = true;
   GroupTable groups;
   if (parsed.GroupPath) {
-    const ReadResult groupRead = ReadGroupsForCommand(*parsed.GroupPath, store, groups, notices);
+    const ReadResult groupRead = ReadGroupsForCommand(*parsed.GroupPath, parsed.Groups, store, groups, notices);
     if (!groupRead.Ok()) {
       std::cerr << groupRead.Message;
       return groupRead.Status == ReadStatus::Unreadable ? kExitUsage : kExitRejected;

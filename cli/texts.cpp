@@ -11,7 +11,7 @@ corvane-report — tabulates OD matrix files from the command line.
 使い方 / Usage:
   corvane-report dump OD_FILE [--od-format F] [--long-layout L]
   corvane-report check --od OD_FILE [--groups GROUP_FILE]
-  corvane-report groups GROUP_FILE
+  corvane-report groups GROUP_FILE [--group-layout G]
   corvane-report report --od OD_FILE [options]
   corvane-report matrix --od OD_FILE [options]
   corvane-report convert IN OUT [--od-format F] [--long-layout L]
@@ -78,6 +78,17 @@ groups GROUP_FILE
   位置を JSON で書きます。
   Reads a group definition file and prints its groups, zones and members
   as JSON.
+
+グループ定義ファイルの形 / Shapes of group files (groups, check, report, matrix):
+  --group-layout auto|table|mapping
+                           table: グループごとの列に所属の印（1、○ など）,
+                           mapping: 地区,グループ の 2 列で 1 行に地区とその
+                           グループ; auto（既定）: グループの列がひとつで、その
+                           セルがほとんど印でない文字なら mapping
+                           table: a column per group holding marks; mapping:
+                           one line per zone and its group; auto (default):
+                           mapping when the one group column holds, on most
+                           lines, text other than marks
 
 report --od OD_FILE [options]
   画面と同じ集計を行い、クリップボードに送るのと同じ表（TAB 区切り、CR LF 改行）
@@ -220,6 +231,11 @@ std::string UnknownFormat(std::string_view value) {
 std::string UnknownODFormat(std::string_view value) {
   return "--od-format は auto、matrix、long、omx のどれかです: " + std::string(value) +
          " (--od-format is auto, matrix, long or omx.)";
+}
+
+std::string UnknownGroupLayout(std::string_view value) {
+  return "--group-layout は auto、table、mapping のどれかです: " + std::string(value) +
+         " (--group-layout is auto, table or mapping.)";
 }
 
 std::string UnknownLongLayout(std::string_view value) {

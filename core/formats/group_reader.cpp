@@ -1,10 +1,14 @@
 #include "core/formats/group_reader.h"
 
+#include <algorithm>
 #include <new>
+#include <unordered_map>
 
 #include "core/formats/read_file.h"
+#include "core/formats/remade_input.h"
 #include "core/messages/messages.h"
 #include "core/notices/notices.h"
+#include "core/platform/platform.h"
 #include "core/text/line_reader.h"
 #include "core/text/split_fields.h"
 
@@ -13,55 +17,279 @@ namespace {
 
 void EmptyTable(GroupTable& table) { table = GroupTable(); }
 
-}  // namespace
+// The marks a table of memberships is kept with: one meaning "member", one
+// meaning "not a member".
+constexpr std::string_view kYesMarks[] = {"1", "１", "○", "◯", "●", "✓", "✔", "TRUE", "true", "有", "あり"};
+constexpr std::string_view kNoMarks[] = {"0", "０", "×", "✕", "-", "－", "ー", "FALSE", "false", "無", "なし"};
+// Other single marks of a membership, which a zone → group mapping does
+// not hold either.
+constexpr std::string_view kOtherMarks[] = {"x", "X", "ｘ", "Ｘ", "*", "＊", "〇", "◎", "レ"};
 
-ReadResult ReadGroupDefSource(const ByteSource& source, GroupTable& table) {
-  EmptyTable(table);
-  try {
-    const TextFormat format = DetectTextFormat(source);
-    LineReader reader(source, format);
-    std::vector<std::string_view> fields;
-    bool headerRead = false;
-    std::string_view line;
-    ReplacedTally replaced;
-    for (int64_t lineNumber = 1; reader.Next(line); ++lineNumber) {
-      replaced.Note(static_cast<int64_t>(reader.Replacements()) - replaced.Count, lineNumber);
-      // Only a line of zero length is skipped; a line of spaces or commas
-      // counts, as header or as a zone with an empty name.
-      if (line.empty()) continue;
-      const int32_t n = SplitFieldViews(line, fields);
-      if (!headerRead) {
-        // A header of fewer than two fields names no group.
-        const int32_t groupCount = n > 1 ? n - 1 : 0;
-        table.GroupNames.reserve(static_cast<size_t>(groupCount));
-        for (int32_t g = 0; g < groupCount; ++g) table.GroupNames.emplace_back(fields[static_cast<size_t>(g + 1)]);
-        table.MemberFlags.assign(static_cast<size_t>(groupCount), std::vector<bool>());
-        headerRead = true;
-        continue;
-      }
-      // Entry 0 exists even when the line gave no field: a zone with an
-      // empty name and no memberships.
-      table.GroupZoneNames.emplace_back(fields[0]);
-      // Only the fields the line has can make it a member. A group's flags
-      // grow when it gains a member and are filled up with false at the
-      // end, so a long header over short lines costs nothing per group and
-      // line.
-      const size_t zone = table.GroupZoneNames.size() - 1;
-      const int32_t given = n - 1 < table.GroupCount() ? n - 1 : table.GroupCount();
-      for (int32_t g = 0; g < given; ++g) {
-        if (fields[static_cast<size_t>(g + 1)].empty()) continue;
-        std::vector<bool>& flags = table.MemberFlags[static_cast<size_t>(g)];
-        flags.resize(zone + 1);
-        flags[zone] = true;
+template <size_t N>
+bool OneOf(std::string_view text, const std::string_view (&words)[N]) {
+  return std::find(std::begin(words), std::end(words), text) != std::end(words);
+}
+
+bool IsMark(std::string_view text) { return OneOf(text, kYesMarks) || OneOf(text, kNoMarks) || OneOf(text, kOtherMarks); }
+
+// A cell without the white space around it: spaces, tabs and full-width
+// spaces.
+std::string_view TrimCell(std::string_view text) {
+  for (;;) {
+    if (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
+      text.remove_prefix(1);
+    } else if (text.substr(0, 3) == "\u3000") {
+      text.remove_prefix(3);
+    } else if (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
+      text.remove_suffix(1);
+    } else if (text.size() >= 3 && text.substr(text.size() - 3) == "\u3000") {
+      text.remove_suffix(3);
+    } else {
+      return text;
+    }
+  }
+}
+
+// Whether a heading names a label column (the zones' names beside their
+// codes): 名称, 名前, name, label, or a heading ending in 名, 名称 or name
+// (地区名, ゾーン名称, zone name), after NFKC and ASCII case folding.
+bool IsLabelHeading(std::string_view heading) {
+  std::string folded = platform::NormalizeString(TrimCell(heading));
+  for (char& c : folded) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  const std::string_view h = folded;
+  auto endsWith = [&](std::string_view end) { return h.size() >= end.size() && h.substr(h.size() - end.size()) == end; };
+  return h == "名前" || h == "label" || endsWith("名") || endsWith("名称") || endsWith("name");
+}
+
+// The distinct membership cells of a table, as far as the marks rule
+// needs them: up to a few distinct texts with their counts, and the
+// "no" marks among them however many texts there are.
+struct MarkTally {
+  static constexpr size_t kKept = 8;
+  std::vector<std::pair<std::string, int64_t>> Texts;  // in order of first appearance
+  bool More = false;                                    // more distinct texts than kKept
+  std::vector<std::pair<std::string, int64_t>> NoMarks;
+
+  static void Add(std::vector<std::pair<std::string, int64_t>>& into, std::string_view text, size_t limit, bool* more) {
+    for (auto& entry : into) {
+      if (entry.first == text) {
+        ++entry.second;
+        return;
       }
     }
-    for (std::vector<bool>& flags : table.MemberFlags) flags.resize(table.GroupZoneNames.size());
+    if (into.size() < limit) {
+      into.emplace_back(std::string(text), 1);
+    } else if (more != nullptr) {
+      *more = true;
+    }
+  }
+  void Note(std::string_view cell) {
+    const std::string_view text = TrimCell(cell);
+    Add(Texts, text, kKept, &More);
+    if (OneOf(text, kNoMarks)) Add(NoMarks, text, std::size(kNoMarks), nullptr);
+  }
+  // The "no" mark that is not a membership: the one of exactly two marks,
+  // one "yes" and one "no".
+  std::optional<std::string> NotMember() const {
+    if (More || Texts.size() != 2) return std::nullopt;
+    for (size_t k = 0; k < 2; ++k) {
+      if (OneOf(Texts[k].first, kNoMarks) && OneOf(Texts[1 - k].first, kYesMarks)) return Texts[k].first;
+    }
+    return std::nullopt;
+  }
+};
+
+// The lines that count, decoded, and where the replaced bytes stood.
+struct GroupLines {
+  std::vector<std::string> Lines;
+  ReplacedTally Replaced;
+};
+
+GroupLines ReadLines(const ByteSource& source) {
+  GroupLines read;
+  const TextFormat format = DetectTextFormat(source);
+  LineReader reader(source, format);
+  std::string_view line;
+  for (int64_t lineNumber = 1; reader.Next(line); ++lineNumber) {
+    read.Replaced.Note(static_cast<int64_t>(reader.Replacements()) - read.Replaced.Count, lineNumber);
+    // Only a line of zero length is skipped; a line of spaces or commas
+    // counts, as header or as a zone with an empty name.
+    if (!line.empty()) read.Lines.emplace_back(line);
+  }
+  return read;
+}
+
+// "「A」「B」「C」ほか 4 列" for the notice that names the group columns.
+std::string GroupsNamed(const std::vector<std::string>& names) {
+  constexpr size_t kShown = 5;
+  std::string text;
+  for (size_t g = 0; g < names.size() && g < kShown; ++g) text += messages::InBrackets(names[g]);
+  if (names.size() > kShown) text += "ほか " + std::to_string(names.size() - kShown) + " 列";
+  return text;
+}
+
+// Member lines as a zone → group mapping: the distinct texts of the group
+// column, in order of first appearance, are the groups, and the zones of
+// the first column (each once) their members.
+void ReadMapping(const std::vector<std::string>& lines, size_t column, GroupTable& table) {
+  std::vector<std::string_view> fields;
+  std::unordered_map<std::string, size_t> groups, zones;
+  std::vector<std::vector<size_t>> members;
+  for (size_t k = 1; k < lines.size(); ++k) {
+    const int32_t n = SplitFieldViews(lines[k], fields);
+    const std::string zoneName(fields[0]);
+    auto [zone, newZone] = zones.emplace(zoneName, table.GroupZoneNames.size());
+    if (newZone) table.GroupZoneNames.push_back(zoneName);
+    if (static_cast<size_t>(n) <= column || fields[column].empty()) continue;
+    const std::string groupName(fields[column]);
+    auto [group, newGroup] = groups.emplace(groupName, table.GroupNames.size());
+    if (newGroup) {
+      table.GroupNames.push_back(groupName);
+      members.emplace_back();
+    }
+    members[group->second].push_back(zone->second);
+  }
+  table.MemberFlags.assign(table.GroupNames.size(), std::vector<bool>(table.GroupZoneNames.size(), false));
+  for (size_t g = 0; g < members.size(); ++g) {
+    for (size_t z : members[g]) table.MemberFlags[g][z] = true;
+  }
+}
+
+// Member lines as a table: `columns` are the fields read as groups, and a
+// non-empty field makes its zone a member, except `notMember`.
+void ReadTable(const std::vector<std::string>& lines, const std::vector<size_t>& columns,
+               const std::optional<std::string>& notMember, GroupTable& table) {
+  std::vector<std::string_view> fields;
+  table.MemberFlags.assign(columns.size(), std::vector<bool>());
+  for (size_t k = 1; k < lines.size(); ++k) {
+    const int32_t n = SplitFieldViews(lines[k], fields);
+    // Entry 0 exists even when the line gave no field: a zone with an
+    // empty name and no memberships.
+    table.GroupZoneNames.emplace_back(fields[0]);
+    // Only the fields the line has can make it a member. A group's flags
+    // grow when it gains a member and are filled up with false at the
+    // end, so a long header over short lines costs nothing per group and
+    // line.
+    const size_t zone = table.GroupZoneNames.size() - 1;
+    for (size_t g = 0; g < columns.size() && columns[g] < static_cast<size_t>(n); ++g) {
+      const std::string_view cell = fields[columns[g]];
+      if (cell.empty() || (notMember && TrimCell(cell) == *notMember)) continue;
+      std::vector<bool>& flags = table.MemberFlags[g];
+      flags.resize(zone + 1);
+      flags[zone] = true;
+    }
+  }
+  for (std::vector<bool>& flags : table.MemberFlags) flags.resize(table.GroupZoneNames.size());
+}
+
+}  // namespace
+
+bool ParseGroupLayout(std::string_view name, GroupLayout& layout) {
+  if (name == "auto") {
+    layout = GroupLayout::Auto;
+  } else if (name == "table") {
+    layout = GroupLayout::Table;
+  } else if (name == "mapping") {
+    layout = GroupLayout::Mapping;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+ReadResult ReadGroupDefSource(const ByteSource& source, GroupTable& table, const GroupReadOptions& options) {
+  EmptyTable(table);
+  try {
+    if (std::optional<ReadResult> remade = ReadRemade(source, TabInput::ToCommas, [&](const ByteSource& text) {
+          return ReadGroupDefSource(text, table, options);
+        })) {
+      return *remade;
+    }
+    GroupLines read = ReadLines(source);
     if (source.ReadError()) {
       EmptyTable(table);
       return ReadResult{ReadStatus::Unreadable, std::string()};
     }
     ReadResult result{ReadStatus::Accepted, std::string()};
-    replaced.AppendNotice(NoticeFile::Groups, result.Notices);
+    read.Replaced.AppendNotice(NoticeFile::Groups, result.Notices);
+    if (read.Lines.empty()) return result;
+
+    // The header: field 0 stands above the zones; a label column beside
+    // them (名称, 地区名) is no group.
+    std::vector<std::string_view> fields;
+    const int32_t n = SplitFieldViews(read.Lines[0], fields);
+    std::vector<size_t> columns;
+    std::optional<std::string> label;
+    for (int32_t k = 1; k < n; ++k) {
+      if (k == 1 && IsLabelHeading(fields[1])) {
+        label = std::string(fields[1]);
+        continue;
+      }
+      columns.push_back(static_cast<size_t>(k));
+    }
+    std::vector<std::string> headings;
+    for (size_t k : columns) headings.emplace_back(fields[k]);
+
+    // What the membership cells hold.
+    MarkTally marks;
+    int64_t filled = 0, notMarks = 0;  // of the only group column
+    for (size_t k = 1; k < read.Lines.size(); ++k) {
+      const int32_t m = SplitFieldViews(read.Lines[k], fields);
+      for (size_t g = 0; g < columns.size() && columns[g] < static_cast<size_t>(m); ++g) {
+        const std::string_view cell = fields[columns[g]];
+        if (cell.empty()) continue;
+        marks.Note(cell);
+        if (columns.size() == 1) {
+          // A cell of white space alone is a membership, no group's name.
+          const std::string_view text = TrimCell(cell);
+          ++filled;
+          if (!text.empty() && !IsMark(text)) ++notMarks;
+        }
+      }
+    }
+    GroupLayout layout = options.Layout;
+    if (layout == GroupLayout::Auto) {
+      // One group column whose cells are, on most lines, texts other than marks.
+      layout = columns.size() == 1 && notMarks * 2 > filled ? GroupLayout::Mapping : GroupLayout::Table;
+    }
+    if (layout == GroupLayout::Mapping && !columns.empty()) {
+      ReadMapping(read.Lines, columns.front(), table);
+    } else {
+      table.GroupNames = headings;
+      const std::optional<std::string> notMember = marks.NotMember();
+      ReadTable(read.Lines, columns, notMember, table);
+      if (notMember) {
+        Notice& notice = result.Notices.emplace_back();
+        notice.Kind = NoticeKind::GroupMarks;
+        notice.File = NoticeFile::Groups;
+        notice.Text = *notMember;
+        notice.Member = false;
+        for (const auto& [text, count] : marks.Texts) {
+          if (text == *notMember) notice.Count = count;
+        }
+      } else {
+        for (const auto& [text, count] : marks.NoMarks) {
+          Notice& notice = result.Notices.emplace_back();
+          notice.Kind = NoticeKind::GroupMarks;
+          notice.File = NoticeFile::Groups;
+          notice.Text = text;
+          notice.Count = count;
+          notice.Member = true;
+        }
+      }
+    }
+    if (label) {
+      Notice& notice = result.Notices.emplace_back();
+      notice.Kind = NoticeKind::GroupColumns;
+      notice.File = NoticeFile::Groups;
+      notice.Column = *label;
+      notice.Text = GroupsNamed(layout == GroupLayout::Mapping ? std::vector<std::string>(headings.begin(), headings.begin() + (headings.empty() ? 0 : 1)) : headings);
+    }
+    for (int32_t g = 0; g < table.GroupCount(); ++g) {
+      if (FilledThroughout(table, g)) AppendGroupEverything(table, g, result.Notices);
+    }
     return result;
   } catch (const std::bad_alloc&) {
     EmptyTable(table);
@@ -69,9 +297,9 @@ ReadResult ReadGroupDefSource(const ByteSource& source, GroupTable& table) {
   }
 }
 
-ReadResult ReadGroupDefFile(const std::string& path, GroupTable& table) {
-  return ReadFromFile(path, table, [](const ByteSource& source, GroupTable& target) {
-    return ReadGroupDefSource(source, target);
+ReadResult ReadGroupDefFile(const std::string& path, GroupTable& table, const GroupReadOptions& options) {
+  return ReadFromFile(path, table, [&](const ByteSource& source, GroupTable& target) {
+    return ReadGroupDefSource(source, target, options);
   });
 }
 

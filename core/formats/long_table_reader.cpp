@@ -9,6 +9,7 @@
 #include <new>
 
 #include "core/formats/read_file.h"
+#include "core/formats/remade_input.h"
 #include "core/messages/messages.h"
 #include "core/notices/notices.h"
 #include "core/platform/parallel.h"
@@ -401,6 +402,12 @@ bool ParseLongLayout(std::string_view name, LongLayout& layout) {
 ReadResult ReadLongTableSource(const ByteSource& source, ODStore& store, LongLayout layout, const ReadOptions& options) {
   store = ODStore();
   try {
+    // UTF-16 is decoded first; TABs the reader tells from commas itself.
+    if (std::optional<ReadResult> remade = ReadRemade(source, TabInput::Keep, [&](const ByteSource& text) {
+          return ReadLongTableSource(text, store, layout, options);
+        })) {
+      return *remade;
+    }
     const int threads = ReadThreadCount(options);
     const TextFormat format = DetectTextFormat(source, threads);
     Shape shape;

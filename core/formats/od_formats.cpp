@@ -7,6 +7,7 @@
 #include "core/formats/omx_file.h"
 #include "core/formats/read_file.h"
 #include "core/messages/messages.h"
+#include "core/notices/notices.h"
 #include "core/text/text_output.h"
 
 namespace corvane {
@@ -62,8 +63,10 @@ bool OmxCanHold(const ODStore& store, std::string& message) {
   return true;
 }
 
-ReadResult ReadODSourceAs(const ByteSource& source, const std::string& path, ODStore& store, const ODInputChoice& choice,
-                          const ReadOptions& options) {
+namespace {
+
+ReadResult ReadInShape(const ByteSource& source, const std::string& path, ODStore& store, const ODInputChoice& choice,
+                       const ReadOptions& options) {
   ODFormat format = choice.Format;
   if (format == ODFormat::Auto) format = HasHdf5Signature(source) ? ODFormat::Omx : ODFormat::Matrix;
   switch (format) {
@@ -76,6 +79,16 @@ ReadResult ReadODSourceAs(const ByteSource& source, const std::string& path, ODS
       break;
   }
   return ReadODSource(source, store, options);
+}
+
+}  // namespace
+
+ReadResult ReadODSourceAs(const ByteSource& source, const std::string& path, ODStore& store, const ODInputChoice& choice,
+                          const ReadOptions& options) {
+  ReadResult result = ReadInShape(source, path, store, choice, options);
+  // What the zones say as a whole, whatever the shape they came in.
+  if (result.Ok()) AppendZoneNotices(store, result.Notices);
+  return result;
 }
 
 ReadResult ReadODInput(const std::string& path, ODStore& store, const ODInputChoice& choice, const ReadOptions& options) {

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/formats/read_file.h"
+#include "core/formats/remade_input.h"
 #include "core/messages/messages.h"
 #include "core/notices/notices.h"
 #include "core/notices/read_details.h"
@@ -368,6 +369,13 @@ std::vector<Notice> CollectNotices(FilePlan& file, const ODStore& store, TextEnc
     const DataSetPlan& plan = file.DataSets[d];
     const CellTally& tally = tallies[d];
     const DataSetInfo& info = plan.Info;  // its name has moved into the store; the starts stay
+    if (info.HasIntraColumn && !IsOwnZoneHeading(plan.IntraHeading)) {
+      Notice& notice = notices.emplace_back();
+      notice.Kind = NoticeKind::IntraHeading;
+      notice.DataSet = store.DataSets[d].Name;
+      notice.Column = plan.IntraHeading;
+      notice.Text = plan.IntraHeading;
+    }
     AppendTallyNotices(tally, store.DataSets[d].Name, [&](const CellTally::Place& place) {
       NoticePlace p;
       p.Row = store.RowNames[static_cast<size_t>(info.RowNameStart + place.Row)];
@@ -404,6 +412,11 @@ int ReadThreadCount(const ReadOptions& options) {
 ReadResult ReadODSource(const ByteSource& source, ODStore& store, const ReadOptions& options) {
   EmptyStore(store);
   try {
+    if (std::optional<ReadResult> remade = ReadRemade(source, TabInput::ToCommas, [&](const ByteSource& text) {
+          return ReadODSource(text, store, options);
+        })) {
+      return *remade;
+    }
     const int threads = ReadThreadCount(options);
     const TextFormat format = DetectTextFormat(source, threads);
 
@@ -470,7 +483,7 @@ ReadResult ReadODSource(const ByteSource& source, ODStore& store, const ReadOpti
     }
     result.Status = ReadStatus::Rejected;
     const ShapeHints hints = LookAtShape(source, format, store);
-    result.Details = hints.Utf16 ? hints.Lines : DescribeMatrixProblems(store) + hints.Lines;
+    result.Details = DescribeMatrixProblems(store) + hints.Lines;
     result.LooksLikeLongTable = hints.LongTable;
     return result;
   } catch (const std::bad_alloc&) {

@@ -369,9 +369,6 @@ inline std::string DetailNamesDiffer(std::string_view dataSet, int32_t position,
          InBrackets(col) + "\r\n";
 }
 // Hints from the file's shape.
-inline constexpr std::string_view kHintUtf16 = "UTF-16 のテキストです。CSV（UTF-8 または Shift_JIS）で保存し直してください。\r\n";
-inline constexpr std::string_view kHintTabSeparated =
-    "タブ区切りのテキストのようです。カンマ区切りの CSV で保存し直してください。\r\n";
 inline constexpr std::string_view kHintEmptyCorner = "先頭のセル（データセット名）が空です。\r\n";
 inline constexpr std::string_view kHintLongTable = "縦持ち（発地,着地,値）の表のようです。縦持ちの表として読み込めます。\r\n";
 

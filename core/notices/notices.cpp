@@ -128,6 +128,65 @@ std::string LooseForm(std::string_view name) {
   return out;
 }
 
+// Whether NFKC leaves the name as it is for certain, without asking the
+// system: ASCII, hiragana, katakana (without the few compatibility forms)
+// and the unified ideographs, which cover most zone names and keep the
+// check off the read's time.
+bool SurelyNfkc(std::string_view name) {
+  for (size_t i = 0; i < name.size();) {
+    size_t length = 1;
+    const char32_t c = CodePointAt(name, i, length);
+    const bool stable = (c < 0x80 && length == 1) || (c >= 0x3041 && c <= 0x3096) || (c >= 0x30A1 && c <= 0x30FA) ||
+                        (c >= 0x30FC && c <= 0x30FE) || (c >= 0x4E00 && c <= 0x9FFF);
+    if (!stable) return false;
+    i += length;
+  }
+  return true;
+}
+
+bool AllDigits(std::string_view s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The form in which near-duplicate zones are equal: NFKC, trimmed, a
+// trailing ".0" after digits dropped, and the leading zeros of an
+// all-digit text.
+std::string NearForm(std::string_view name) {
+  std::string form = SurelyNfkc(name) ? std::string(name) : platform::NormalizeString(name);
+  form = std::string(TrimBlank(form));
+  if (form.size() > 2 && form.compare(form.size() - 2, 2, ".0") == 0 && AllDigits(std::string_view(form).substr(0, form.size() - 2))) {
+    form.resize(form.size() - 2);
+  }
+  if (AllDigits(form)) {
+    const size_t zeros = std::min(form.find_first_not_of('0'), form.size() - 1);
+    form.erase(0, zeros);
+  }
+  return form;
+}
+
+// A zone name made of a code with something around it: ":0241", " 0241 ",
+// "13101_千代田区". A code alone ("0241") is no such name.
+bool IsCodeForm(std::string_view name) {
+  size_t i = 0;
+  bool around = false;
+  while (i < name.size() && (name[i] == ' ' || name[i] == '\t' || name[i] == ':' || name[i] == '#' || name[i] == '\'')) {
+    ++i;
+    around = true;
+  }
+  const size_t digits = i;
+  while (i < name.size() && name[i] >= '0' && name[i] <= '9') ++i;
+  if (i == digits) return false;
+  size_t end = name.size();
+  while (end > i && (name[end - 1] == ' ' || name[end - 1] == '\t')) {
+    --end;
+    around = true;
+  }
+  if (i == end) return around;
+  // A separator, then the name.
+  const char c = name[i];
+  return (c == '_' || c == ' ' || c == ':' || c == '-') && i + 1 < end;
+}
+
 // The first cell of a cells' notice, and whether there are more.
 std::string FirstCell(const Notice& notice) {
   if (notice.Places.empty()) return {};
@@ -411,6 +470,69 @@ void AppendNameNotices(const ODStore& store, size_t dataSet, std::vector<Notice>
   for (uint32_t id : twice) named(NoticeKind::DuplicateZone, names.Names()[id]).Count = counts[id];
 }
 
+bool IsOwnZoneHeading(std::string_view heading) {
+  std::string form = LooseForm(heading);
+  for (char& c : form) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  static constexpr std::string_view kWords[] = {"自地区", "自ゾーン", "自区", "自市", "自町", "自地域", "内々", "内内", "域内",
+                                                "対角", "ゾーン内", "地区内", "intra", "diagonal", "within", "own"};
+  return std::any_of(std::begin(kWords), std::end(kWords),
+                     [&](std::string_view word) { return form.find(word) != std::string::npos; });
+}
+
+void AppendZoneNotices(const ODStore& store, std::vector<Notice>& notices) {
+  // Every distinct zone once, in file order; data sets over the same
+  // zones as the one before are passed over whole.
+  std::vector<std::string_view> zones;
+  std::unordered_set<std::string_view> seen;
+  const DataSetInfo* before = nullptr;
+  auto add = [&](const std::string& name) {
+    if (seen.insert(name).second) zones.push_back(name);
+  };
+  for (const DataSetInfo& d : store.DataSets) {
+    const auto rows = store.RowNames.begin() + d.RowNameStart;
+    if (before != nullptr && before->RowCount == d.RowCount &&
+        std::equal(rows, rows + d.RowCount, store.RowNames.begin() + before->RowNameStart)) {
+      continue;
+    }
+    before = &d;
+    for (int32_t r = 0; r < d.RowCount; ++r) add(rows[r]);
+    for (int32_t c = 0; c < d.ColCount; ++c) add(store.ColNames[static_cast<size_t>(d.ColNameStart + c)]);
+  }
+  if (zones.empty()) return;
+  if (std::all_of(zones.begin(), zones.end(), IsCodeForm)) {
+    Notice& notice = notices.emplace_back();
+    notice.Kind = NoticeKind::CodePrefix;
+    notice.Text = std::string(zones.front());
+    notice.Count = static_cast<int64_t>(zones.size());
+  }
+  std::unordered_map<std::string, std::string_view> forms;
+  std::unordered_set<std::string> told;
+  for (std::string_view zone : zones) {
+    std::string form = NearForm(zone);
+    auto [it, added] = forms.emplace(form, zone);
+    if (added || !told.insert(form).second) continue;
+    Notice& notice = notices.emplace_back();
+    notice.Kind = NoticeKind::NearDuplicateZone;
+    notice.Text = std::string(it->second);
+    notice.Suggestion = std::string(zone);
+  }
+}
+
+bool FilledThroughout(const GroupTable& groups, int32_t g) {
+  if (groups.GroupCount() < 2 || groups.GroupZoneCount() < 2) return false;
+  const std::vector<bool>& flags = groups.MemberFlags[static_cast<size_t>(g)];
+  return std::find(flags.begin(), flags.end(), false) == flags.end();
+}
+
+void AppendGroupEverything(const GroupTable& groups, int32_t g, std::vector<Notice>& notices) {
+  Notice& notice = notices.emplace_back();
+  notice.Kind = NoticeKind::GroupEverything;
+  notice.File = NoticeFile::Groups;
+  notice.Group = groups.GroupNames[static_cast<size_t>(g)];
+}
+
 std::vector<Notice> CheckGroupZones(const ODStore& store, const GroupTable& groups) {
   std::vector<Notice> notices;
   std::unordered_set<std::string_view> zones;
@@ -422,7 +544,7 @@ std::vector<Notice> CheckGroupZones(const ODStore& store, const GroupTable& grou
   // member is first missing.
   std::vector<std::string_view> ordered;
   std::vector<std::u32string> points;
-  std::unordered_map<std::string, std::string_view> loose;
+  std::unordered_map<std::string, std::string_view> loose, near;
   auto suggest = [&](const std::string& member) -> std::optional<std::string> {
     if (ordered.empty()) {
       std::unordered_set<std::string_view> taken;
@@ -431,11 +553,13 @@ std::vector<Notice> CheckGroupZones(const ODStore& store, const GroupTable& grou
         ordered.push_back(name);
         points.push_back(CodePoints(name));
         loose.emplace(LooseForm(name), name);  // keeps the first of equal forms
+        near.emplace(NearForm(name), name);
       };
       for (const std::string& name : store.RowNames) add(name);
       for (const std::string& name : store.ColNames) add(name);
     }
     if (auto it = loose.find(LooseForm(member)); it != loose.end()) return std::string(it->second);
+    if (auto it = near.find(NearForm(member)); it != near.end()) return std::string(it->second);
     const std::u32string target = CodePoints(member);
     std::optional<size_t> only;
     for (size_t k = 0; k < ordered.size(); ++k) {
@@ -456,21 +580,23 @@ std::vector<Notice> CheckGroupZones(const ODStore& store, const GroupTable& grou
   for (int32_t g = 0; g < groups.GroupCount(); ++g) {
     const std::vector<bool>& flags = groups.MemberFlags[static_cast<size_t>(g)];
     std::vector<size_t> missing;
-    bool any = false;
+    std::unordered_set<std::string_view> held;  // the OD zones among the members
     for (auto it = std::find(flags.begin(), flags.end(), true); it != flags.end(); it = std::find(it + 1, flags.end(), true)) {
       const auto z = static_cast<size_t>(it - flags.begin());
       if (present[z]) {
-        any = true;
+        held.insert(groups.GroupZoneNames[z]);
       } else {
         missing.push_back(z);
       }
     }
     const std::string& group = groups.GroupNames[static_cast<size_t>(g)];
-    if (!any) {
+    if (held.empty()) {
       Notice& notice = notices.emplace_back();
       notice.Kind = NoticeKind::GroupNoZone;
       notice.File = NoticeFile::Groups;
       notice.Group = group;
+    } else if (zones.size() >= 2 && held.size() == zones.size() && !FilledThroughout(groups, g)) {
+      AppendGroupEverything(groups, g, notices);
     }
     for (size_t z : missing) {
       const std::string& member = groups.GroupZoneNames[z];

@@ -129,10 +129,34 @@ std::string RoundingSumText(int64_t nanos);
 // lines. For an accepted store only (rows equal columns).
 void AppendNameNotices(const ODStore& store, size_t dataSet, std::vector<Notice>& notices);
 
+// Whether the heading of a matrix file's own-zone column says what it is
+// (自地区内, 自ゾーン内, 内々, 域内, 対角, intra, intrazonal, diagonal,
+// within, …), after NFKC, without white space and in any case.
+bool IsOwnZoneHeading(std::string_view heading);
+
+// The notices about a store's zones as a whole, after an accepted read of
+// any shape, appended: a code-prefix notice when every zone is a code with
+// something around it (:0241, " 0241 ", 13101_千代田区), and a
+// near-duplicate-zone notice for each two zones that become equal after
+// NFKC, trimming, dropping a trailing .0 and the leading zeros of an
+// all-digit text (01101 and 1101, 13101 and 13101.0).
+void AppendZoneNotices(const ODStore& store, std::vector<Notice>& notices);
+
+// Whether group g of a group file with two groups or more holds every zone
+// of the file (of two or more): a column filled throughout beside others,
+// seldom what was meant (a 0 read as a membership). A file of one group
+// that lists its members alone is no such case.
+bool FilledThroughout(const GroupTable& groups, int32_t g);
+
+// Appends the group-everything notice of group g.
+void AppendGroupEverything(const GroupTable& groups, int32_t g, std::vector<Notice>& notices);
+
 // Whenever both files are loaded: every group member that no data set of
 // the OD file has (with a suggestion where one OD zone is that name spelt
-// otherwise), and every group none of whose members is an OD zone. In
-// group order; a group's own notice comes before those of its members.
+// otherwise), every group none of whose members is an OD zone, and every
+// group that holds every OD zone (of two or more) unless the group file
+// alone said so (FilledThroughout). In group order; a group's own notices
+// come before those of its members.
 std::vector<Notice> CheckGroupZones(const ODStore& store, const GroupTable& groups);
 
 }  // namespace corvane

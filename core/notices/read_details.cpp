@@ -112,22 +112,15 @@ std::string DescribeMatrixProblems(const ODStore& store) {
 
 ShapeHints LookAtShape(const ByteSource& source, const TextFormat& format, const ODStore& store) {
   ShapeHints hints;
-  unsigned char head[2] = {0, 0};
-  if (source.ReadAt(0, reinterpret_cast<char*>(head), 2) == 2 &&
-      ((head[0] == 0xFF && head[1] == 0xFE) || (head[0] == 0xFE && head[1] == 0xFF))) {
-    hints.Utf16 = true;
-    hints.Lines = messages::kHintUtf16;
-    return hints;
-  }
+  // UTF-16 and TAB-separated files are remade before they are read, so
+  // neither needs a hint.
   LineReader reader(source, format);
   std::vector<std::string_view> fields;
   std::string_view line;
   while (reader.Next(line)) {
     const int32_t n = SplitFieldViews(line, fields);
     if (IsBlankLine(n, fields)) continue;
-    if (line.find('\t') != std::string_view::npos && line.find(',') == std::string_view::npos) {
-      hints.Lines += messages::kHintTabSeparated;
-    } else if (fields[0].empty()) {
+    if (fields[0].empty()) {
       hints.Lines += messages::kHintEmptyCorner;
     }
     break;

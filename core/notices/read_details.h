@@ -22,7 +22,6 @@ std::string DescribeMatrixProblems(const ODStore& store);
 struct ShapeHints {
   std::string Lines;        // hint lines, each ending in CR LF
   bool LongTable = false;   // the file looks like a long table (origin, destination, value)
-  bool Utf16 = false;       // UTF-16 bytes: names read from them mean nothing
 };
 
 // Looks at the start of the file for the shapes that explain a failed read.

@@ -69,6 +69,25 @@ class Utf8Validator {
   unsigned char low_ = 0x80, high_ = 0xBF;
 };
 
+// Appends the UTF-8 form of the code point `c` (at most U+10FFFF).
+inline void AppendUtf8(char32_t c, std::string& out) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
 // Replaces `out` with `bytes` in which every maximal invalid UTF-8
 // sequence has become U+FFFD; gives how many did.
 size_t RepairUtf8(std::string_view bytes, std::string& out);

@@ -250,5 +250,21 @@ TEST(GroupsCliTest, PrintsTheTableAsJson) {
   EXPECT_EQ(RunReportTool({"groups"}).exitCode, 2);
 }
 
+TEST(GroupsCliTest, GroupLayoutChoosesHowTheLinesAreRead) {
+  // Three group columns: a table whatever auto would say; as a mapping the
+  // first group column's texts are the groups.
+  const auto mapping = RunReportTool({"groups", "--group-layout", "mapping", kGroups});
+  EXPECT_EQ(mapping.exitCode, 0) << mapping.err;
+  EXPECT_EQ(mapping.out, R"({"ok":true,"groups":["1"],"zones":["A","B","C"],"members":[[0,1]]})"
+                         "\n");
+  EXPECT_EQ(RunReportTool({"groups", kGroups, "--group-layout", "table"}).out,
+            RunReportTool({"groups", kGroups}).out);
+  const auto unknown = RunReportTool({"groups", "--group-layout", "list", kGroups});
+  EXPECT_EQ(unknown.exitCode, 2);
+  EXPECT_NE(unknown.err.find("--group-layout は auto、table、mapping のどれかです: list"), std::string::npos) << unknown.err;
+  EXPECT_EQ(RunReportTool({"check", "--od", kData + "/report_od_example.csv", "--groups", kGroups, "--group-layout"}).exitCode,
+            2);
+}
+
 }  // namespace
 }  // namespace corvane

@@ -69,9 +69,10 @@ inline const NoticeCase kNotices[] = {
       "グループ「西部」の「中央区［全角空白］」は OD行列ファイルのどのデータセットにもありません（「中央区」のことでしょうか）",
       "グループ「西部」の「ABC」は OD行列ファイルのどのデータセットにもありません（「ＡＢＣ」のことでしょうか）",
       "グループ「西部」の「Z3」は OD行列ファイルのどのデータセットにもありません"}},
-    {"group-no-zone: a group from another file, and a group without members",
+    {"group-no-zone: a group from another file, and a group without members; the group filled throughout",
      "A,Z1\r\nZ1,0\r\n", "地区,北部,南部,\r\nZ1,,1\r\nY9,1,1\r\n",
-     {"グループ「北部」の地区は、どれも OD行列ファイルにありません",
+     {"グループ「南部」にすべての地区が入っています",
+      "グループ「北部」の地区は、どれも OD行列ファイルにありません",
       "グループ「北部」の「Y9」は OD行列ファイルのどのデータセットにもありません",
       "グループ「南部」の「Y9」は OD行列ファイルのどのデータセットにもありません",
       "グループ「」の地区は、どれも OD行列ファイルにありません"}},
@@ -85,12 +86,6 @@ struct FailureCase {
   bool longTable;
 };
 
-inline std::string Utf16le(const std::string& ascii) {
-  std::string out = "\xFF\xFE";
-  for (char c : ascii) out += std::string{c, '\0'};
-  return out;
-}
-
 inline const FailureCase kFailures[] = {
     {"counts differ: both counts and the names on one side only",
      "P,Z1,Z2\r\nZ1,0,1\r\nZ2,1,0\r\nZ3,1,1\r\n",
@@ -98,12 +93,6 @@ inline const FailureCase kFailures[] = {
     {"names out of step: the first position and the invisible difference",
      "Q,港区,Z2\r\n港区　,0,1\r\nZ2,1,0\r\n",
      "「Q」: 1 番目の地区名が違います。縦「港区［全角空白］」、横「港区」\r\n", false},
-    // The names read from UTF-16 bytes mean nothing: the hint alone.
-    {"UTF-16 hint", Utf16le("A,Z1\r\nZ1,0\r\n"),
-     "UTF-16 のテキストです。CSV（UTF-8 または Shift_JIS）で保存し直してください。\r\n", false},
-    {"TAB-separated hint", "A\tZ1\tZ2\r\nZ1\t0\t1\r\nZ2\t1\t0\r\n",
-     "「A\tZ1\tZ2」: 縦 2 地区、横 0 地区。縦だけにある地区: 「Z1［タブ］0［タブ］1」、「Z2［タブ］1［タブ］0」。横だけにある地区: なし\r\n"
-     "タブ区切りのテキストのようです。カンマ区切りの CSV で保存し直してください。\r\n", false},
     {"empty corner cell hint", ",Z1,Z2\r\nZ1,0,1\r\nZ2,1,0\r\n",
      "「Z1」: 縦 1 地区、横 2 地区。縦だけにある地区: 「Z2」。横だけにある地区: 「0」、「1」\r\n"
      "「Z1」: 1 番目の地区名が違います。縦「Z2」、横「0」\r\n"
