@@ -1,44 +1,45 @@
 #include "desktop_open.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QFile>
+#include <QEventLoop>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryFile>
-#include <QThread>
+#include <QTimer>
 
 namespace corvane {
 
 std::optional<bool> OpenWithXdgOpen(const QString& path) {
   const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
   if (opener.isEmpty()) return std::nullopt;
-  // xdg-open's exit code is the verdict; a detached shell writes it to a
-  // file, since the program may end before xdg-open does.
-  QTemporaryFile status;
-  if (!status.open()) return std::nullopt;
-  status.close();
-  // The shell clears the verdict away itself a little later, read or not.
-  const QString script =
-      QStringLiteral("\"$0\" \"$1\" >/dev/null 2>&1; echo $? > \"$2.done\"; sleep 5; rm -f \"$2.done\"");
-  if (!QProcess::startDetached(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script, opener, path, status.fileName()})) {
-    return std::nullopt;
+  // xdg-open's exit code is the verdict. Its streams are not this
+  // program's, so that neither it nor what it starts holds them open.
+  auto* process = new QProcess(QCoreApplication::instance());
+  process->setProgram(opener);
+  process->setArguments({path});
+  process->setStandardInputFile(QProcess::nullDevice());
+  process->setStandardOutputFile(QProcess::nullDevice());
+  process->setStandardErrorFile(QProcess::nullDevice());
+  QEventLoop loop;
+  QObject::connect(process, &QProcess::finished, &loop, &QEventLoop::quit);
+  QObject::connect(process, &QProcess::errorOccurred, &loop, [&loop](QProcess::ProcessError error) {
+    if (error == QProcess::FailedToStart) loop.quit();
+  });
+  QTimer timeout;
+  timeout.setSingleShot(true);
+  QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
+  timeout.start(kOpenerWaitMs);
+  process->start();
+  if (process->state() != QProcess::NotRunning) loop.exec(QEventLoop::ExcludeUserInputEvents);
+  if (process->state() == QProcess::NotRunning) {
+    const bool started = process->error() != QProcess::FailedToStart;
+    const bool opened = process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+    delete process;
+    if (!started) return std::nullopt;
+    return opened;
   }
-  QFile done(status.fileName() + QStringLiteral(".done"));
-  const QDeadlineTimer deadline(kOpenerWaitMs);
-  while (!deadline.hasExpired()) {
-    if (done.exists() && done.open(QIODevice::ReadOnly)) {
-      const QByteArray code = done.readAll().trimmed();
-      done.close();
-      if (!code.isEmpty()) {
-        done.remove();
-        return code == "0";
-      }
-    }
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
-    QThread::msleep(20);
-  }
-  // Still at work: a program is starting in the foreground of xdg-open.
+  // Still at work: a program is starting in the foreground of xdg-open. It
+  // is left to finish; what it started outlives this program either way.
+  QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
   return true;
 }
 

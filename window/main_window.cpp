@@ -101,7 +101,9 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  if (!lastReport_.isEmpty()) platform_.KeepClipboard(lastReport_);
+  if (!lastReport_.isEmpty() && !platform_.KeepClipboard(lastReport_)) {
+    platform_.ShowMessage(this, MessageStyle::Warning, QString::fromUtf8(window_texts::kClipboardNotKept));
+  }
   QMainWindow::closeEvent(event);
 }
 

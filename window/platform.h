@@ -73,8 +73,9 @@ class Platform {
   // Called as the program ends with `text`, the last report it put on the
   // clipboard: where the desktop would lose the text with the program, it
   // is kept pasteable all the same (unless something else has been put on
-  // the clipboard since).
-  virtual void KeepClipboard(const QString& text) = 0;
+  // the clipboard since). False when it cannot be: the text goes with the
+  // program.
+  [[nodiscard]] virtual bool KeepClipboard(const QString& text) = 0;
 
   // The busy pointer for the whole program, and the default one again.
   virtual void SetBusyCursor() = 0;

@@ -191,10 +191,10 @@ void QtPlatform::SetClipboardText(const QString& text) {
   clipboard->setText(text);
 }
 
-void QtPlatform::KeepClipboard(const QString& text) {
+bool QtPlatform::KeepClipboard(const QString& text) {
   const QClipboard* clipboard = QGuiApplication::clipboard();
-  if (!clipboard->ownsClipboard() || clipboard->text() != text || DesktopKeepsClipboard()) return;
-  (void)StartClipboardKeeper(text);
+  if (!clipboard->ownsClipboard() || clipboard->text() != text || DesktopKeepsClipboard()) return true;
+  return StartClipboardKeeper(text).has_value();
 }
 
 void QtPlatform::SetBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }

@@ -32,7 +32,7 @@ class QtPlatform final : public Platform {
                                            const QString& details, const QString& actionCaption) override;
   [[nodiscard]] bool OpenWithDesktop(const QString& path) override;
   void SetClipboardText(const QString& text) override;
-  void KeepClipboard(const QString& text) override;
+  [[nodiscard]] bool KeepClipboard(const QString& text) override;
   void SetBusyCursor() override;
   void RestoreCursor() override;
   void RunResponsively(QWidget* owner, const std::function<void()>& work,

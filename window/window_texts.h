@@ -18,6 +18,13 @@ inline constexpr char kListsOutOfMemory[] = "メモリが足りないため、�
 // A read that ended in an error the readers do not name themselves.
 inline constexpr char kReadFailedUnexpectedly[] = "予期しないエラーのため、ファイルを読み込めません。";
 inline constexpr char kShowResult[] = "結果を表示";
+// At the end, when the last report could not be kept on the clipboard.
+inline constexpr char kClipboardNotKept[] =
+    "クリップボードの集計結果を終了後も残す準備ができませんでした。終了すると、集計結果はクリップボードから消えます。";
+// `corvane --keep-clipboard` given a file the program did not make for it.
+inline constexpr char kKeeperRefused[] =
+    "--keep-clipboard は Corvane が終了時に自分で使うオプションです。"
+    "このファイルは Corvane がそのために作ったものではないため、使いません（削除もしていません）。";
 inline constexpr char kHelpDocumentName[] = "Corvaneの解説.txt";
 inline constexpr char kAbout[] =
     "Corvane バージョン %1\n"

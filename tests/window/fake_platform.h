@@ -82,6 +82,7 @@ class FakePlatform final : public Platform {
   std::function<void()> AfterWork;
   QString Clipboard;
   std::vector<QString> Kept;  // texts handed over to stay after the end
+  bool KeepSucceeds = true;
   bool ClipboardOutOfMemory = false;  // SetClipboardText runs out of memory
   std::vector<QString> Events;  // "busy", "restore", "message", "clipboard"
   int BusyDepth = 0;
@@ -136,7 +137,10 @@ class FakePlatform final : public Platform {
     Clipboard = text;
     Events.push_back(QStringLiteral("clipboard"));
   }
-  void KeepClipboard(const QString& text) override { Kept.push_back(text); }
+  bool KeepClipboard(const QString& text) override {
+    Kept.push_back(text);
+    return KeepSucceeds;
+  }
   void SetBusyCursor() override {
     ++BusyDepth;
     Events.push_back(QStringLiteral("busy"));

@@ -200,6 +200,21 @@ TEST_F(MainWindowTest, SaveAndLastResultWaitForTheFirstReport) {
   EXPECT_TRUE(Find<QAction>("actLastResult")->isEnabled());
 }
 
+// At the end the last report is handed over to stay; when it cannot stay,
+// the user is told so before the window goes.
+TEST_F(MainWindowTest, EndSaysWhenTheReportCannotStay) {
+  MakeReport();
+  platform_.Messages.clear();
+  platform_.KeepSucceeds = false;
+  window_->close();
+  EXPECT_FALSE(window_->isVisible());
+  EXPECT_EQ(platform_.Kept, std::vector<QString>{window_->LastReport()});
+  ASSERT_EQ(platform_.Messages.size(), 1u);
+  EXPECT_EQ(platform_.Messages[0].Style, MessageStyle::Warning);
+  EXPECT_EQ(Utf8(platform_.Messages[0].Text),
+            "クリップボードの集計結果を終了後も残す準備ができませんでした。終了すると、集計結果はクリップボードから消えます。");
+}
+
 // Every table of the view as rows of what it shows: the corner and the
 // column headings first, then each row's heading and cells.
 using Rows = std::vector<std::vector<std::string>>;
