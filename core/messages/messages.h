@@ -384,4 +384,30 @@ inline constexpr std::string_view kXlsxUnavailable = "この版の Corvane は E
 // The reason libxlsxwriter gives, in its own words, after the path.
 inline constexpr std::string_view kReasonXlsx = "ブックを書き出せませんでした";
 
+// ---- Recipes (集計条件ファイル) ----
+
+inline std::string LineAndColumn(int64_t line, int64_t column) {
+  return std::to_string(line) + " 行目 " + std::to_string(column) + " 文字目";
+}
+inline std::string RecipeNotJson(std::string_view path, std::string_view where) {
+  return "集計条件ファイルを読めません。JSON の書き方に誤りがあります（" + std::string(where) + "）。\r\n" +
+         std::string(path) + "\r\n";
+}
+// `where`: the JSON path of what is wrong ("tables[1].method"), or empty.
+inline std::string RecipeNotARecipe(std::string_view path, std::string_view where, std::string_view what) {
+  std::string line = "集計条件ファイルを読めません。";
+  if (!where.empty()) line += InBrackets(where) + ": ";
+  return line + std::string(what) + "\r\n" + std::string(path) + "\r\n";
+}
+inline constexpr std::string_view kRecipeMissing = "ありません。";
+inline constexpr std::string_view kRecipeNotText = "文字列ではありません。";
+inline constexpr std::string_view kRecipeNotTextList = "文字列の配列ではありません。";
+inline constexpr std::string_view kRecipeNotNumberList = "値の番号（0 から 9）の配列ではありません。";
+inline constexpr std::string_view kRecipeNotFlag = "true か false ではありません。";
+inline constexpr std::string_view kRecipeNotObject = "オブジェクトではありません。";
+inline constexpr std::string_view kRecipeUnknownKey = "知らない項目です。";
+inline constexpr std::string_view kRecipeUnknownMethod = "od、inout、matrix のどれでもありません。";
+inline constexpr std::string_view kRecipeUnknownVersion = "この版の Corvane が読める集計条件ファイル（版 1）ではありません。";
+inline constexpr std::string_view kRecipeNoTable = "表がひとつもありません。";
+
 }  // namespace corvane::messages
