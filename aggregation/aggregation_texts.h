@@ -94,5 +94,6 @@ inline constexpr char kNoteOn[] = "する";
 inline constexpr char kNoteOff[] = "しない";
 inline constexpr char kNoteNone[] = "なし";
 inline constexpr char kNoteSeparator[] = "、";
+inline std::string TableNumber(size_t n) { return "表 " + std::to_string(n); }
 
 }  // namespace corvane::aggregation_texts

@@ -130,20 +130,11 @@ FileFacts DescribeInputFile(const std::string& path, bool text) {
   return facts;
 }
 
-std::string WorkbookNotesText(const ODStore& store, const ReportRequest& request, const WorkbookRecord& record) {
+namespace {
+
+// 備考's rows of one report's selection.
+std::string SelectionRows(const ODStore& store, const ReportRequest& request) {
   std::string text;
-  AppendRow(text, texts::kNoteProgram, record.Program);
-  AppendRow(text, texts::kNoteDate, record.Date);
-  for (const InputFileRecord& file : record.Files) {
-    const FileFacts facts = DescribeInputFile(file.Path, file.Text);
-    AppendRow(text, file.Role, file.Path);
-    AppendRow(text, texts::kNoteShape, file.Shape);
-    if (!facts.Encoding.empty()) AppendRow(text, texts::kNoteEncoding, facts.Encoding);
-    if (!file.Options.empty()) AppendRow(text, texts::kNoteOptions, file.Options);
-    AppendRow(text, texts::kNoteSize, facts.Size);
-    AppendRow(text, texts::kNoteModified, facts.Modified);
-    AppendRow(text, texts::kNoteSha256, facts.Sha256);
-  }
   AppendRow(text, texts::kNoteMethod, MethodName(request.Method));
   std::string dataSets;
   for (size_t j = 0; j < store.DataSets.size(); ++j) {
@@ -167,55 +158,95 @@ std::string WorkbookNotesText(const ODStore& store, const ReportRequest& request
     AppendRow(text, texts::kNoteOthers, OnOff(request.Table.Others));
   }
   AppendRow(text, texts::kNoteNameColumn, OnOff(request.Options.NameColumn));
-  if (record.NoticeLines.empty()) {
-    AppendRow(text, texts::kNoteNotices, texts::kNoteNone);
-  } else {
-    for (const std::string& line : record.NoticeLines) AppendRow(text, texts::kNoteNotices, line);
-  }
   return text;
 }
 
-ReportWorkbook::ReportWorkbook(std::string_view reportText, const ODStore& store, const ReportRequest& request,
-                               const WorkbookRecord& record) {
-  if (request.Method == ReportMethod::ODTable) {
-    // One table per selected data set in store order, an empty line between.
-    size_t j = 0;
-    size_t start = 0;
-    while (start < reportText.size()) {
-      size_t end = reportText.find("\r\n\r\n", start);
-      end = end == std::string_view::npos ? reportText.size() : end + 2;
-      while (j < store.DataSets.size() &&
-             (j >= request.Options.SelectedDataSets.size() || !request.Options.SelectedDataSets[j])) {
-        ++j;
-      }
-      const std::string name = j < store.DataSets.size() ? store.DataSets[j].Name : std::string(texts::kTotal);
-      parts_.push_back({name, reportText.substr(start, end - start), texts::ODTableSheet(name)});
-      ++j;
-      start = end + 2;
-    }
-  } else {
-    parts_.push_back({texts::kReportSheet, reportText, std::string(MethodName(request.Method))});
+}  // namespace
+
+WorkbookTable::WorkbookTable(std::string reportText, const ODStore& store, const ReportRequest& request)
+    : text_(std::move(reportText)),
+      selection_(SelectionRows(store, request)),
+      labelColumn_(request.Options.NameColumn || request.Method == ReportMethod::ODTable) {
+  const std::string_view text = text_;
+  if (request.Method != ReportMethod::ODTable) {
+    parts_.push_back({texts::kReportSheet, 0, text.size(), std::string(MethodName(request.Method))});
+    return;
   }
+  // One table per selected data set in store order, an empty line between.
+  size_t j = 0;
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find("\r\n\r\n", start);
+    end = end == std::string_view::npos ? text.size() : end + 2;
+    while (j < store.DataSets.size() &&
+           (j >= request.Options.SelectedDataSets.size() || !request.Options.SelectedDataSets[j])) {
+      ++j;
+    }
+    const std::string name = j < store.DataSets.size() ? store.DataSets[j].Name : std::string(texts::kReportSheet);
+    parts_.push_back({name, start, end - start, texts::ODTableSheet(name)});
+    ++j;
+    start = end + 2;
+  }
+}
+
+ReportWorkbook::ReportWorkbook(std::string reportText, const ODStore& store, const ReportRequest& request,
+                               const WorkbookRecord& record)
+    : ReportWorkbook(std::vector<WorkbookTable>{WorkbookTable(std::move(reportText), store, request)}, record) {}
+
+ReportWorkbook::ReportWorkbook(std::vector<WorkbookTable> tables, const WorkbookRecord& record)
+    : tables_(std::move(tables)) {
   // The sheets' names as the workbook will have them, so that 目次 names
   // and links them as they are.
   std::vector<std::string> names{texts::kContentsSheet};
-  for (const Part& part : parts_) names.push_back(part.Name);
+  for (const WorkbookTable& table : tables_) {
+    for (const WorkbookTable::Part& part : table.parts_) names.push_back(part.Name);
+  }
   names.push_back(texts::kNotesSheet);
   names = ValidSheetNames(names);
-  for (size_t p = 0; p < parts_.size(); ++p) parts_[p].Name = names[p + 1];
+  size_t n = 1;
+  for (WorkbookTable& table : tables_) {
+    for (WorkbookTable::Part& part : table.parts_) part.Name = names[n++];
+  }
+
   AppendRow(contents_, texts::kContentsSheetColumn, texts::kContentsWhatColumn);
-  for (const Part& part : parts_) AppendRow(contents_, part.Name, part.What);
-  AppendRow(contents_, texts::kNotesSheet, texts::kNotesSheetWhat);
+  for (const WorkbookTable& table : tables_) {
+    for (const WorkbookTable::Part& part : table.parts_) AppendRow(contents_, part.Name, part.What);
+  }
+  AppendRow(contents_, names.back(), texts::kNotesSheetWhat);
+
   AppendRow(notes_, texts::kNoteItemColumn, texts::kNoteValueColumn);
-  notes_ += WorkbookNotesText(store, request, record);
-  labelColumn_ = request.Options.NameColumn || request.Method == ReportMethod::ODTable;
+  AppendRow(notes_, texts::kNoteProgram, record.Program);
+  AppendRow(notes_, texts::kNoteDate, record.Date);
+  for (const InputFileRecord& file : record.Files) {
+    const FileFacts facts = DescribeInputFile(file.Path, file.Text);
+    AppendRow(notes_, file.Role, file.Path);
+    AppendRow(notes_, texts::kNoteShape, file.Shape);
+    if (!facts.Encoding.empty()) AppendRow(notes_, texts::kNoteEncoding, facts.Encoding);
+    if (!file.Options.empty()) AppendRow(notes_, texts::kNoteOptions, file.Options);
+    AppendRow(notes_, texts::kNoteSize, facts.Size);
+    AppendRow(notes_, texts::kNoteModified, facts.Modified);
+    AppendRow(notes_, texts::kNoteSha256, facts.Sha256);
+  }
+  for (size_t t = 0; t < tables_.size(); ++t) {
+    if (tables_.size() > 1) AppendRow(notes_, texts::TableNumber(t + 1), "");
+    notes_ += tables_[t].selection_;
+  }
+  if (record.NoticeLines.empty()) {
+    AppendRow(notes_, texts::kNoteNotices, texts::kNoteNone);
+  } else {
+    for (const std::string& line : record.NoticeLines) AppendRow(notes_, texts::kNoteNotices, line);
+  }
 }
 
 std::vector<XlsxSheet> ReportWorkbook::Sheets() const {
   constexpr uint32_t kAllText = 2;
   std::vector<XlsxSheet> sheets;
   sheets.push_back({texts::kContentsSheet, contents_, kHeadingRows, kAllText, true});
-  for (const Part& part : parts_) sheets.push_back({part.Name, part.Text, kHeadingRows, labelColumn_ ? 1u : 0u, false});
+  for (const WorkbookTable& table : tables_) {
+    const std::string_view text = table.text_;
+    for (const WorkbookTable::Part& part : table.parts_) {
+      sheets.push_back({part.Name, text.substr(part.Start, part.Length), kHeadingRows, table.labelColumn_ ? 1u : 0u, false});
+    }
+  }
   sheets.push_back({texts::kNotesSheet, notes_, kHeadingRows, kAllText, false});
   return sheets;
 }

@@ -31,31 +31,42 @@ struct WorkbookRecord {
   std::vector<std::string> NoticeLines;  // the notices of the reads, one line each
 };
 
-// The workbook's texts, which its sheets view.
+// One report's part of a workbook, made while its store is at hand: its
+// text, its sheets (one, or one per data set for the OD table) and what
+// 備考 says of its selection.
+class WorkbookTable {
+ public:
+  WorkbookTable(std::string reportText, const ODStore& store, const ReportRequest& request);
+  std::string_view Text() const { return text_; }
+
+ private:
+  friend class ReportWorkbook;
+  struct Part {
+    std::string Name;
+    size_t Start, Length;  // within the text
+    std::string What;      // its line in 目次
+  };
+  std::string text_;
+  std::vector<Part> parts_;
+  std::string selection_;  // 備考's rows of the selection
+  bool labelColumn_ = true;
+};
+
+// The workbook: 「目次」, every table's sheets in order, 「備考」.
 class ReportWorkbook {
  public:
-  // `reportText` is the report's TAB-separated text (kept by reference: it
-  // must outlive the workbook); `store` gives the data sets' names.
-  ReportWorkbook(std::string_view reportText, const ODStore& store, const ReportRequest& request,
+  ReportWorkbook(std::vector<WorkbookTable> tables, const WorkbookRecord& record);
+  // One report.
+  ReportWorkbook(std::string reportText, const ODStore& store, const ReportRequest& request,
                  const WorkbookRecord& record);
 
   std::vector<XlsxSheet> Sheets() const;
 
  private:
-  struct Part {
-    std::string Name;
-    std::string_view Text;
-    std::string What;  // its line in 目次
-  };
-  std::vector<Part> parts_;
+  std::vector<WorkbookTable> tables_;
   std::string contents_;
   std::string notes_;
-  bool labelColumn_ = true;
 };
-
-// The notes sheet's rows (項目, 内容) without the heading, one per line:
-// exposed for the tests, which read them back from the workbook.
-std::string WorkbookNotesText(const ODStore& store, const ReportRequest& request, const WorkbookRecord& record);
 
 // The facts of an input file that 備考 gives: its size, when it was last
 // changed (local time, YYYY-MM-DD HH:MM:SS) and its SHA-256; a file that

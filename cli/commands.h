@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "aggregation/report_workbook.h"
+
 namespace corvane::cli {
 
 constexpr int kExitOk = 0;
@@ -29,6 +31,19 @@ int RunReport(const std::vector<std::string>& args);
 int RunMatrix(const std::vector<std::string>& args);
 int RunConvert(const std::vector<std::string>& args);
 int RunCheck(const std::vector<std::string>& args);
+int RunRecipe(const std::vector<std::string>& args);
+
+// What `run` asks of report and matrix for each table of a recipe: the
+// report kept rather than written, or only the names it lacks.
+struct KeptReport {
+  std::optional<WorkbookTable> Table;
+  WorkbookRecord Record;
+};
+struct ReportHooks {
+  KeptReport* Keep = nullptr;
+  std::vector<std::string>* Missing = nullptr;  // names not in the lists, e.g. 地区「X」; nothing is reported
+};
+int RunReportCommand(const std::vector<std::string>& args, bool matrix, const ReportHooks& hooks);
 
 // Prints "corvane-report: <message>" and a pointer to --help on stderr and
 // gives kExitUsage.

@@ -51,6 +51,7 @@ int RunCommand(const std::vector<std::string>& all) {
   if (command == "matrix") return RunMatrix(args);
   if (command == "convert") return RunConvert(args);
   if (command == "check") return RunCheck(args);
+  if (command == "run") return RunRecipe(args);
   return UsageError(texts::UnknownCommand(command));
 }
 

@@ -239,9 +239,13 @@ WorkbookRecord MakeWorkbookRecord(const ReportArgs& parsed, const std::vector<No
   return record;
 }
 
+}  // namespace
+
 // Both commands: the options, the reads, the lists ticked as the window
-// would have them, the report request, the output.
-int RunReportCommand(const std::vector<std::string>& args, Command command) {
+// would have them, the report request, the output; or, for a recipe, the
+// report kept for its workbook, or only the names it lacks.
+int RunReportCommand(const std::vector<std::string>& args, bool matrix, const ReportHooks& hooks) {
+  const Command command = matrix ? Command::Matrix : Command::Report;
   ReportArgs parsed;
   parsed.Of = command;
   if (const std::string error = ParseArgs(args, parsed); !error.empty()) return UsageError(error);
@@ -342,30 +346,36 @@ int RunReportCommand(const std::vector<std::string>& args, Command command) {
   };
   for (Ticks& t : ticks) {
     for (const std::string& name : t.names) {
-      if (TickByText(t.texts, t.list, name) == 0) return UsageError(texts::NotInTheList(t.what, name));
+      if (TickByText(t.texts, t.list, name) > 0) continue;
+      if (!hooks.Missing) return UsageError(texts::NotInTheList(t.what, name));
+      hooks.Missing->push_back(texts::NamedEntry(t.what, name));
     }
   }
+  if (hooks.Missing) return kExitOk;
   if (parsed.AllOriginGroups) lists.OriginGroups.Ticked.assign(contents.GroupNames.size(), true);
   if (parsed.AllDestGroups) lists.DestGroups.Ticked.assign(contents.GroupNames.size(), true);
 
-  const ReportResult report = MakeReport(store, groups, request);
+  ReportResult report = MakeReport(store, groups, request);
   if (!report.Ok) {
     std::cerr << report.Warning << "\n";
     return kExitRejected;
   }
   if (!report.Notice.empty()) std::cerr << report.Notice << "\n";
   PrintNotices(report.Notices);
+  if (hooks.Keep) {
+    hooks.Keep->Table.emplace(std::move(report.Text), store, request);
+    hooks.Keep->Record = MakeWorkbookRecord(parsed, notices);
+    return kExitOk;
+  }
   const WorkbookSheets sheets = [&, workbook = std::optional<ReportWorkbook>()]() mutable {
-    workbook.emplace(report.Text, store, request, MakeWorkbookRecord(parsed, notices));
+    workbook.emplace(std::move(report.Text), store, request, MakeWorkbookRecord(parsed, notices));
     return workbook->Sheets();
   };
   return WriteTable(parsed.OutputPath, report.Text, parsed.Output, sheets);
 }
 
-}  // namespace
+int RunReport(const std::vector<std::string>& args) { return RunReportCommand(args, false, {}); }
 
-int RunReport(const std::vector<std::string>& args) { return RunReportCommand(args, Command::Report); }
-
-int RunMatrix(const std::vector<std::string>& args) { return RunReportCommand(args, Command::Matrix); }
+int RunMatrix(const std::vector<std::string>& args) { return RunReportCommand(args, true, {}); }
 
 }  // namespace corvane::cli

@@ -268,6 +268,16 @@ std::string NoBaseDataSet(std::string_view name) {
   return "比較の基準のデータセット「" + std::string(name) + "」がありません。 (No base data set of that name.)";
 }
 
+std::string NamedEntry(std::string_view what, std::string_view name) {
+  return std::string(what) + "「" + std::string(name) + "」";
+}
+
+std::string RecipeNamesMissing(const std::vector<std::string>& entries) {
+  std::string text = "集計条件の次の名前がファイルにありません。 (Names of the recipe the files no longer have.)\r\n";
+  for (const std::string& entry : entries) text += entry + "\r\n";
+  return text;
+}
+
 std::string NotInTheList(std::string_view what, std::string_view name) {
   return std::string(what) + "「" + std::string(name) + "」は一覧にありません。 (Not in the list.)";
 }

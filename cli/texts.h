@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/platform/system_error.h"
 
@@ -65,6 +66,11 @@ inline constexpr char kZone[] = "地区";
 inline constexpr char kGroup[] = "グループ";
 // `what` is kZone or kGroup.
 std::string NotInTheList(std::string_view what, std::string_view name);
+// 地区「X」: one entry of a list of names a recipe's files no longer have.
+std::string NamedEntry(std::string_view what, std::string_view name);
+std::string RecipeNamesMissing(const std::vector<std::string>& entries);
+inline constexpr char kRunTakesOneRecipe[] =
+    "run には集計条件ファイルをひとつ指定してください。 (run takes one RECIPE file.)";
 
 // Before each notice of a read on standard error.
 inline constexpr char kNoticePrefix[] = "注意: ";

@@ -409,5 +409,8 @@ inline constexpr std::string_view kRecipeUnknownKey = "知らない項目です�
 inline constexpr std::string_view kRecipeUnknownMethod = "od、inout、matrix のどれでもありません。";
 inline constexpr std::string_view kRecipeUnknownVersion = "この版の Corvane が読める集計条件ファイル（版 1）ではありません。";
 inline constexpr std::string_view kRecipeNoTable = "表がひとつもありません。";
+inline std::string NoticeRecipeFileChanged(std::string_view path) {
+  return InBrackets(path) + "は集計条件を保存したあとで変わっています（SHA-256 が違います）";
+}
 
 }  // namespace corvane::messages

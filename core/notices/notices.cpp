@@ -286,6 +286,8 @@ std::string LineOf(const Notice& notice) {
       return messages::NoticeOmxMatrixSkipped(dataSet);
     case NoticeKind::CompareZones:
       return messages::NoticeCompareZones(dataSet, text, count, notice.Zones, More(notice, notice.Zones.size()));
+    case NoticeKind::RecipeFileChanged:
+      return messages::NoticeRecipeFileChanged(text);
   }
   return {};
 }

@@ -32,6 +32,7 @@ std::string_view NoticeKindId(NoticeKind kind) {
     case NoticeKind::OmxLookup: return "omx-lookup";
     case NoticeKind::OmxMatrixSkipped: return "omx-matrix-skipped";
     case NoticeKind::CompareZones: return "compare-zones";
+    case NoticeKind::RecipeFileChanged: return "recipe-file-changed";
   }
   return "";
 }

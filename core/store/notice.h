@@ -39,6 +39,7 @@ enum class NoticeKind {
   OmxLookup,         // OMX files: which lookup gave the zone names
   OmxMatrixSkipped,  // OMX files: a matrix left out for infinite or out-of-range values
   CompareZones,      // a report against a base: zones that only one of the two data sets has
+  RecipeFileChanged, // recipes: an input file whose SHA-256 is no longer the one the recipe keeps
 };
 
 // The identifier of a kind in machine-readable output: "text-cell", …
