@@ -27,6 +27,11 @@
 namespace corvane {
 namespace {
 
+// The address space HDF5 is given to spare before a write: more than its
+// caches and a chunk take at once.
+constexpr size_t kHdf5Room = size_t{32} << 20;
+
+
 // Closes an HDF5 handle when it goes out of scope.
 class Handle {
  public:
@@ -428,6 +433,11 @@ bool WriteOmxFile(const std::string& path, const ODStore& store, std::string& me
   const std::unique_ptr<platform::ReplacingFile> target = platform::ReplacingFile::Create(path, error);
   if (target == nullptr) return fail(error);
   SilenceHdf5Errors();
+  // HDF5 does not check every allocation of its own: with the address space
+  // nearly used up it crashes in its caches rather than failing. It is
+  // started only with room to spare; a store that leaves none is told as
+  // memory.
+  if (const std::unique_ptr<char[]> room(new (std::nothrow) char[kHdf5Room]); room == nullptr) throw std::bad_alloc();
   size_t longest = 1;
   for (size_t i = 0; first != nullptr && i < n; ++i) {
     longest = std::max(longest, store.RowNames[static_cast<size_t>(first->RowNameStart) + i].size());
