@@ -41,6 +41,9 @@ MessageParts SplitLongMessage(const QString& text) {
   if (cut < 0 && text.size() <= kMessageShownChars) return {text, QString()};
   if (cut < 0 || cut > kMessageShownChars) cut = kMessageShownChars;
   if (cut >= text.size()) return {text, QString()};
+  // A character beyond the BMP is two UTF-16 units: cut before it, not
+  // between them.
+  if (cut > 0 && text[cut - 1].isHighSurrogate() && text[cut].isLowSurrogate()) --cut;
   QString shown = text.left(cut);
   if (!shown.endsWith(u'\n')) shown += QStringLiteral("\r\n");
   shown += QString::fromUtf8(window_texts::kMessageCut);

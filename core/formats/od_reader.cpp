@@ -14,6 +14,7 @@
 #include "core/notices/read_details.h"
 #include "core/platform/parallel.h"
 #include "core/platform/platform.h"
+#include "core/text/byte_search.h"
 #include "core/text/cell_number.h"
 #include "core/text/line_reader.h"
 #include "core/text/split_fields.h"
@@ -219,7 +220,7 @@ FilePlan JoinChunks(const ByteSource& source, const TextFormat& format, std::vec
 // that the loop over the plain cells stays as tight as without notices.
 [[gnu::noinline]] void NoteFlowCells(const char* p, const char* end, int32_t cols, CellTally& tally, int32_t row) {
   for (int32_t j = 0; j < cols; ++j) {
-    const auto* comma = static_cast<const char*>(std::memchr(p, ',', static_cast<size_t>(end - p)));
+    const auto* comma = FindByte(p, ',', static_cast<size_t>(end - p));
     const char* q = comma != nullptr ? comma : end;
     const std::string_view text(p, static_cast<size_t>(q - p));
     tally.Note(ParseCellNumber(text), row, j, text);
@@ -232,9 +233,9 @@ bool ReadPlainLine(std::string_view line, int32_t cols, bool intraOn, int32_t* c
                    int32_t& intra, bool& inRange, CellTally& tally, int32_t row) {
   const char* p = line.data();
   const char* const end = p + line.size();
-  const auto* comma = static_cast<const char*>(std::memchr(p, ',', line.size()));
+  const auto* comma = FindByte(p, ',', line.size());
   const char* nameEnd = comma != nullptr ? comma : end;
-  if (std::memchr(p, '"', static_cast<size_t>(nameEnd - p)) != nullptr) return false;
+  if (FindByte(p, '"', static_cast<size_t>(nameEnd - p)) != nullptr) return false;
   name = TrimSpaces(std::string_view(p, static_cast<size_t>(nameEnd - p)));
   inRange = true;
   if (comma == nullptr) {
@@ -286,7 +287,7 @@ bool ReadPlainLine(std::string_view line, int32_t cols, bool intraOn, int32_t* c
   if (!atEnd) {
     // Fields past the columns: only the last one counts.
     const auto rest = static_cast<size_t>(end - p);
-    if (std::memchr(p, '"', rest) != nullptr) return false;
+    if (FindByte(p, '"', rest) != nullptr) return false;
     const size_t lastComma = std::string_view(p, rest).rfind(',');
     lastField = lastComma != std::string_view::npos ? p + lastComma + 1 : p;
   }

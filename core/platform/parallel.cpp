@@ -20,6 +20,9 @@ int DefaultThreadCount() {
 }
 
 void AssignZeros(std::vector<int32_t>& numbers, size_t count, int threads) {
+  // Fresh storage of the size wanted, which the system brings in without
+  // anything written into it; only then does the vector fill it.
+  std::vector<int32_t>().swap(numbers);
   numbers.reserve(count);
   const size_t bytes = count * sizeof(int32_t);
   if (bytes >= (size_t{8} << 20)) platform::PrefaultWritable(numbers.data(), bytes, threads);

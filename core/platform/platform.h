@@ -182,8 +182,9 @@ void UseBinaryStandardStreams();
 // Asks the system to make the pages of the writable range [begin,
 // begin + bytes) present now (huge pages where it gives them), with up to
 // `threads` threads, so that the first writes into a large fresh array do
-// not each stop for a page fault. The contents do not change. Does nothing
-// where the system has no such request; only the speed differs.
+// not each stop for a page fault. The bytes are never read or written (the
+// range may be storage that holds no objects yet), so nothing changes but
+// the speed; where the system has no such request, nothing at all.
 void PrefaultWritable(void* begin, size_t bytes, int threads);
 
 }  // namespace corvane::platform

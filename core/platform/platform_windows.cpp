@@ -13,7 +13,6 @@
 #endif
 #include <windows.h>
 #include <shellapi.h>
-#include <emmintrin.h>
 
 #include "core/platform/platform.h"
 
@@ -21,7 +20,6 @@
 #include <io.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <cstdio>
@@ -502,40 +500,19 @@ void UseBinaryStandardStreams() {
 }
 
 void PrefaultWritable(void* begin, size_t bytes, int threads) {
-  // Windows has no request for this; touching one byte of every page from
-  // several threads gets the pages in at once. Adding zero leaves each byte
-  // as it was, and as one locked write it brings the page in writable at
-  // once: a plain read first would map a shared zero page, whose later
-  // replacement costs a second fault and a TLB flush on every core.
+  // Windows has no request for this, and the range may hold no objects yet
+  // (a vector's reserved storage), so it is never touched: locking a piece
+  // makes the system bring its pages in, and they stay when it is unlocked.
+  // Small pieces, so that the few locked at a time stay within the working
+  // set's minimum (under Wine, mlock and its limit); a refused lock costs
+  // only the speed.
   RunOnPageSlices(begin, bytes, threads, [](char* from, size_t length) {
-    for (size_t page = 0; page < length; page += 4096) std::atomic_ref<char>(from[page]).fetch_add(0, std::memory_order_relaxed);
+    constexpr size_t kPiece = size_t{32} << 10;
+    for (size_t done = 0; done < length; done += kPiece) {
+      const size_t piece = std::min(kPiece, length - done);
+      if (::VirtualLock(from + done, piece)) ::VirtualUnlock(from + done, piece);
+    }
   });
 }
 
 }  // namespace corvane::platform
-
-#if defined(__MINGW32__)
-// The C library's memchr, in place of the one a mingw-w64 program would
-// import from msvcrt.dll: every line and field search of the readers goes
-// through it, and Wine's msvcrt looks at one byte at a time, which made
-// reading under Wine several times slower than on Linux. Sixteen bytes at
-// a time with SSE2, which every x86-64 processor has; only aligned loads,
-// and no byte outside [s, s + n) is looked at. (MSVC's own C library is
-// linked as it is.)
-extern "C" void* memchr(const void* s, int c, size_t n) {
-  const auto* p = static_cast<const unsigned char*>(s);
-  const auto byte = static_cast<unsigned char>(c);
-  for (; n > 0 && (reinterpret_cast<uintptr_t>(p) & 15) != 0; ++p, --n) {
-    if (*p == byte) return const_cast<unsigned char*>(p);
-  }
-  const __m128i needle = _mm_set1_epi8(static_cast<char>(byte));
-  for (; n >= 16; p += 16, n -= 16) {
-    const int hits = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_load_si128(reinterpret_cast<const __m128i*>(p)), needle));
-    if (hits != 0) return const_cast<unsigned char*>(p + __builtin_ctz(static_cast<unsigned>(hits)));
-  }
-  for (; n > 0; ++p, --n) {
-    if (*p == byte) return const_cast<unsigned char*>(p);
-  }
-  return nullptr;
-}
-#endif

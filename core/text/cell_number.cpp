@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "core/text/byte_search.h"
+
 namespace corvane {
 namespace {
 
@@ -260,7 +262,7 @@ bool IsSuppressionMark(std::string_view text) {
   }
   if (!form) return plain;
   const std::string_view converted(ascii, n);
-  const bool groupCommas = std::memchr(ascii, ',', n) != nullptr && IsDigitGrouped(converted);
+  const bool groupCommas = FindByte(ascii, ',', n) != nullptr && IsDigitGrouped(converted);
   CellNumber number = ParseGeneral(converted, groupCommas);
   if (number.Shape == CellShape::Text) return plain;
   // Form characters then other text: a number followed by text, as a
@@ -277,7 +279,7 @@ CellNumber ParseCellNumber(std::string_view text) {
   if (int32_t value = 0; ParsePlainDigits(text, value)) return {value, true};
   const size_t n = text.size();
   // An unquoted comma ends a field, so only a quoted cell holds one.
-  const bool groupCommas = n > 0 && std::memchr(text.data(), ',', n) != nullptr && IsDigitGrouped(text);
+  const bool groupCommas = n > 0 && FindByte(text.data(), ',', n) != nullptr && IsDigitGrouped(text);
   const CellNumber number = ParseGeneral(text, groupCommas);
   if (number.Shape == CellShape::Text) return ParseNumberForm(text, number);
   return number;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/text/byte_search.h"
+
 namespace corvane {
 
 LineReader::LineReader(const ByteSource& source, const TextFormat& format, uint64_t begin, uint64_t end, size_t blockSize)
@@ -49,7 +51,7 @@ bool LineReader::NextRaw(std::string_view& line) {
   for (;;) {
     const size_t start = static_cast<size_t>(position_ - blockOffset_);
     const char* base = block_.data();
-    const void* hit = blockUsed_ > searchFrom ? std::memchr(base + searchFrom, terminator, blockUsed_ - searchFrom) : nullptr;
+    const void* hit = blockUsed_ > searchFrom ? FindByte(base + searchFrom, terminator, blockUsed_ - searchFrom) : nullptr;
     if (hit != nullptr) {
       const size_t at = static_cast<size_t>(static_cast<const char*>(hit) - base);
       size_t next = at + 1;
@@ -97,7 +99,7 @@ uint64_t LineStartAtOrAfter(const ByteSource& source, const TextFormat& format, 
   for (uint64_t at = offset - 1; at < size;) {
     const size_t n = source.ReadAt(at, block.data(), block.size());
     if (n == 0) break;
-    if (const void* hit = std::memchr(block.data(), terminator, n)) {
+    if (const void* hit = FindByte(block.data(), terminator, n)) {
       uint64_t start = at + static_cast<uint64_t>(static_cast<const char*>(hit) - block.data()) + 1;
       if (crMode && start < size) {
         char next = 0;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/platform/parallel.h"
+#include "core/text/byte_search.h"
 #include "core/text/utf8.h"
 
 namespace corvane {
@@ -41,7 +42,7 @@ void ScanFormatRange(const ByteSource& source, uint64_t begin, uint64_t end, For
     const size_t n = source.ReadAt(offset, block.data(), static_cast<size_t>(std::min<uint64_t>(block.size(), end - offset)));
     if (n == 0) break;
     const auto* bytes = reinterpret_cast<const unsigned char*>(block.data());
-    if (!scan.SawCr.load(std::memory_order_relaxed) && std::memchr(bytes, '\r', n) != nullptr) {
+    if (!scan.SawCr.load(std::memory_order_relaxed) && FindByte(block.data(), '\r', n) != nullptr) {
       scan.SawCr.store(true, std::memory_order_relaxed);
     }
     if (!scan.Invalid.load(std::memory_order_relaxed)) {

@@ -31,7 +31,31 @@ std::string CodePointText(std::string_view character) {
   return buffer;
 }
 
+// A plain decimal number: a sign or none, digits, and a fraction or none.
+bool IsPlainNumber(std::string_view cell) {
+  size_t i = !cell.empty() && (cell[0] == '-' || cell[0] == '+') ? 1 : 0;
+  size_t digits = 0;
+  for (; i < cell.size() && cell[i] >= '0' && cell[i] <= '9'; ++i) ++digits;
+  if (i < cell.size() && cell[i] == '.') {
+    for (++i; i < cell.size() && cell[i] >= '0' && cell[i] <= '9'; ++i) ++digits;
+  }
+  return digits > 0 && i == cell.size();
+}
+
 }  // namespace
+
+bool StartsLikeFormula(std::string_view cell) {
+  if (cell.empty()) return false;
+  switch (cell[0]) {
+    case '=':
+    case '@':
+    case '\t':
+    case '\r': return true;
+    case '+':
+    case '-': return !IsPlainNumber(cell);
+    default: return false;
+  }
+}
 
 bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -85,11 +109,13 @@ std::string TableText(std::string_view tabText, TableFormat format) {
   // LF is part of the cell.
   size_t start = 0;
   auto emitCell = [&](std::string_view cell) {
-    if (cell.find_first_of(",\"\r\n") == std::string_view::npos) {
+    const bool quoted = cell.find_first_of(",\"\r\n") != std::string_view::npos;
+    if (quoted) out += '"';
+    if (StartsLikeFormula(cell)) out += '\'';
+    if (!quoted) {
       out += cell;
       return;
     }
-    out += '"';
     for (char c : cell) {
       if (c == '"') out += '"';
       out += c;

@@ -39,10 +39,17 @@ bool EndsWithIgnoringAsciiCase(std::string_view text, std::string_view tail);
 // spreadsheet opens by a double click; plain UTF-8 otherwise.
 OutputEncoding DefaultOutputEncoding(std::string_view path);
 
+// True for a cell that a spreadsheet would take for a formula: one that
+// starts with =, @, TAB or CR, or with + or - and is not a plain decimal
+// number (-12 and +3.5 stay numbers).
+bool StartsLikeFormula(std::string_view cell);
+
 // A TAB-separated text (cells split at TAB, lines ending in CR LF) in the
 // chosen layout. CSV quotes a cell that holds a comma, a double quote, a CR
-// or a LF, doubling its quotes; other cells stand as they are, and the line
-// ends stay CR LF. TSV gives the text unchanged.
+// or a LF, doubling its quotes, and puts a ' before a cell that
+// StartsLikeFormula, so that a name such as "=1+2" or "@SUM(A1)" opens as
+// the text it is rather than running as a formula; other cells stand as
+// they are, and the line ends stay CR LF. TSV gives the text unchanged.
 std::string TableText(std::string_view tabText, TableFormat format);
 
 // The bytes of UTF-8 `text` in `encoding`. Gives false, with the message

@@ -15,6 +15,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <sys/mman.h>
 #endif
 
 #include "../scratch_folder.h"
@@ -229,6 +231,30 @@ TEST_F(PlatformFileTest, FileHeldByAnotherProgramIsDenied) {
   EXPECT_EQ(read.Status, ReadStatus::Unreadable);
   EXPECT_EQ(read.Message, messages::CannotOpen(path, messages::kReasonAccessDenied));
   EXPECT_TRUE(ReadODFile(path, store).Ok());
+#endif
+}
+
+// The prefault of a fresh array asks the system and never writes: the
+// range may be a vector's reserved storage, which holds no objects yet.
+// Given pages that may only be read, it changes nothing and faults on none.
+TEST(PlatformTest, PrefaultingNeverWritesTheBytes) {
+  constexpr size_t kBytes = size_t{4} << 20;
+#ifdef _WIN32
+  void* pages = ::VirtualAlloc(nullptr, kBytes, MEM_COMMIT | MEM_RESERVE, PAGE_READONLY);
+  ASSERT_NE(pages, nullptr);
+#else
+  void* pages = ::mmap(nullptr, kBytes, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(pages, MAP_FAILED);
+#endif
+  platform::PrefaultWritable(pages, kBytes, 4);
+  const auto* bytes = static_cast<const unsigned char*>(pages);
+  size_t nonzero = 0;
+  for (size_t i = 0; i < kBytes; i += 4096) nonzero += bytes[i] != 0 ? 1 : 0;
+  EXPECT_EQ(nonzero, 0u);
+#ifdef _WIN32
+  ::VirtualFree(pages, 0, MEM_RELEASE);
+#else
+  ::munmap(pages, kBytes);
 #endif
 }
 

@@ -92,6 +92,12 @@ TEST(TextOutputTest, CsvQuotesOnlyTheCellsThatNeedIt) {
       {"lone LF inside a cell", "a\nb\t1\r\n", "\"a\nb\",1\r\n"},
       {"empty cells", "\t\tx\r\n", ",,x\r\n"},
       {"no line end at the end", "a\tb", "a,b"},
+      // A name a spreadsheet would run as a formula opens as its text.
+      {"=, @, + and - before a name", "=1+2\t@SUM(A1)\t+x\t-A\r\n", "'=1+2,'@SUM(A1),'+x,'-A\r\n"},
+      {"a lone CR first, quoted too", "\rx\t1\r\n", "\"'\rx\",1\r\n"},
+      {"a formula with a comma", "=A1,B1\t1\r\n", "\"'=A1,B1\",1\r\n"},
+      {"numbers stay numbers", "-12\t+3.5\t-0.25\t=\r\n", "-12,+3.5,-0.25,'=\r\n"},
+      {"signs that are no number", "-\t-1-2\t+.\r\n", "'-,'-1-2,'+.\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

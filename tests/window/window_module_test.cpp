@@ -429,6 +429,19 @@ TEST(SplitLongMessage, ShortTextWholeLongTextInDetails) {
   const MessageParts longLine = SplitLongMessage(oneLongLine);
   EXPECT_EQ(longLine.Details, oneLongLine);
   EXPECT_LT(longLine.Shown.size(), 2100);
+
+  // A long line of characters beyond the BMP (two UTF-16 units each), put
+  // one unit off and on: the cut never falls between the two.
+  for (const QString& lead : {QString(), QStringLiteral("a")}) {
+    QString wide = lead;
+    for (int i = 0; i < 3000; ++i) wide += QString::fromUtf8("𠮷");
+    const MessageParts cut = SplitLongMessage(wide);
+    EXPECT_EQ(cut.Details, wide);
+    const QString shownLine = cut.Shown.left(cut.Shown.indexOf(u'\r'));
+    ASSERT_FALSE(shownLine.isEmpty());
+    EXPECT_FALSE(shownLine.back().isHighSurrogate()) << Utf8(lead);
+    EXPECT_TRUE(wide.startsWith(shownLine));
+  }
 }
 
 TEST(QtPlatform, ClipboardHoldsTheTextAsPlainText) {
