@@ -58,7 +58,7 @@ class BenchPlatform final : public Platform {
   void SetBusyCursor() override {}
   void RestoreCursor() override {}
   // The read runs here, on this thread, as the timings measure it.
-  void RunResponsively(QWidget*, const std::function<void()>& work, const std::function<QString()>&) override {
+  void RunResponsively(QWidget*, const std::function<void()>& work, const std::function<WorkProgress()>&) override {
     work();
   }
   QString ProgramDirectory() const override { return QDir::tempPath(); }

@@ -420,8 +420,8 @@ void FrmOD::ReadODFileChosen(bool chosen) {
   cmdShowFile_[0]->setEnabled(false);
 
   ReadChosenFile(FileKind::ODMatrix, lblODFileName_, cmdShowFile_[0],
-                 [&](const std::string& path, std::atomic<uint64_t>& bytesRead) {
-                   return ReadFileCounting(path, store_, bytesRead, [&](const ByteSource& source, ODStore& store) {
+                 [&](const std::string& path, ReadCount& count) {
+                   return ReadFileCounting(path, store_, count, [&](const ByteSource& source, ODStore& store) {
                      return ReadODSourceAs(source, path, store, odReadAs_);
                    });
                  });
@@ -432,8 +432,8 @@ void FrmOD::ReadGroupDefFileChosen(bool chosen) {
   cmdShowFile_[1]->setEnabled(false);
 
   ReadChosenFile(FileKind::GroupDef, lblGroupDefFileName_, cmdShowFile_[1],
-                 [&](const std::string& path, std::atomic<uint64_t>& bytesRead) {
-                   return ReadFileCounting(path, groups_, bytesRead, [](const ByteSource& source, GroupTable& table) {
+                 [&](const std::string& path, ReadCount& count) {
+                   return ReadFileCounting(path, groups_, count, [](const ByteSource& source, GroupTable& table) {
                      return ReadGroupDefSource(source, table);
                    });
                  });
@@ -458,15 +458,14 @@ void FrmOD::ReadChosenFile(FileKind kind, QLabel* fileLabel, QPushButton* showBu
   // touches only its own store, which nothing else looks at meanwhile, and
   // the commands wait for it.
   ReadResult outcome;
-  std::atomic<uint64_t> bytesRead{0};
+  ReadCount count;
   const QFileInfo file(path);
   const QString fileName = file.fileName();
   const auto fileSize = static_cast<uint64_t>(std::max<qint64>(file.size(), 0));
   reading_ = true;
   try {
     platform_.RunResponsively(
-        this, [&] { outcome = read(LocalPath(path), bytesRead); },
-        [&] { return ReadProgressText(fileName, fileSize, bytesRead.load(std::memory_order_relaxed)); });
+        this, [&] { outcome = read(LocalPath(path), count); }, [&] { return ReadProgress(fileName, fileSize, count); });
   } catch (const std::bad_alloc&) {
     // What the read threw on its thread comes back here, and a slot must
     // not let it go on. What the store holds then is not known: nothing is kept.

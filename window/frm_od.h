@@ -38,6 +38,7 @@ class QRadioButton;
 namespace corvane {
 
 class Platform;
+class ReadCount;
 
 // The program's default font: the window system's usual Japanese UI face,
 // with faces of the same metrics where it is missing.
@@ -138,7 +139,7 @@ class FrmOD final : public QWidget {
   // refills the lists and enables its show button, or shows why not and
   // forgets the file.
   // A read of the file at a path, counting the bytes it has read.
-  using ReadCommand = std::function<ReadResult(const std::string& path, std::atomic<uint64_t>& bytesRead)>;
+  using ReadCommand = std::function<ReadResult(const std::string& path, ReadCount& count)>;
   void ReadChosenFile(FileKind kind, QLabel* fileLabel, QPushButton* showButton, const ReadCommand& read);
   // Empties the store or the group table that a read of `kind` fills.
   void EmptyReadTarget(FileKind kind);

@@ -26,6 +26,12 @@ struct SaveChoice {
   int FilterIndex = 0;  // the entry of `nameFilters` the user left chosen
 };
 
+// What a long piece of work says of itself in its progress box.
+struct WorkProgress {
+  QString Text;
+  int Percent = -1;  // the share done, 0 to 100; −1 when not known (a moving bar)
+};
+
 class Platform {
  public:
   virtual ~Platform() = default;
@@ -87,7 +93,7 @@ class Platform {
   // longer than half a second, a progress box owned by `owner` shows what
   // `progress` (called on this thread) says.
   virtual void RunResponsively(QWidget* owner, const std::function<void()>& work,
-                               const std::function<QString()>& progress) = 0;
+                               const std::function<WorkProgress()>& progress) = 0;
 
   // The folder of the program's executable, without a trailing separator.
   virtual QString ProgramDirectory() const = 0;

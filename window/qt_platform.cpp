@@ -205,7 +205,7 @@ void QtPlatform::SetBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCurso
 void QtPlatform::RestoreCursor() { QApplication::restoreOverrideCursor(); }
 
 void QtPlatform::RunResponsively(QWidget* owner, const std::function<void()>& work,
-                                 const std::function<QString()>& progress) {
+                                 const std::function<WorkProgress()>& progress) {
   corvane::RunResponsively(owner, work, progress);
 }
 

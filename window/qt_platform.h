@@ -36,7 +36,7 @@ class QtPlatform final : public Platform {
   void SetBusyCursor() override;
   void RestoreCursor() override;
   void RunResponsively(QWidget* owner, const std::function<void()>& work,
-                       const std::function<QString()>& progress) override;
+                       const std::function<WorkProgress()>& progress) override;
   QString ProgramDirectory() const override;
   QString DocumentsDirectory() const override;
 };

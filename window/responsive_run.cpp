@@ -1,6 +1,7 @@
 #include "responsive_run.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QEventLoop>
 #include <QLabel>
@@ -18,8 +19,9 @@
 namespace corvane {
 namespace {
 
-// The box of a long read: the text and a moving bar, and no button. The
-// work cannot be stopped halfway, so Esc and the title bar's close do nothing.
+// The box of a long read: the text and a bar of the share done (a moving
+// bar while that is not known), and no button. The work cannot be stopped
+// halfway, so Esc and the title bar's close do nothing.
 class ProgressBox final : public QDialog {
  public:
   explicit ProgressBox(QWidget* owner) : QDialog(owner) {
@@ -30,15 +32,25 @@ class ProgressBox final : public QDialog {
     setModal(true);
     text_ = new QLabel(this);
     text_->setObjectName(QStringLiteral("lblProgress"));
-    auto* bar = new QProgressBar(this);
-    bar->setRange(0, 0);  // how much is left is not known: a moving bar
-    bar->setTextVisible(false);
+    bar_ = new QProgressBar(this);
+    bar_->setObjectName(QStringLiteral("barProgress"));
+    bar_->setFormat(QStringLiteral("%p%"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(text_);
-    layout->addWidget(bar);
+    layout->addWidget(bar_);
     setMinimumWidth(360);
   }
-  void SetText(const QString& text) { text_->setText(text); }
+  void Show(const WorkProgress& progress) {
+    text_->setText(progress.Text);
+    if (progress.Percent < 0) {
+      bar_->setRange(0, 0);
+      bar_->setTextVisible(false);
+    } else {
+      bar_->setRange(0, 100);
+      bar_->setValue(progress.Percent);
+      bar_->setTextVisible(true);
+    }
+  }
   void reject() override {}
 
  protected:
@@ -46,11 +58,12 @@ class ProgressBox final : public QDialog {
 
  private:
   QLabel* text_ = nullptr;
+  QProgressBar* bar_ = nullptr;
 };
 
 }  // namespace
 
-void RunResponsively(QWidget* owner, const std::function<void()>& work, const std::function<QString()>& progress) {
+void RunResponsively(QWidget* owner, const std::function<void()>& work, const std::function<WorkProgress()>& progress) {
   QEventLoop loop;
   std::atomic<bool> done{false};
   std::exception_ptr failure;
@@ -79,10 +92,15 @@ void RunResponsively(QWidget* owner, const std::function<void()>& work, const st
   QTimer refresh;
   if (!done.load()) {
     box = std::make_unique<ProgressBox>(owner);
-    box->SetText(progress());
-    QObject::connect(&refresh, &QTimer::timeout, box.get(), [&] { box->SetText(progress()); });
+    box->Show(progress());
+    QObject::connect(&refresh, &QTimer::timeout, box.get(), [&] { box->Show(progress()); });
     refresh.start(100);
     box->show();
+    // Painted at once, not at the loop's first turn, which busy reader
+    // threads can hold off.
+    box->raise();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    box->repaint();
     // The modal box holds off the input now; a quit of the whole program
     // ends this loop early, and the join below still waits for the work.
     if (!done.load()) loop.exec();

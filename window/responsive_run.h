@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include "platform.h"
+
 class QWidget;
 
 namespace corvane {
@@ -20,6 +22,6 @@ inline constexpr char kProgressBoxName[] = "progressBox";
 // after kProgressDelay a modal box owned by `owner` (object name
 // kProgressBoxName, with no way to close it) shows `progress()`, refreshed
 // a few times a second, and holds off the input instead.
-void RunResponsively(QWidget* owner, const std::function<void()>& work, const std::function<QString()>& progress);
+void RunResponsively(QWidget* owner, const std::function<void()>& work, const std::function<WorkProgress()>& progress);
 
 }  // namespace corvane

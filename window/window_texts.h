@@ -42,9 +42,9 @@ inline constexpr char kFilterLongTable[] = "縦持ち OD 表 (*.csv *.txt *.tsv)
 // The second button of a failed read's box when the file looks like a long table.
 inline constexpr char kReadAsLongTable[] = "縦持ちの表として読み込む";
 
-// The progress box of a long read: the file's name, its size and the bytes
-// read so far.
-inline constexpr char kReadProgress[] = "「%1」（%2 バイト）を読み込んでいます…\n読み込んだバイト数: %3";
+// The progress box of a long read: the file's name and its size; the bar
+// below gives the share done.
+inline constexpr char kReadProgress[] = "「%1」（%2 バイト）を読み込んでいます…";
 
 // Opening a document: the message of each failure code.
 inline constexpr char kLaunchOutOfResources[] = "メモリまたはリソースが足りません。";

@@ -109,7 +109,9 @@ struct GroupLines {
 
 GroupLines ReadLines(const ByteSource& source) {
   GroupLines read;
+  source.BeginPass(0, 2);
   const TextFormat format = DetectTextFormat(source);
+  source.BeginPass(1, 2);
   LineReader reader(source, format);
   std::string_view line;
   for (int64_t lineNumber = 1; reader.Next(line); ++lineNumber) {

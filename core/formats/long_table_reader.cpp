@@ -409,6 +409,8 @@ ReadResult ReadLongTableSource(const ByteSource& source, ODStore& store, LongLay
       return *remade;
     }
     const int threads = ReadThreadCount(options);
+    constexpr int kPasses = 3;
+    source.BeginPass(0, kPasses);
     const TextFormat format = DetectTextFormat(source, threads);
     Shape shape;
     uint64_t textStart = 0, headerLine = 0;
@@ -421,6 +423,7 @@ ReadResult ReadLongTableSource(const ByteSource& source, ODStore& store, LongLay
     }
 
     // Pass 1.
+    source.BeginPass(1, kPasses);
     const ChunkSplit split = SplitIntoChunks(options, threads, textStart, source.Size());
     std::vector<Chunk> chunks(split.Count);
     std::vector<Scratch> scratch;
@@ -464,6 +467,7 @@ ReadResult ReadLongTableSource(const ByteSource& source, ODStore& store, LongLay
     store.IntraFlows.assign(zoneCount * dataSetCount, 0);
 
     // Pass 2.
+    source.BeginPass(2, kPasses);
     std::vector<std::atomic<uint64_t>> claimed(((shape.Stacked ? cells * dataSetCount : cells) + 63) / 64);
     Target target{store, zoneCount, cells, claimed, threads > 1 && split.Count > 1};
     for (Chunk& chunk : chunks) chunk.Tallies.resize(dataSetCount);

@@ -419,9 +419,12 @@ ReadResult ReadODSource(const ByteSource& source, ODStore& store, const ReadOpti
       return *remade;
     }
     const int threads = ReadThreadCount(options);
+    constexpr int kPasses = 3;
+    source.BeginPass(0, kPasses);
     const TextFormat format = DetectTextFormat(source, threads);
 
     // Pass A.
+    source.BeginPass(1, kPasses);
     const ChunkSplit split = SplitIntoChunks(options, threads, format.TextStart, source.Size());
     std::vector<ChunkPlan> chunks(split.Count);
     std::vector<LineScratch> scratch;
@@ -450,6 +453,7 @@ ReadResult ReadODSource(const ByteSource& source, ODStore& store, const ReadOpti
     store.RowNames.resize(static_cast<size_t>(rowTotal));
 
     // Pass B. Every piece writes its own rows and cells only.
+    source.BeginPass(2, kPasses);
     RunTasks(threads, file.Pieces.size(), [&](size_t worker, size_t i) {
       Piece& piece = file.Pieces[i];
       ReadPiece(source, format, file.DataSets[piece.DataSet], piece, store, scratch[worker]);

@@ -32,6 +32,13 @@ class ByteSource {
   // True when the input has been changed since it was opened, so that
   // reads made at different times may not fit together.
   virtual bool ChangedSinceOpen() const { return false; }
+  // Told by a reader as it starts pass `pass` (from 0) of the `passes` it
+  // makes over the bytes, so that a source that counts what is read can
+  // give the share of the whole read. Passes run one after another.
+  virtual void BeginPass(int pass, int passes) const {
+    (void)pass;
+    (void)passes;
+  }
 };
 
 // Bytes that are already in memory; they must outlive the source.

@@ -76,7 +76,7 @@ class FakePlatform final : public Platform {
   bool DesktopAccepts = true;
   bool TakeAction = false;  // close a box with two buttons by its second
   int Runs = 0;             // calls of RunResponsively
-  std::function<void(const std::function<QString()>& progress)> DuringWork;
+  std::function<void(const std::function<WorkProgress()>& progress)> DuringWork;
   // Runs after the work, as what the work threw comes back (or as the
   // moment just after it).
   std::function<void()> AfterWork;
@@ -152,7 +152,7 @@ class FakePlatform final : public Platform {
   // The work runs at once on this thread, so every test sees the whole
   // read; `DuringWork`, when set, runs first, as events that come meanwhile,
   // and `AfterWork` last.
-  void RunResponsively(QWidget*, const std::function<void()>& work, const std::function<QString()>& progress) override {
+  void RunResponsively(QWidget*, const std::function<void()>& work, const std::function<WorkProgress()>& progress) override {
     ++Runs;
     if (DuringWork) DuringWork(progress);
     work();

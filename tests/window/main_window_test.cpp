@@ -569,11 +569,14 @@ TEST_F(MainWindowTest, CancelledMenuChoiceChangesNothing) {
 // (a close, a drop) is refused, so commands stay one at a time.
 TEST_F(MainWindowTest, CommandsWaitWhileAFileIsRead) {
   bool during = false;
-  platform_.DuringWork = [&](const std::function<QString()>& progress) {
+  std::function<WorkProgress()> shown;
+  platform_.DuringWork = [&](const std::function<WorkProgress()>& progress) {
     during = true;
+    shown = progress;
     EXPECT_TRUE(window_->Form().IsReading());
-    EXPECT_EQ(Utf8(progress()), "「window_od.csv」（" + std::to_string(QFileInfo(Data("window_od.csv")).size()) +
-                                    " バイト）を読み込んでいます…\n読み込んだバイト数: 0");
+    EXPECT_EQ(Utf8(progress().Text), "「window_od.csv」（" + std::to_string(QFileInfo(Data("window_od.csv")).size()) +
+                                         " バイト）を読み込んでいます…");
+    EXPECT_EQ(progress().Percent, -1);  // the read has not begun
     window_->close();
     EXPECT_TRUE(window_->isVisible());
     QMimeData mime;
@@ -582,8 +585,12 @@ TEST_F(MainWindowTest, CommandsWaitWhileAFileIsRead) {
     QCoreApplication::sendEvent(window_.get(), &enter);
     EXPECT_FALSE(enter.isAccepted());
   };
+  // Once the read is over, the share is the whole, not a multiple of it.
+  int after = -1;
+  platform_.AfterWork = [&] { after = shown().Percent; };
   platform_.Answers.push_back(Data("window_od.csv"));
   Trigger("actReadODFile");
+  EXPECT_EQ(after, 100);
   EXPECT_TRUE(during);
   EXPECT_EQ(platform_.Runs, 1);
   EXPECT_FALSE(window_->Form().IsReading());
