@@ -48,8 +48,8 @@ std::string DataSetName(int32_t d) {
 }
 
 std::string ToWindows31J(const std::string& utf8) {
-  std::string out, unmappable;
-  if (!platform::EncodeWindows31J(utf8, out, unmappable)) throw std::runtime_error("text without a CP932 form");
+  std::string out;
+  if (!platform::EncodeWindows31J(utf8, out)) throw std::runtime_error("text without a CP932 form");
   return out;
 }
 

@@ -15,27 +15,13 @@
 namespace {
 
 // The code points of `bytes`, or nothing when it is not valid UTF-8.
-std::optional<std::u32string> DecodeUtf8(std::string_view bytes) {
+std::optional<std::u32string> CodePoints(std::string_view bytes) {
   std::u32string out;
-  size_t i = 0;
-  while (i < bytes.size()) {
-    const auto c = static_cast<unsigned char>(bytes[i]);
-    size_t length = 0;
-    char32_t value = 0, least = 0;
-    if (c < 0x80) length = 1, value = c;
-    else if (c >= 0xC2 && c <= 0xDF) length = 2, value = c & 0x1F, least = 0x80;
-    else if (c >= 0xE0 && c <= 0xEF) length = 3, value = c & 0x0F, least = 0x800;
-    else if (c >= 0xF0 && c <= 0xF4) length = 4, value = c & 0x07, least = 0x10000;
-    else return std::nullopt;
-    if (i + length > bytes.size()) return std::nullopt;
-    for (size_t k = 1; k < length; ++k) {
-      const auto next = static_cast<unsigned char>(bytes[i + k]);
-      if ((next & 0xC0) != 0x80) return std::nullopt;
-      value = (value << 6) | (next & 0x3F);
-    }
-    if (value < least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return std::nullopt;
-    out.push_back(value);
-    i += length;
+  for (size_t i = 0; i < bytes.size();) {
+    const corvane::Utf8Char c = corvane::DecodeUtf8(bytes, i);
+    if (!c.Valid) return std::nullopt;
+    out.push_back(c.Code);
+    i += c.Length;
   }
   return out;
 }
@@ -107,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   FUZZ_CHECK(corvane::FirstField(line) == views[0]);
 
-  if (const auto text = DecodeUtf8(line)) {
+  if (const auto text = CodePoints(line)) {
     const std::vector<std::string> expected = ReferenceSplit(*text);
     FUZZ_CHECK(expected.size() == static_cast<size_t>(count));
     for (size_t k = 0; k < expected.size(); ++k) FUZZ_CHECK(expected[k] == fields[k]);

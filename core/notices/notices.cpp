@@ -16,41 +16,12 @@
 namespace corvane {
 namespace {
 
-// The code point at `i` of UTF-8 text and its length in bytes; an invalid
-// byte counts as one character of its own.
-char32_t CodePointAt(std::string_view s, size_t i, size_t& length) {
-  const auto c = static_cast<unsigned char>(s[i]);
-  int following = 0;
-  char32_t value = c;
-  if (c >= 0xF0 && c <= 0xF4) {
-    following = 3, value = c & 0x07;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    following = 2, value = c & 0x0F;
-  } else if (c >= 0xC2 && c < 0xE0) {
-    following = 1, value = c & 0x1F;
-  }
-  if (following == 0 || i + static_cast<size_t>(following) >= s.size()) {
-    length = 1;
-    return c;
-  }
-  for (int k = 1; k <= following; ++k) {
-    const auto b = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
-    if ((b & 0xC0) != 0x80) {
-      length = 1;
-      return c;
-    }
-    value = (value << 6) | (b & 0x3F);
-  }
-  length = static_cast<size_t>(following) + 1;
-  return value;
-}
-
 std::u32string CodePoints(std::string_view s) {
   std::u32string out;
   for (size_t i = 0; i < s.size();) {
-    size_t length = 1;
-    out += CodePointAt(s, i, length);
-    i += length;
+    const Utf8Char c = DecodeUtf8(s, i);
+    out += c.Code;
+    i += c.Length;
   }
   return out;
 }
@@ -72,15 +43,15 @@ bool IsInvisible(char32_t c) {
 std::string_view TrimBlank(std::string_view s) {
   size_t begin = 0, end = s.size();
   while (begin < end) {
-    size_t length = 1;
-    if (!IsBlank(CodePointAt(s, begin, length))) break;
-    begin += length;
+    const Utf8Char c = DecodeUtf8(s, begin);
+    if (!IsBlank(c.Code)) break;
+    begin += c.Length;
   }
   while (end > begin) {
     size_t start = end - 1;
     while (start > begin && (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80) --start;
-    size_t length = 1;
-    if (!IsBlank(CodePointAt(s, start, length)) || start + length != end) break;
+    const Utf8Char c = DecodeUtf8(s, start);
+    if (!IsBlank(c.Code) || start + c.Length != end) break;
     end = start;
   }
   return s.substr(begin, end - begin);
@@ -120,10 +91,9 @@ std::string LooseForm(std::string_view name) {
   const std::string normal = platform::NormalizeString(name);
   std::string out;
   for (size_t i = 0; i < normal.size();) {
-    size_t length = 1;
-    const char32_t c = CodePointAt(normal, i, length);
-    if (!IsBlank(c)) out.append(normal, i, length);
-    i += length;
+    const Utf8Char c = DecodeUtf8(normal, i);
+    if (!IsBlank(c.Code)) out.append(normal, i, c.Length);
+    i += c.Length;
   }
   return out;
 }
@@ -134,12 +104,12 @@ std::string LooseForm(std::string_view name) {
 // check off the read's time.
 bool SurelyNfkc(std::string_view name) {
   for (size_t i = 0; i < name.size();) {
-    size_t length = 1;
-    const char32_t c = CodePointAt(name, i, length);
-    const bool stable = (c < 0x80 && length == 1) || (c >= 0x3041 && c <= 0x3096) || (c >= 0x30A1 && c <= 0x30FA) ||
+    const Utf8Char decoded = DecodeUtf8(name, i);
+    const char32_t c = decoded.Code;
+    const bool stable = c < 0x80 || (c >= 0x3041 && c <= 0x3096) || (c >= 0x30A1 && c <= 0x30FA) ||
                         (c >= 0x30FC && c <= 0x30FE) || (c >= 0x4E00 && c <= 0x9FFF);
     if (!stable) return false;
-    i += length;
+    i += decoded.Length;
   }
   return true;
 }
@@ -315,9 +285,12 @@ std::string VisibleName(std::string_view name) {
   while (lead < name.size() && name[lead] == ' ') ++lead;
   while (trail < name.size() - lead && name[name.size() - 1 - trail] == ' ') ++trail;
   for (size_t i = 0; i < name.size();) {
-    size_t length = 1;
-    const char32_t c = CodePointAt(name, i, length);
-    if (c == U' ' && (i < lead || i >= name.size() - trail)) {
+    const Utf8Char decoded = DecodeUtf8(name, i);
+    const char32_t c = decoded.Code;
+    const size_t length = decoded.Length;
+    if (!decoded.Valid) {
+      out += "\xEF\xBF\xBD";
+    } else if (c == U' ' && (i < lead || i >= name.size() - trail)) {
       out += messages::kShownSpace;
     } else if (c == 0x3000) {
       out += messages::kShownFullWidthSpace;

@@ -95,15 +95,16 @@ class Windows31JRunDecoder {
 };
 
 // Replaces `out` with the Windows-31J form of the UTF-8 text `utf8` and
-// gives true. A character that Windows-31J cannot hold exactly gives false
-// with `unmappable` set to that character (UTF-8), `out` then unspecified;
-// so does a byte of invalid UTF-8. ASCII is copied as it stands. No
-// best-fit stand-ins: U+00A5 is not 0x5C, U+2212 is not the full-width
-// minus, since the file would read back as other text.
-//   POSIX: iconv, each non-ASCII character decoded back and compared.
+// gives true. A character that Windows-31J cannot hold exactly gives
+// false, `out` then unspecified; so does a byte of invalid UTF-8 (the text
+// layer names the character). ASCII is copied as it stands. No best-fit
+// stand-ins: U+00A5 is not 0x5C, U+2212 is not the full-width minus, since
+// the file would read back as other text.
+//   POSIX: iconv, each run of non-ASCII characters decoded back and
+//   compared.
 //   Windows: WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, …) with
 //   lpUsedDefaultChar, which reports the same characters.
-[[nodiscard]] bool EncodeWindows31J(std::string_view utf8, std::string& out, std::string& unmappable);
+[[nodiscard]] bool EncodeWindows31J(std::string_view utf8, std::string& out);
 
 // ---- Writing files ----
 

@@ -29,15 +29,6 @@ FileStamp StampOf(const struct stat& info) {
                    static_cast<int64_t>(info.st_mtim.tv_nsec)};
 }
 
-// The length of the UTF-8 character that starts with `lead`; 1 for a byte
-// that starts none, so that a broken sequence is reported byte by byte.
-size_t CharLength(unsigned char lead) {
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  if (lead >= 0xE0) return lead <= 0xEF ? 3 : 1;
-  if (lead >= 0xC2) return 2;
-  return 1;
-}
-
 }  // namespace
 
 std::unique_ptr<ReadOnlyFile> ReadOnlyFile::Open(const std::string& path, SystemError& error) {
@@ -138,46 +129,46 @@ void Windows31JRunDecoder::AppendRun(std::string_view run, std::string& out) {
   }
 }
 
-bool EncodeWindows31J(std::string_view utf8, std::string& out, std::string& unmappable) {
+bool EncodeWindows31J(std::string_view utf8, std::string& out) {
   out.clear();
   out.reserve(utf8.size());
   const iconv_t cd = ::iconv_open("CP932", "UTF-8");
   Windows31JRunDecoder decoder;
-  std::string decoded;
+  std::string encoded, decoded;
   bool ok = true;
   size_t i = 0;
-  while (i < utf8.size()) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    if (lead < 0x80) {
-      out.push_back(static_cast<char>(lead));
-      ++i;
-      continue;
+  while (ok && i < utf8.size()) {
+    // ASCII as it stands; between, a run of the other bytes, which is whole
+    // characters when the text is valid UTF-8.
+    size_t end = i;
+    while (end < utf8.size() && static_cast<unsigned char>(utf8[end]) < 0x80) ++end;
+    out.append(utf8, i, end - i);
+    i = end;
+    while (end < utf8.size() && static_cast<unsigned char>(utf8[end]) >= 0x80) ++end;
+    if (end == i) break;
+    const std::string_view run = utf8.substr(i, end - i);
+    encoded.clear();
+    ok = cd != reinterpret_cast<iconv_t>(-1);
+    char* in = const_cast<char*>(run.data());
+    size_t inLeft = run.size();
+    while (ok && inLeft > 0) {
+      char buffer[1024];
+      char* outPtr = buffer;
+      size_t outLeft = sizeof buffer;
+      const size_t result = ::iconv(cd, &in, &inLeft, &outPtr, &outLeft);
+      encoded.append(buffer, static_cast<size_t>(outPtr - buffer));
+      ok = result != static_cast<size_t>(-1) || errno == E2BIG;
     }
-    const size_t length = std::min(CharLength(lead), utf8.size() - i);
-    const std::string_view character = utf8.substr(i, length);
-    // One character takes at most two bytes in Windows-31J.
-    char encoded[8];
-    char* in = const_cast<char*>(character.data());
-    size_t inLeft = character.size();
-    char* outPtr = encoded;
-    size_t outLeft = sizeof encoded;
-    ok = cd != reinterpret_cast<iconv_t>(-1) && ::iconv(cd, &in, &inLeft, &outPtr, &outLeft) != static_cast<size_t>(-1) &&
-         inLeft == 0;
     // iconv maps some characters to a near neighbour (U+2212 to the
-    // full-width minus); only a character that comes back as itself is
-    // held exactly, which is what the Windows side's no-best-fit flag says.
-    const std::string_view bytes(encoded, static_cast<size_t>(outPtr - encoded));
+    // full-width minus); only a run that comes back as itself is held
+    // exactly, which is what the Windows side's no-best-fit flag says.
     if (ok) {
       decoded.clear();
-      decoder.AppendRun(bytes, decoded);
-      ok = decoded == character;
+      decoder.AppendRun(encoded, decoded);
+      ok = decoded == run;
     }
-    if (!ok) {
-      unmappable.assign(character);
-      break;
-    }
-    out += bytes;
-    i += length;
+    out += encoded;
+    i = end;
   }
   if (cd != reinterpret_cast<iconv_t>(-1)) ::iconv_close(cd);
   return ok;

@@ -309,23 +309,9 @@ bool AppendWindows31J(std::string_view utf8, std::string& out) {
 
 }  // namespace
 
-bool EncodeWindows31J(std::string_view utf8, std::string& out, std::string& unmappable) {
+bool EncodeWindows31J(std::string_view utf8, std::string& out) {
   out.clear();
-  if (AppendWindows31J(utf8, out)) return true;
-  // Only a text that fails is gone through again, a character at a time
-  // (a byte that starts none counts as one), to name the first that fails.
-  out.clear();
-  for (size_t i = 0; i < utf8.size();) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    const size_t length = std::min<size_t>(lead < 0xC2 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead <= 0xF4 ? 4 : 1,
-                                           utf8.size() - i);
-    if (!AppendWindows31J(utf8.substr(i, length), out)) {
-      unmappable.assign(utf8.substr(i, length));
-      return false;
-    }
-    i += length;
-  }
-  return true;
+  return AppendWindows31J(utf8, out);
 }
 
 std::string NormalizeString(std::string_view text) {

@@ -1,34 +1,42 @@
 #include "core/text/text_output.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "core/messages/messages.h"
 #include "core/platform/platform.h"
 #include "core/platform/system_error.h"
+#include "core/text/utf8.h"
 
 namespace corvane {
 namespace {
 
-// "U+20BB7" for the UTF-8 character `character`.
-std::string CodePointText(std::string_view character) {
-  const auto lead = static_cast<unsigned char>(character.empty() ? 0 : character[0]);
-  uint32_t code = lead;
-  size_t length = 1;
-  if (lead >= 0xF0) {
-    code = lead & 0x07u;
-    length = 4;
-  } else if (lead >= 0xE0) {
-    code = lead & 0x0Fu;
-    length = 3;
-  } else if (lead >= 0xC0) {
-    code = lead & 0x1Fu;
-    length = 2;
+// The message for the first character of `text` that Windows-31J cannot
+// hold. Only a text that failed is gone through again: a block at a time,
+// then the failing block a character at a time. Bytes that start no
+// character are shown as U+FFFD.
+std::string NotInCp932Message(std::string_view text) {
+  constexpr size_t kBlock = 4096;
+  std::string bytes;
+  size_t from = 0;
+  while (from < text.size()) {
+    size_t to = std::min(text.size(), from + kBlock);
+    while (to < text.size() && (static_cast<unsigned char>(text[to]) & 0xC0) == 0x80) ++to;
+    if (!platform::EncodeWindows31J(text.substr(from, to - from), bytes)) break;
+    from = to;
   }
-  if (character.size() < length) return std::string(messages::kInvalidByteSequence);
-  for (size_t i = 1; i < length; ++i) code = (code << 6) | (static_cast<unsigned char>(character[i]) & 0x3Fu);
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(code));
-  return buffer;
+  for (size_t i = from; i < text.size();) {
+    const Utf8Char c = DecodeUtf8(text, i);
+    const std::string_view character = text.substr(i, c.Length);
+    if (!c.Valid) return messages::NotInCp932("\xEF\xBF\xBD", messages::kInvalidByteSequence);
+    if (!platform::EncodeWindows31J(character, bytes)) {
+      char code[16];
+      std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c.Code));
+      return messages::NotInCp932(character, code);
+    }
+    i += c.Length;
+  }
+  return messages::NotInCp932("\xEF\xBF\xBD", messages::kInvalidByteSequence);
 }
 
 // A plain decimal number: a sign or none, digits, and a fraction or none.
@@ -149,9 +157,8 @@ bool EncodeOutputText(std::string_view text, OutputEncoding encoding, std::strin
       bytes += text;
       return true;
     case OutputEncoding::Windows31J: {
-      std::string unmappable;
-      if (platform::EncodeWindows31J(text, bytes, unmappable)) return true;
-      message = messages::NotInCp932(unmappable, CodePointText(unmappable));
+      if (platform::EncodeWindows31J(text, bytes)) return true;
+      message = NotInCp932Message(text);
       return false;
     }
   }

@@ -31,6 +31,34 @@ inline bool Utf8Lead(unsigned char c, int& following, unsigned char& low, unsign
   return true;
 }
 
+// One character of UTF-8 text, or bytes that start none.
+struct Utf8Char {
+  char32_t Code = 0xFFFD;  // the code point; U+FFFD for bytes that start none
+  uint32_t Length = 1;     // the bytes taken: the character's, or else the
+                           // longest start of one (at least 1 byte), which
+                           // stands for one U+FFFD
+  bool Valid = false;
+};
+
+// The character at byte `i` of `text` (i < text.size()). Overlong forms,
+// surrogates and values above U+10FFFF are no characters; U+0080..U+009F
+// (C1 controls, C2 80..C2 9F) are.
+inline Utf8Char DecodeUtf8(std::string_view text, size_t i) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data()) + i;
+  const size_t n = text.size() - i;
+  if (p[0] < 0x80) return {p[0], 1, true};
+  int following = 0;
+  unsigned char low = 0x80, high = 0xBF;
+  if (!Utf8Lead(p[0], following, low, high)) return {};
+  char32_t code = p[0] & (0x3Fu >> following);
+  for (int k = 1; k <= following; ++k) {
+    if (static_cast<size_t>(k) >= n || p[k] < low || p[k] > high) return {0xFFFD, static_cast<uint32_t>(k), false};
+    code = (code << 6) | (p[k] & 0x3Fu);
+    low = 0x80, high = 0xBF;
+  }
+  return {code, static_cast<uint32_t>(following) + 1, true};
+}
+
 // Validates UTF-8 across block boundaries: feed blocks, then ask Finish().
 class Utf8Validator {
  public:

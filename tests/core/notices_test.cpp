@@ -145,6 +145,11 @@ TEST(NoticesTest, VisibleNameShowsWhatCannotBeSeen) {
       {"港\t区", "港［タブ］区"},
       {"港\u200B区", "港［U+200B］区"},
       {"\u00A0港区", "［U+00A0］港区"},
+      {"\u0085港区", "［U+0085］港区"},
+      // bytes that are no UTF-8 show as U+FFFD, not as the code point
+      // they would stand for (a C1 control, an overlong space)
+      {"\x85港区", "\uFFFD港区"},
+      {"\xE0\x80\xA0港区", "\uFFFD\uFFFD\uFFFD港区"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -152,6 +157,26 @@ TEST(NoticesTest, VisibleNameShowsWhatCannotBeSeen) {
   }
 }
 
+// Bytes that are no UTF-8 (a file that changed while it was read) are no
+// characters: a lone 0xA0 is no no-break space, an overlong form of a space
+// no space, so neither pads a name.
+TEST(NoticesTest, InvalidBytesDoNotPadAName) {
+  for (const std::string name : {"\xA0港", "\xE0\x80\xA0港", "港\xE0\x80\xA0", "港\xC0\xA0"}) {
+    SCOPED_TRACE(name);
+    ODStore store;
+    store.RowNames = store.ColNames = {name, "x"};
+    DataSetInfo d;
+    d.Name = "A";
+    d.RowCount = d.ColCount = 2;
+    d.CellCount = 4;
+    store.DataSets = {d};
+    store.Flows.assign(4, 0);
+    store.IntraFlows.assign(2, 0);
+    std::vector<Notice> notices;
+    AppendNameNotices(store, 0, notices);
+    EXPECT_TRUE(notices.empty()) << NoticeLines(notices);
+  }
+}
 
 TEST(NoticesTest, FailedReadSaysWhatToFix) {
   for (const fixtures::FailureCase& c : kFailures) {

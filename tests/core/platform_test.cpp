@@ -100,18 +100,22 @@ TEST(PlatformTest, Windows31JEncodingRefusesWhatWouldNotReadBack) {
       {"wave dash", "〜", false, ""},
       {"yen sign", "¥", false, ""},
       {"minus sign", "−", false, ""},
+      // several characters in one run, and ASCII trail bytes among them
+      {"a run of characters", "表ソ①ｱ", true, "\x95\x5C\x83\x5C\x87\x40\xB1"},
+      {"a run that ends in one without a form", "表〜", false, ""},
+      // invalid UTF-8
+      {"surrogate", "\xED\xA0\x80", false, ""},
+      {"overlong", "\xC0\xAF", false, ""},
+      {"cut short", "\xE8\xA1", false, ""},
       {"outside the BMP", "𠮷", false, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::string out, unmappable;
-    const bool held = platform::EncodeWindows31J("a" + c.utf8, out, unmappable);
-    EXPECT_EQ(held, c.held);
-    if (held) {
-      EXPECT_EQ(out, "a" + c.bytes);
+    std::string out;
+    EXPECT_EQ(platform::EncodeWindows31J("a" + c.utf8 + "b", out), c.held);
+    if (c.held) {
+      EXPECT_EQ(out, "a" + c.bytes + "b");
       EXPECT_EQ(Decoded(c.bytes), c.utf8);
-    } else {
-      EXPECT_EQ(unmappable, c.utf8);
     }
   }
 }

@@ -144,6 +144,44 @@ TEST(TextInputTest, InvalidBytesAfterAByteOrderMarkBecomeReplacementCharacters) 
   EXPECT_EQ(ReadLines("\xEF\xBB\xBF" "A,Z\x80\r\nZ\x80,1"), (std::vector<std::string>{"A,Z\uFFFD", "Z\uFFFD,1"}));
 }
 
+// The one decoder of UTF-8 characters that the notices, the encoders'
+// messages and the repair share: the code point, or the longest start of a
+// character that one U+FFFD stands for.
+TEST(TextInputTest, DecodesOneUtf8Character) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool valid;
+    char32_t code;  // when valid
+    uint32_t length;
+  } cases[] = {
+      {"ASCII", "a", true, U'a', 1},
+      {"C1 control", "\xC2\x85", true, 0x85, 2},
+      {"two bytes", "\xC3\xA9", true, 0xE9, 2},
+      {"three bytes", "\xE8\xA1\xA8", true, 0x8868, 3},
+      {"last before the surrogates", "\xED\x9F\xBF", true, 0xD7FF, 3},
+      {"four bytes", "\xF0\xA0\xAE\xB7", true, 0x20BB7, 4},
+      {"highest", "\xF4\x8F\xBF\xBF", true, 0x10FFFF, 4},
+      {"lead C0 (overlong)", "\xC0\xAF", false, 0, 1},
+      {"lead C1 (overlong)", "\xC1\xBF", false, 0, 1},
+      {"overlong three bytes", "\xE0\x80\xAF", false, 0, 1},
+      {"overlong four bytes", "\xF0\x8F\xBF\xBF", false, 0, 1},
+      {"surrogate", "\xED\xA0\x80", false, 0, 1},
+      {"above U+10FFFF", "\xF4\x90\x80\x80", false, 0, 1},
+      {"lead F5", "\xF5\x80\x80\x80", false, 0, 1},
+      {"lone continuation byte", "\x80", false, 0, 1},
+      {"cut short by the end", "\xF0\x9F\x98", false, 0, 3},
+      {"cut short by ASCII", "\xE8\xA1" "a", false, 0, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Utf8Char got = DecodeUtf8("x" + c.bytes, 1);
+    EXPECT_EQ(got.Valid, c.valid);
+    EXPECT_EQ(got.Code, c.valid ? c.code : U'\uFFFD');
+    EXPECT_EQ(got.Length, c.length);
+  }
+}
+
 TEST(TextInputTest, ReadsAFileFromDisk) {
   SystemError error = SystemError::FromErrno(EIO);
   auto source = FileByteSource::Open(CORVANE_TEST_DATA_DIR "/od_cp932_crlf.csv", error);

@@ -64,6 +64,16 @@ TEST(TextOutputTest, Cp932RefusesWhatItCannotHoldAndWritesNothing) {
        "「−」(U+2212) は Shift_JIS (CP932) で表せない文字のため、ファイルを書き込めません。\r\n"},
       {"yen sign, best fit only", "¥100\r\n",
        "「¥」(U+00A5) は Shift_JIS (CP932) で表せない文字のため、ファイルを書き込めません。\r\n"},
+      {"after others of its run", "東京〜大阪\r\n",
+       "「〜」(U+301C) は Shift_JIS (CP932) で表せない文字のため、ファイルを書き込めません。\r\n"},
+      {"far into a long text", std::string(5000, 'a') + "表\t" + std::string(3000, 'b') + "𠮷\r\n",
+       "「𠮷」(U+20BB7) は Shift_JIS (CP932) で表せない文字のため、ファイルを書き込めません。\r\n"},
+      // Bytes that are no UTF-8 are shown as U+FFFD, not taken for a code
+      // point (a surrogate, an overlong form) nor written out raw.
+      {"surrogate", "a\xED\xA0\x80\r\n",
+       "「\xEF\xBF\xBD」(不正なバイト列) は Shift_JIS (CP932) で表せない文字のため、ファイルを書き込めません。\r\n"},
+      {"overlong form", "a\xE0\x80\xAF\r\n",
+       "「\xEF\xBF\xBD」(不正なバイト列) は Shift_JIS (CP932) で表せない文字のため、ファイルを書き込めません。\r\n"},
   };
   const std::string path = ::testing::TempDir() + "/text_output_refused.txt";
   for (const Case& c : cases) {
