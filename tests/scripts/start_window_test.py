@@ -35,5 +35,26 @@ class NoDisplayTest(unittest.TestCase):
                 self.assertIn("build/dev/cli/corvane-report --help", err)
 
 
+class PresetTest(unittest.TestCase):
+    """The window and the commands it points to are those of the preset
+    scripts/setup.sh built (CORVANE_PRESET), not always build/dev."""
+
+    def run_script(self, **extra):
+        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+        env.update(extra)
+        return subprocess.run(["bash", SCRIPT], env=env, capture_output=True, timeout=30)
+
+    def test_points_to_the_preset_built(self):
+        err = self.run_script(CORVANE_PRESET="release").stderr.decode()
+        self.assertIn("build/release/cli/corvane-report report --od samples/od_sample.csv \\\n", err)
+        self.assertNotIn("build/dev/", err)
+
+    def test_starts_the_window_of_the_preset_built(self):
+        # A preset never built: the start fails on its own program's path.
+        result = self.run_script(CORVANE_PRESET="never-built", QT_QPA_PLATFORM="offscreen")
+        self.assertNotEqual(result.returncode, 0)
+        self.assertIn("build/never-built/window/corvane", result.stderr.decode())
+
+
 if __name__ == "__main__":
     unittest.main()
