@@ -10,6 +10,7 @@
 #include "core/messages/messages.h"
 #include "core/platform/platform.h"
 #include "core/text/text_output.h"
+#include "core/text/utf8.h"
 
 namespace corvane {
 namespace {
@@ -30,16 +31,12 @@ constexpr double kMaxColumnWidth = 60;
 constexpr size_t kMaxDecimals = 9;
 constexpr size_t kExactDigits = 15;
 
-// The code point at `i` of valid UTF-8, moving `i` past it; a byte that
-// does not start a character counts as one character.
+// The code point at `i` of UTF-8 text, moving `i` past it; bytes that start
+// no character count as one U+FFFD.
 char32_t NextCodePoint(std::string_view s, size_t& i) {
-  const auto c = static_cast<unsigned char>(s[i]);
-  size_t length = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-  if (i + length > s.size()) length = 1;
-  char32_t cp = length == 1 ? c : c & (0x7F >> length);
-  for (size_t k = 1; k < length; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-  i += length;
-  return cp;
+  const Utf8Char c = DecodeUtf8(s, i);
+  i += c.Length;
+  return c.Code;
 }
 
 // How wide a text shows: two for a CJK or other wide character, else one.
