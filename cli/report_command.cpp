@@ -18,6 +18,7 @@
 #include "core/formats/read_file.h"
 #include "core/platform/parallel.h"
 #include "core/store/group_table.h"
+#include "core/text/named_value.h"
 #include "input_options.h"
 #include "notice_output.h"
 #include "output_options.h"
@@ -140,13 +141,8 @@ std::string ParseArgs(const std::vector<std::string>& args, ReportArgs& parsed) 
     } else if (option == "--method") {
       if (parsed.MethodGiven) return texts::GivenTwice(option);
       parsed.MethodGiven = true;
-      if (value == "od") {
-        parsed.Method = ReportMethod::OD;
-      } else if (value == "inout") {
-        parsed.Method = ReportMethod::InOut;
-      } else {
-        return texts::UnknownMethod(value);
-      }
+      static constexpr NamedValue<ReportMethod> kMethods[] = {{"od", ReportMethod::OD}, {"inout", ReportMethod::InOut}};
+      if (!ParseNamedValue(value, kMethods, parsed.Method)) return texts::UnknownMethod(value);
     } else if (option == "--dataset-index") {
       parsed.DataSetIndexes.push_back(value);
     } else if (option == "--dataset") {

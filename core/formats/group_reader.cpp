@@ -11,6 +11,7 @@
 #include "core/platform/platform.h"
 #include "core/text/line_reader.h"
 #include "core/text/split_fields.h"
+#include "core/text/named_value.h"
 
 namespace corvane {
 namespace {
@@ -189,16 +190,12 @@ void ReadTable(const std::vector<std::string>& lines, const std::vector<size_t>&
 }  // namespace
 
 bool ParseGroupLayout(std::string_view name, GroupLayout& layout) {
-  if (name == "auto") {
-    layout = GroupLayout::Auto;
-  } else if (name == "table") {
-    layout = GroupLayout::Table;
-  } else if (name == "mapping") {
-    layout = GroupLayout::Mapping;
-  } else {
-    return false;
-  }
-  return true;
+  static constexpr NamedValue<GroupLayout> kNames[] = {
+      {"auto", GroupLayout::Auto},
+      {"table", GroupLayout::Table},
+      {"mapping", GroupLayout::Mapping},
+  };
+  return ParseNamedValue(name, kNames, layout);
 }
 
 ReadResult ReadGroupDefSource(const ByteSource& source, GroupTable& table, const GroupReadOptions& options) {

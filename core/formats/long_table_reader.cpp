@@ -18,6 +18,7 @@
 #include "core/text/name_index.h"
 #include "core/text/split_fields.h"
 #include "core/text/text_output.h"
+#include "core/text/named_value.h"
 
 namespace corvane {
 namespace {
@@ -387,16 +388,12 @@ bool ReadHeader(const ByteSource& source, const TextFormat& format, LongLayout l
 }  // namespace
 
 bool ParseLongLayout(std::string_view name, LongLayout& layout) {
-  if (name == "auto") {
-    layout = LongLayout::Auto;
-  } else if (name == "columns") {
-    layout = LongLayout::Columns;
-  } else if (name == "stacked") {
-    layout = LongLayout::Stacked;
-  } else {
-    return false;
-  }
-  return true;
+  static constexpr NamedValue<LongLayout> kNames[] = {
+      {"auto", LongLayout::Auto},
+      {"columns", LongLayout::Columns},
+      {"stacked", LongLayout::Stacked},
+  };
+  return ParseNamedValue(name, kNames, layout);
 }
 
 ReadResult ReadLongTableSource(const ByteSource& source, ODStore& store, LongLayout layout, const ReadOptions& options) {

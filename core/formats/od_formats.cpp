@@ -9,22 +9,18 @@
 #include "core/messages/messages.h"
 #include "core/notices/notices.h"
 #include "core/text/text_output.h"
+#include "core/text/named_value.h"
 
 namespace corvane {
 
 bool ParseODFormat(std::string_view name, ODFormat& format) {
-  if (name == "auto") {
-    format = ODFormat::Auto;
-  } else if (name == "matrix") {
-    format = ODFormat::Matrix;
-  } else if (name == "long") {
-    format = ODFormat::Long;
-  } else if (name == "omx") {
-    format = ODFormat::Omx;
-  } else {
-    return false;
-  }
-  return true;
+  static constexpr NamedValue<ODFormat> kNames[] = {
+      {"auto", ODFormat::Auto},
+      {"matrix", ODFormat::Matrix},
+      {"long", ODFormat::Long},
+      {"omx", ODFormat::Omx},
+  };
+  return ParseNamedValue(name, kNames, format);
 }
 
 bool HasHdf5Signature(const ByteSource& source) {
@@ -98,16 +94,12 @@ ReadResult ReadODInput(const std::string& path, ODStore& store, const ODInputCho
 }
 
 bool ParseODOutputFormat(std::string_view name, ODOutputFormat& format) {
-  if (name == "csv") {
-    format = ODOutputFormat::Matrix;
-  } else if (name == "omx") {
-    format = ODOutputFormat::Omx;
-  } else if (name == "xlsx") {
-    format = ODOutputFormat::Xlsx;
-  } else {
-    return false;
-  }
-  return true;
+  static constexpr NamedValue<ODOutputFormat> kNames[] = {
+      {"csv", ODOutputFormat::Matrix},
+      {"omx", ODOutputFormat::Omx},
+      {"xlsx", ODOutputFormat::Xlsx},
+  };
+  return ParseNamedValue(name, kNames, format);
 }
 
 ODOutputFormat DefaultODOutputFormat(std::string_view path) {

@@ -6,6 +6,7 @@
 #include "core/messages/messages.h"
 #include "core/platform/platform.h"
 #include "core/platform/system_error.h"
+#include "core/text/named_value.h"
 #include "core/text/utf8.h"
 
 namespace corvane {
@@ -81,27 +82,20 @@ bool EndsWithIgnoringAsciiCase(std::string_view text, std::string_view tail) {
 }
 
 bool ParseOutputEncoding(std::string_view name, OutputEncoding& encoding) {
-  if (EqualsIgnoringAsciiCase(name, "utf-8")) {
-    encoding = OutputEncoding::Utf8;
-  } else if (EqualsIgnoringAsciiCase(name, "utf-8-bom")) {
-    encoding = OutputEncoding::Utf8Bom;
-  } else if (EqualsIgnoringAsciiCase(name, "cp932")) {
-    encoding = OutputEncoding::Windows31J;
-  } else {
-    return false;
-  }
-  return true;
+  static constexpr NamedValue<OutputEncoding> kNames[] = {
+      {"utf-8", OutputEncoding::Utf8},
+      {"utf-8-bom", OutputEncoding::Utf8Bom},
+      {"cp932", OutputEncoding::Windows31J},
+  };
+  return ParseNamedValue(name, kNames, encoding);
 }
 
 bool ParseTableFormat(std::string_view name, TableFormat& format) {
-  if (EqualsIgnoringAsciiCase(name, "tsv")) {
-    format = TableFormat::Tsv;
-  } else if (EqualsIgnoringAsciiCase(name, "csv")) {
-    format = TableFormat::Csv;
-  } else {
-    return false;
-  }
-  return true;
+  static constexpr NamedValue<TableFormat> kNames[] = {
+      {"tsv", TableFormat::Tsv},
+      {"csv", TableFormat::Csv},
+  };
+  return ParseNamedValue(name, kNames, format);
 }
 
 OutputEncoding DefaultOutputEncoding(std::string_view path) {

@@ -236,7 +236,10 @@ TEST(FileShapesTest, GroupLayoutNames) {
   EXPECT_EQ(layout, GroupLayout::Table);
   EXPECT_TRUE(ParseGroupLayout("auto", layout));
   EXPECT_EQ(layout, GroupLayout::Auto);
-  EXPECT_FALSE(ParseGroupLayout("Mapping", layout));
+  EXPECT_TRUE(ParseGroupLayout("Mapping", layout));  // as every option's value, in any case
+  EXPECT_EQ(layout, GroupLayout::Mapping);
+  EXPECT_FALSE(ParseGroupLayout("map", layout));
+  EXPECT_EQ(layout, GroupLayout::Mapping);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "../file_bytes.h"
+#include "core/formats/long_table_reader.h"
+#include "core/formats/od_formats.h"
 #include "core/text/line_reader.h"
 
 namespace corvane {
@@ -138,6 +140,27 @@ TEST(TextOutputTest, NamesAndDefaults) {
   EXPECT_EQ(DefaultOutputEncoding("REPORT.TXT"), OutputEncoding::Utf8Bom);
   EXPECT_EQ(DefaultOutputEncoding("report.tsv"), OutputEncoding::Utf8);
   EXPECT_EQ(DefaultOutputEncoding("csv"), OutputEncoding::Utf8);
+}
+
+// Every option's value is read by one helper: the case of ASCII letters
+// does not matter for any of them, and a word that names nothing leaves
+// the value as it was.
+template <typename T>
+void ExpectNamed(bool (*parse)(std::string_view, T&), const char* word, T named, const char* unknown) {
+  SCOPED_TRACE(word);
+  T value{};
+  EXPECT_TRUE(parse(word, value));
+  EXPECT_EQ(value, named);
+  EXPECT_FALSE(parse(unknown, value));
+  EXPECT_EQ(value, named);
+}
+
+TEST(TextOutputTest, OptionValuesInAnyCase) {
+  ExpectNamed(ParseODFormat, "OMX", ODFormat::Omx, "hdf5");
+  ExpectNamed(ParseODOutputFormat, "Xlsx", ODOutputFormat::Xlsx, "xls");
+  ExpectNamed(ParseLongLayout, "Stacked", LongLayout::Stacked, "stack");
+  ExpectNamed(ParseTableFormat, "CSV", TableFormat::Csv, "");
+  ExpectNamed(ParseOutputEncoding, "Utf-8-Bom", OutputEncoding::Utf8Bom, "utf8");
 }
 
 TEST(TextOutputTest, UnwritablePathGivesTheMessage) {
