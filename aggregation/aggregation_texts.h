@@ -18,8 +18,9 @@ inline constexpr char kNoOrigin[] = "発地を指定してください。";
 inline constexpr char kNoValue[] = "集計値を選択してください。";
 inline constexpr char kOutOfMemory[] = "メモリが足りないため、集計できません。";
 
-// Captions of the value boxes; the inflow-outflow report uses them as its
-// headings, so the window shows exactly these.
+// The names of each report's values: 流出入 uses its own as headings, the
+// workbook's notes name the values shown by them, and the window's choices
+// show exactly these.
 inline constexpr std::array<const char*, 3> kODValueCaptions = {"発地→着地", "着地→発地", "純移動数"};
 inline constexpr std::array<const char*, 5> kInOutValueCaptions = {
     "流入数", "流出数", "純移動数（流入－流出）", "自地区内移動数", "選択地域内移動数"};

@@ -1,5 +1,6 @@
-// What the window's five lists show, as a function of the two stores.
-// The window and the command line both build their lists with this.
+// The entries a report is chosen from (data sets, zones, groups), as a
+// function of the two stores. The window and the command line both build
+// their lists with this.
 #pragma once
 
 #include <string>

@@ -10,8 +10,8 @@
 namespace corvane {
 
 // The table's own switches; the name column, the data sets and the thread
-// count come from ReportOptions as for every report (the value boxes play
-// no part).
+// count come from ReportOptions as for every report (the values of the
+// other reports play no part).
 struct ODTableSwitches {
   bool OwnZoneFlows = true;  // a zone in both a row and a column adds its own-zone flow to that cell
   bool Others = false;       // a last row and column 「その他」 for the zones in no row (column)

@@ -14,29 +14,33 @@
 
 namespace corvane {
 
-// The report methods, numbered as the window's options optShori: 0 流出入,
-// 1 発着地間移動数; then the OD table, which has a command of its own. A
-// further report gets its own enumerator here, and its own options as a
+// The reports:
+//   InOut    流出入: the flows into, out of and within the origins taken as
+//            one area (or each origin entry as an area of its own);
+//   OD       発着地間移動数: the flows from the origins to the destinations,
+//            back, and their net;
+//   ODTable  the OD table: origin entries as rows, destination entries as
+//            columns.
+// A further report gets its own enumerator here, and its own options as a
 // member of ReportRequest.
 enum class ReportMethod { InOut = 0, OD = 1, ODTable = 2 };
 
 struct ReportRequest {
   ReportMethod Method = ReportMethod::OD;
-  // An OD matrix file has been read and accepted (the window: lblODFileName
-  // holds a file). Without one the store may hold a rejected file's data,
-  // which no report reads.
+  // An OD file has been read and accepted. Without one the store may hold
+  // a rejected file's data, which no report reads.
   bool ODFileLoaded = false;
-  SelectionLists Lists;   // the four origin and destination lists
-  ReportOptions Options;  // name column, value boxes, selected data sets, threads
+  SelectionLists Lists;   // the origin and destination zones and groups, each ticked or not
+  ReportOptions Options;  // name column, values shown, data sets reported, threads
   ODTableSwitches Table;  // the OD table's own switches
 };
 
 // The start command's work: gives the warning of the first check that
 // fails (no OD matrix file, then no data set selected), else the chosen
 // report's result, with its own warnings. `beforeReport`, when given, runs
-// once the checks have passed and before the report starts: the window puts
-// up its busy pointer there, so that a check's message shows without it and
-// the report's own warnings with it.
+// once the checks have passed and before the report starts (a front end
+// shows that it is busy there, so that a check's message comes without that
+// sign and the report's own warnings with it).
 ReportResult MakeReport(const ODStore& store, const GroupTable& groups, const ReportRequest& request,
                         const std::function<void()>& beforeReport = nullptr);
 

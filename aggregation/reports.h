@@ -17,12 +17,16 @@ namespace corvane {
 using aggregation_texts::kInOutValueCaptions;
 using aggregation_texts::kODValueCaptions;
 
-// The states a report reads from the window.
+// What a report shows besides its origins and destinations.
 struct ReportOptions {
-  bool NameColumn = true;                 // chkDataSetNameOut
-  std::array<bool, 3> ODValues{true, false, false};        // chkOD_Val(0..2)
-  std::array<bool, 5> InOutValues{false, false, false, false, false};  // chkShukei(0..4)
-  std::vector<bool> SelectedDataSets;     // lstDataSet: entry j selected reports data set j
+  bool NameColumn = true;  // each line starts with the data set's name
+  // The values of 発着地間移動数, by kODValueCaptions: origin→destination,
+  // destination→origin, net; each true one is a column.
+  std::array<bool, 3> ODValues{true, false, false};
+  // The values of 流出入, by kInOutValueCaptions: inflow, outflow, net,
+  // own-zone and within-area movements; each true one is a column.
+  std::array<bool, 5> InOutValues{false, false, false, false, false};
+  std::vector<bool> SelectedDataSets;  // entry j true: data set j (store order) is reported
   int Threads = 1;  // the most threads the totals may use; the front end chooses
   // 流出入 only: each ticked origin entry (a zone or a group) is an area of
   // its own, one line each, instead of all of them one area.
@@ -43,7 +47,7 @@ struct ReportBlock {
 // 32-bit range are right. A report reads only the data sets whose
 // SelectedDataSets entry is true (missing entries count as not selected), in
 // store order. It warns, and gives no text, when a side it needs is empty,
-// and then when no line would have a cell (name column off, no value box).
+// and then when no line would have a cell (no name column, no value shown).
 // A report that runs out of memory gives no text and the memory warning;
 // nothing it allocated is kept.
 struct ReportResult {

@@ -1,5 +1,5 @@
-// Turning the ticks in the four origin and destination lists into zone
-// names with their labels, and finding those names in a data set.
+// Turning the chosen origin and destination entries (zones and groups)
+// into zone names with their labels, and finding those names in a data set.
 #pragma once
 
 #include <cstdint>
@@ -12,20 +12,21 @@
 
 namespace corvane {
 
-// One check-box list as the window shows it: entry texts and ticks, of the
-// same length.
+// One list of entries to choose from: the entries' texts and whether each
+// is ticked (chosen), of the same length.
 struct ListSnapshot {
   std::vector<std::string> Texts;
   std::vector<bool> Ticked;
 };
 
-// The four lists a report reads. A group list's position is the group's
-// index in the GroupTable.
+// The four lists a report reads: zones and groups, for the origins and for
+// the destinations. A group list's position is the group's index in the
+// GroupTable.
 struct SelectionLists {
-  ListSnapshot OriginZones;   // lstOrigin(0)
-  ListSnapshot OriginGroups;  // lstOrigin(1)
-  ListSnapshot DestZones;     // lstDestination(0)
-  ListSnapshot DestGroups;    // lstDestination(1)
+  ListSnapshot OriginZones;
+  ListSnapshot OriginGroups;
+  ListSnapshot DestZones;
+  ListSnapshot DestGroups;
 };
 
 // The resolved origins and destinations of one report run. Each side holds
