@@ -160,7 +160,8 @@ int main(int argc, char** argv) {
     if (threads == cores) everyThread = longMB / seconds;
   }
   ODStore store;
-  const corvane::ODInputChoice omx{corvane::ODFormat::Omx, corvane::LongLayout::Auto};
+  corvane::ODInputChoice omx;
+  omx.Format = corvane::ODFormat::Omx;
   Require(corvane::ReadODInput(omxPath, store, omx).Ok(), "OMX read");
   CheckStore(store, 10);
   const double omxSeconds = MedianSeconds(runs, [&] { Require(corvane::ReadODInput(omxPath, store, omx).Ok(), "OMX read"); });

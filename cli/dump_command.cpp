@@ -52,6 +52,7 @@ int RunDump(const std::vector<std::string>& args) {
     j["col_name_start"] = d.ColNameStart;
     j["row_names"] = slice(store.RowNames, d.RowNameStart, d.RowCount);
     j["col_names"] = slice(store.ColNames, d.ColNameStart, d.ColCount);
+    if (!store.RowLabels.empty()) j["row_labels"] = slice(store.RowLabels, d.RowNameStart, d.RowCount);
     j["flows"] = slice(store.Flows, d.FlowStart, d.CellCount);
     j["intra_flows"] = slice(store.IntraFlows, d.RowNameStart, d.RowCount);
     dataSets.push_back(std::move(j));

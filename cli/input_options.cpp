@@ -1,5 +1,6 @@
 #include "input_options.h"
 
+#include <algorithm>
 #include <iostream>
 
 #include "commands.h"
@@ -11,7 +12,16 @@ namespace corvane::cli {
 
 bool TakeInputOption(const std::vector<std::string>& args, size_t& i, ODInputChoice& choice, std::string& error) {
   const std::string& option = args[i];
-  if (option != "--od-format" && option != "--long-layout") return false;
+  LongColumnChoice& columns = choice.Columns;
+  std::string* column = option == "--origin-col"    ? &columns.Origin
+                        : option == "--dest-col"    ? &columns.Destination
+                        : option == "--dataset-col" ? &columns.DataSet
+                        : option == "--split-by"    ? &columns.SplitBy
+                                                    : nullptr;
+  if (option != "--od-format" && option != "--long-layout" && option != "--value-col" && option != "--header-line" &&
+      option != "--zone-key" && column == nullptr) {
+    return false;
+  }
   if (i + 1 >= args.size()) {
     error = texts::MissingValue(option);
     return true;
@@ -21,6 +31,21 @@ bool TakeInputOption(const std::vector<std::string>& args, size_t& i, ODInputCho
     error = texts::UnknownODFormat(value);
   } else if (option == "--long-layout" && !ParseLongLayout(value, choice.Layout)) {
     error = texts::UnknownLongLayout(value);
+  } else if (option == "--zone-key" && !ParseZoneKey(value, columns.Key)) {
+    error = texts::UnknownZoneKey(value);
+  } else if (option == "--value-col") {
+    columns.Values.push_back(value);
+  } else if (option == "--header-line") {
+    const bool digits = !value.empty() && value.size() < 10 &&
+                        std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+    columns.HeaderLine = digits ? std::stoll(value) : 0;
+    if (columns.HeaderLine < 1) error = texts::NotALineNumber(value);
+  } else if (column != nullptr) {
+    if (!column->empty()) {
+      error = texts::GivenTwice(option);
+    } else {
+      *column = value;
+    }
   }
   return true;
 }

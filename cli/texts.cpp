@@ -20,20 +20,28 @@ corvane-report — tabulates OD matrix files from the command line.
 OD のファイルの形 / Shapes of OD files (dump, check, report, matrix, convert):
   --od-format auto|matrix|long|omx
                            auto（既定）: HDF5 の署名があれば omx、なければ matrix
+                           （OD行列ファイルとして読めず縦持ちの表の形なら long）
                            matrix: OD行列ファイル, long: 縦持ちの表（1 行に
                            発地と着地の組をひとつ）, omx: OpenMatrix (OMX) ファイル
                            auto (default): omx when the file has the HDF5
-                           signature, else matrix; long: a long table, one
-                           origin-destination pair per line
+                           signature, else matrix (long when that fails and
+                           the file looks like a long table); long: a long
+                           table, one origin-destination pair per line
   --long-layout auto|columns|stacked
-                           columns: 発地, 着地, 値1, 値2, …（値の列ごとにデータ
-                           セット）; stacked: データセット, 発地, 着地, 値
-                           auto（既定）: 見出しの最初のセルが データセット、
-                           dataset、data set なら stacked
-                           columns: one data set per value column; stacked:
-                           the data set's name in the first column; auto
-                           (default): stacked when the first heading is
-                           データセット, dataset or data set (any case)
+                           auto（既定）: 見出しで列を決める（発地, 着地,
+                           データセット, 値の列）; columns: 位置で 発地, 着地,
+                           値1, 値2, …; stacked: 位置で データセット, 発地, 着地, 値
+                           auto (default): the columns by their headings;
+                           columns, stacked: by position
+  --origin-col C, --dest-col C, --dataset-col C, --value-col C（くり返し可）
+                           縦持ちの表の列を見出し（または 1 からの番号）で指定
+                           a long table's columns by heading (or number from 1)
+  --split-by C             文字の列 C の値ごとに、値の列を別のデータセットにする
+                           （「値の列・値」） / one data set per value of text
+                           column C and value column
+  --zone-key code|name     コードと名称の列があるとき地区にする方（既定 code）
+                           with code and name columns, which is the zone
+  --header-line N          見出しの行（1 から） / the header's line number
 
 dump OD_FILE
   OD行列ファイルを画面と同じ規則で読み込み、データセットごとの名前、地区名、
@@ -236,6 +244,14 @@ std::string UnknownODFormat(std::string_view value) {
 std::string UnknownGroupLayout(std::string_view value) {
   return "--group-layout は auto、table、mapping のどれかです: " + std::string(value) +
          " (--group-layout is auto, table or mapping.)";
+}
+
+std::string UnknownZoneKey(std::string_view value) {
+  return "--zone-key は code か name です: " + std::string(value) + " (--zone-key is code or name.)";
+}
+
+std::string NotALineNumber(std::string_view value) {
+  return "--header-line は 1 以上の行番号です: " + std::string(value) + " (--header-line is a line number from 1.)";
 }
 
 std::string UnknownLongLayout(std::string_view value) {

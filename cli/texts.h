@@ -48,6 +48,8 @@ std::string UnknownFormat(std::string_view value);
 std::string UnknownODFormat(std::string_view value);
 std::string UnknownLongLayout(std::string_view value);
 std::string UnknownGroupLayout(std::string_view value);
+std::string UnknownZoneKey(std::string_view value);
+std::string NotALineNumber(std::string_view value);
 // After the hint that a rejected file looks like a long table.
 inline constexpr char kReadAsLongTable[] = "corvane-report では --od-format long で読み込めます。\r\n";
 inline constexpr char kODFileRequired[] = "--od で OD行列ファイルを指定してください。 (--od OD_FILE is required.)";

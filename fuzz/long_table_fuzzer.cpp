@@ -5,12 +5,14 @@
 // square over the zones, each cell the sum of its lines' values, and the
 // read accepted exactly when no line lacks a zone and no value or sum
 // leaves the 32-bit range. Notices come only after an accepted read and
-// are valid UTF-8; the first is the replaced-bytes notice when there is
-// one, which counts no more U+FFFD than the header and the data lines
-// decoded whole hold, and names only lines among those that hold one; next
-// is the skipped-line notice exactly when a line with an empty first cell
-// holds another cell, with their count and first five line numbers. Then the same bytes read by several threads in
-// small chunks must give exactly the one-thread store, message and notices.
+// are valid UTF-8; those of the whole file come first: the replaced-bytes
+// notice counts no more U+FFFD than the header and the data lines decoded
+// whole hold, and names only lines among those that hold one; the
+// skipped-line and total-line notices come exactly when such lines are
+// there, with their count and first five line numbers. The columns are
+// those the reader finds in the first lines (a unit of its own). Then the
+// same bytes read by several threads in small chunks must give exactly the
+// one-thread store, message and notices.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/formats/long_table_columns.h"
 #include "core/formats/long_table_reader.h"
 #include "core/notices/notices.h"
 #include "core/text/cell_number.h"
@@ -53,89 +56,109 @@ struct PlainLong {
   Numbering Zones;
   std::vector<std::string> DataSets;
   std::map<std::pair<size_t, std::pair<size_t, size_t>>, int64_t> Sums;  // (data set, (origin, destination))
-  int64_t Skipped = 0;                // lines left out that hold a cell
-  std::vector<int64_t> SkippedLines;  // the first five, counted from 1
+  corvane::LineTally Skipped;          // lines left out that hold a cell, the first five counted from 1
+  corvane::LineTally Totals;           // lines of a total
   int64_t Replaced = 0;                // U+FFFD of the header and the data lines, decoded whole
   std::vector<int64_t> ReplacedLines;  // the lines that hold one
 };
 
-bool IsStackedHeading(std::string_view cell) {
-  return cell == "データセット" || corvane::EqualsIgnoringAsciiCase(cell, "dataset") ||
-         corvane::EqualsIgnoringAsciiCase(cell, "data set");
-}
-
+// The columns are those the reader finds in the first lines; the lines are
+// read here one at a time, by those columns.
 PlainLong ReadLongPlainly(const corvane::ByteSource& source, LongLayout layout) {
   PlainLong plain;
   const corvane::TextFormat format = corvane::DetectTextFormat(source);
+  const corvane::LongSample sample = corvane::ReadLongSample(source, format, 200);
+  corvane::LongColumns columns;
+  std::string message;
+  if (!corvane::FindLongColumns(sample, layout, corvane::LongColumnChoice(), columns, message)) return plain;
+  auto holdsACell = [](const auto& cells) {
+    return std::any_of(cells.begin(), cells.end(), [](const auto& c) { return !c.empty(); });
+  };
+  for (size_t i = 0; i < columns.Top; ++i) {
+    if (holdsACell(sample.Lines[i])) plain.Skipped.Note(1, static_cast<int64_t>(i + 1));
+  }
+  const size_t width = columns.Width;
+  const size_t origin = columns.Find(corvane::LongRole::Origin), destination = columns.Find(corvane::LongRole::Destination);
+  const size_t key = columns.Find(corvane::LongRole::DataSet);
+  const std::vector<size_t> values = columns.All(corvane::LongRole::Value);
+  const size_t lead = std::min({origin, destination, key});
+  if (key == width) {
+    for (const size_t c : values) plain.DataSets.push_back(corvane::ValueColumnName(columns, c));
+  }
+
   corvane::LineReader reader(source, format);
   std::vector<std::string_view> f;
   std::string_view line;
-  char separator = ',';
-  bool stacked = false;
-  size_t values = 0;
-  bool header = false;
   int64_t lineNumber = 0;
-  auto skip = [&](size_t count) {
-    const auto end = f.begin() + static_cast<std::ptrdiff_t>(count);
-    if (std::any_of(f.begin(), end, [](std::string_view c) { return !c.empty(); }) && plain.Skipped++ < 5) {
-      plain.SkippedLines.push_back(lineNumber);
-    }
-  };
   uint64_t replacedBefore = 0;
   auto noteReplaced = [&]() {
     const auto replaced = static_cast<int64_t>(reader.Replacements() - replacedBefore);
     plain.Replaced += replaced;
     if (replaced > 0) plain.ReplacedLines.push_back(lineNumber);
   };
-  for (; !header && reader.Next(line); replacedBefore = reader.Replacements()) {
-    ++lineNumber;
-    separator = line.find('\t') != std::string_view::npos && line.find(',') == std::string_view::npos ? '\t' : ',';
-    int32_t n = corvane::SplitFieldViews(line, f, separator);
-    if (f[0].empty()) {
-      skip(static_cast<size_t>(n));
-      continue;
-    }
-    header = true;
-    noteReplaced();
-    while (n > 0 && f[static_cast<size_t>(n - 1)].empty()) --n;
-    stacked = layout == LongLayout::Stacked || (layout == LongLayout::Auto && IsStackedHeading(f[0]));
-    if (n < (stacked ? 4 : 3)) return plain;
-    values = stacked ? 1 : static_cast<size_t>(n) - 2;
-    if (!stacked) plain.DataSets.assign(f.begin() + 2, f.begin() + n);
-  }
-  if (!header) return plain;
-
   bool accepted = true;
   Numbering dataSets;
-  const size_t zoneAt = stacked ? 1 : 0;
-  for (replacedBefore = reader.Replacements(); reader.Next(line); replacedBefore = reader.Replacements()) {
+  for (; reader.Next(line); replacedBefore = reader.Replacements()) {
     ++lineNumber;
-    const auto count = static_cast<size_t>(corvane::SplitFieldViews(line, f, separator));
-    auto field = [&](size_t i) { return i < count ? f[i] : std::string_view(); };
-    if (field(0).empty()) {
-      skip(count);
+    if (static_cast<size_t>(lineNumber) <= columns.Top) continue;
+    if (static_cast<size_t>(lineNumber) <= columns.Header + 1) {
+      noteReplaced();
       continue;
     }
-    if (field(zoneAt).empty() || field(zoneAt + 1).empty()) {
-      accepted = false;
+    const auto count = static_cast<size_t>(corvane::SplitFieldViews(line, f, sample.Separator));
+    auto field = [&](size_t i) { return i < count ? f[i] : std::string_view(); };
+    const std::vector<std::string_view> cells(f.begin(), f.begin() + static_cast<std::ptrdiff_t>(count));
+    const bool total = std::any_of(cells.begin(), cells.end(), [](std::string_view c) { return corvane::IsTotalWord(c); });
+    if (field(lead).empty() || field(origin).empty() || field(destination).empty()) {
+      const auto filled = std::count_if(cells.begin(), cells.end(), [](std::string_view c) { return !c.empty(); });
+      if (total) {
+        plain.Totals.Note(1, lineNumber);
+      } else if (field(lead).empty() ? filled > 0 : filled == 1) {
+        plain.Skipped.Note(1, lineNumber);
+      } else if (!field(lead).empty()) {
+        accepted = false;
+      }
+      continue;
+    }
+    if (corvane::IsTotalWord(field(origin)) || corvane::IsTotalWord(field(destination))) {
+      plain.Totals.Note(1, lineNumber);
       continue;
     }
     noteReplaced();
-    const size_t origin = plain.Zones.Id(field(zoneAt));
-    const size_t destination = plain.Zones.Id(field(zoneAt + 1));
-    const size_t dataSet = stacked ? dataSets.Id(field(0)) : 0;
-    for (size_t j = 0; j < values; ++j) {
-      const corvane::CellNumber number = corvane::ParseCellNumber(field(zoneAt + 2 + j));
+    const size_t o = plain.Zones.Id(field(origin));
+    const size_t d = plain.Zones.Id(field(destination));
+    const size_t k = key != width ? dataSets.Id(field(key)) : 0;
+    for (size_t j = 0; j < values.size(); ++j) {
+      const corvane::CellNumber number = corvane::ParseCellNumber(field(values[j]));
       accepted = accepted && number.InRange;
-      plain.Sums[{stacked ? dataSet : j, {origin, destination}}] += number.Value;
+      plain.Sums[{k * values.size() + j, {o, d}}] += number.Value;
     }
   }
-  if (stacked) plain.DataSets = dataSets.Names;
+  if (key != width) {
+    for (const std::string& name : dataSets.Names) {
+      for (const size_t c : values) {
+        plain.DataSets.push_back(values.size() == 1 ? name : name + "・" + corvane::ValueColumnName(columns, c));
+      }
+    }
+  }
   for (const auto& [cell, sum] : plain.Sums) {
     accepted = accepted && sum >= std::numeric_limits<int32_t>::min() && sum <= std::numeric_limits<int32_t>::max();
   }
   plain.Accepted = accepted;
   return plain;
+}
+
+// The first notice of `kind`, or null.
+const corvane::Notice* FileNotice(const corvane::ReadResult& outcome, corvane::NoticeKind kind) {
+  for (const corvane::Notice& notice : outcome.Notices) {
+    if (notice.Kind == kind) return &notice;
+  }
+  return nullptr;
+}
+
+void CheckLines(const corvane::Notice* notice, const corvane::LineTally& plain) {
+  FUZZ_CHECK((notice != nullptr) == (plain.Count > 0));
+  if (notice != nullptr) FUZZ_CHECK(notice->Count == plain.Count && notice->Lines == plain.Lines);
 }
 
 void CheckAgainstPlain(const corvane::ODStore& store, const corvane::ReadResult& outcome, const PlainLong& plain) {
@@ -147,27 +170,32 @@ void CheckAgainstPlain(const corvane::ODStore& store, const corvane::ReadResult&
   FUZZ_CHECK(corvane::IsValidUtf8(outcome.Message));
   if (!outcome.Ok()) return;
 
-  size_t first = 0;  // the first notice after replaced-bytes
-  if (!outcome.Notices.empty() && outcome.Notices[0].Kind == corvane::NoticeKind::ReplacedBytes) {
-    const corvane::Notice& replaced = outcome.Notices[0];
-    FUZZ_CHECK(replaced.Count > 0 && replaced.Count <= plain.Replaced);
-    FUZZ_CHECK(!replaced.Lines.empty() && replaced.Lines.size() <= 5);
-    FUZZ_CHECK(std::is_sorted(replaced.Lines.begin(), replaced.Lines.end()));
-    for (const int64_t line : replaced.Lines) {
+  // The notices of the whole file come first, each kind once.
+  using corvane::NoticeKind;
+  size_t fileNotices = 0;
+  while (fileNotices < outcome.Notices.size()) {
+    const NoticeKind kind = outcome.Notices[fileNotices].Kind;
+    if (kind != NoticeKind::LongColumns && kind != NoticeKind::ReplacedBytes && kind != NoticeKind::SkippedLine &&
+        kind != NoticeKind::TotalLine && kind != NoticeKind::WideLine && kind != NoticeKind::LongDimension) {
+      break;
+    }
+    ++fileNotices;
+  }
+  for (size_t k = fileNotices; k < outcome.Notices.size(); ++k) {
+    const NoticeKind kind = outcome.Notices[k].Kind;
+    FUZZ_CHECK(kind != NoticeKind::SkippedLine && kind != NoticeKind::ReplacedBytes && kind != NoticeKind::TotalLine &&
+               kind != NoticeKind::WideLine);
+  }
+  if (const corvane::Notice* replaced = FileNotice(outcome, NoticeKind::ReplacedBytes)) {
+    FUZZ_CHECK(replaced->Count > 0 && replaced->Count <= plain.Replaced);
+    FUZZ_CHECK(!replaced->Lines.empty() && replaced->Lines.size() <= 5);
+    FUZZ_CHECK(std::is_sorted(replaced->Lines.begin(), replaced->Lines.end()));
+    for (const int64_t line : replaced->Lines) {
       FUZZ_CHECK(std::binary_search(plain.ReplacedLines.begin(), plain.ReplacedLines.end(), line));
     }
-    first = 1;
   }
-  const bool skipped =
-      outcome.Notices.size() > first && outcome.Notices[first].Kind == corvane::NoticeKind::SkippedLine;
-  FUZZ_CHECK(skipped == (plain.Skipped > 0));
-  if (skipped) {
-    FUZZ_CHECK(outcome.Notices[first].Count == plain.Skipped && outcome.Notices[first].Lines == plain.SkippedLines);
-  }
-  for (size_t k = first + 1; k < outcome.Notices.size(); ++k) {
-    FUZZ_CHECK(outcome.Notices[k].Kind != corvane::NoticeKind::SkippedLine &&
-               outcome.Notices[k].Kind != corvane::NoticeKind::ReplacedBytes);
-  }
+  CheckLines(FileNotice(outcome, NoticeKind::SkippedLine), plain.Skipped);
+  CheckLines(FileNotice(outcome, NoticeKind::TotalLine), plain.Totals);
 
   const std::vector<std::string>& zones = plain.Zones.Names;
   const size_t n = zones.size();

@@ -422,7 +422,10 @@ void FrmOD::ReadODFileChosen(bool chosen) {
   ReadChosenFile(FileKind::ODMatrix, lblODFileName_, cmdShowFile_[0],
                  [&](const std::string& path, ReadCount& count) {
                    return ReadFileCounting(path, store_, count, [&](const ByteSource& source, ODStore& store) {
-                     return ReadODSourceAs(source, path, store, odReadAs_);
+                     // A file that looks like a long table is offered as one, not read so unasked.
+                     ODInputChoice choice = odReadAs_;
+                     choice.AskBeforeLong = true;
+                     return ReadODSourceAs(source, path, store, choice);
                    });
                  });
 }

@@ -18,7 +18,6 @@
 #include "core/text/name_index.h"
 #include "core/text/split_fields.h"
 #include "core/text/text_output.h"
-#include "core/text/named_value.h"
 
 namespace corvane {
 namespace {
@@ -42,18 +41,32 @@ namespace {
 
 constexpr size_t kMaxListedProblems = 20;
 
-bool IsStackedHeading(std::string_view cell) {
-  return cell == "データセット" || EqualsIgnoringAsciiCase(cell, "dataset") || EqualsIgnoringAsciiCase(cell, "data set");
-}
+// Joins a data set and a split value into the key of a line; a separator
+// byte, which no name holds and no Windows-31J character contains.
+constexpr char kKeyJoiner = '\x1F';
 
+// The first lines a read looks at for its header and columns.
+constexpr size_t kSampleLines = 200;
+
+constexpr size_t kNone = static_cast<size_t>(-1);
+
+// The origin's number when its line is a total line and it has none.
+constexpr uint32_t kTotalLineZone = static_cast<uint32_t>(-1);
+
+// Where a line's cells are, as the header's columns say.
 struct Shape {
-  bool Stacked = false;
   char Separator = ',';
-  size_t ValueColumns = 1;            // values per line
-  size_t Fields = 0;                  // fields a line is read for
-  std::vector<std::string> Headings;  // the data sets of the columns layout
-  size_t ZoneAt() const { return Stacked ? 1 : 0; }
-  size_t ValueAt() const { return Stacked ? 3 : 2; }
+  size_t Fields = 0;      // pass 2 cuts this many: the header's width
+  size_t NameFields = 0;  // pass 1 cuts this many: up to the last column that names something
+  size_t Lead = 0;        // a line whose cell here is empty is left out
+  size_t Origin = 0, Destination = 1;
+  size_t OriginLabel = kNone, DestinationLabel = kNone;
+  size_t Key = kNone, Split = kNone;  // data set and split columns
+  std::vector<size_t> Values;
+  std::vector<std::string> Headings;  // the value columns' names
+  size_t ValueColumns() const { return Values.size(); }
+  bool Keyed() const { return Key != kNone || Split != kNone; }
+  bool Labelled() const { return OriginLabel != kNone || DestinationLabel != kNone; }
 };
 
 enum class ProblemKind { MissingZone, OutOfRange };
@@ -72,28 +85,36 @@ struct Repeat {
 };
 
 // One chunk's names, the numbers they get in the file, and what its lines
-// gave that the store cannot hold.
-struct Chunk {
+// gave that the store cannot hold. Each on cache lines of its own, since a
+// thread writes its chunk on every line.
+struct alignas(64) Chunk {
   NameIndex Zones;
   std::vector<std::string> RawZones;  // per zone: its bytes in the file when read from a plain line, else empty
+  std::vector<uint8_t> Totals;        // per zone: a total word (合計, 計, …), whose lines are left out
+  std::vector<std::string> Labels;    // per zone, when the table has name columns: the first line's name
   NameIndex DataSets;                 // stacked layout only
   std::vector<uint32_t> ZoneIds, DataSetIds;  // chunk's number to the file's
   std::vector<Problem> Problems;
   std::vector<Repeat> Repeats;
   std::vector<CellTally> Tallies;  // pass 2: per data set
   LineTally Skipped;               // pass 2: skipped lines that hold a cell, numbered within the chunk from 0
+  LineTally TotalLines;            // pass 2: lines of a total, likewise
+  LineTally Wide;                  // pass 2: lines with cells beyond the header's, likewise
+  std::string DigitGroup;          // the first wide line's cells as a digit-grouped number, if they are one
+  bool Notes = false;              // pass 2: a skipped line is a note (one cell alone)
   bool Replacing = false;          // pass 1 decoded a byte of the chunk to U+FFFD
   ReplacedTally Replaced;          // pass 2: U+FFFD per line, numbered within the chunk from 0
   uint64_t LineCount = 0;  // every line of the chunk, separators too
 };
 
-// What one thread keeps between lines of a chunk.
-struct Scratch {
+// What one thread keeps between lines of a chunk, on cache lines of its own.
+struct alignas(64) Scratch {
   explicit Scratch(TextEncoding encoding) : Decoder(encoding) {}
   TextDecoder Decoder;
   std::vector<std::string_view> Fields;  // shape.Fields entries
   std::vector<std::string_view> Split;   // a line with quotes, split whole
   std::string Origin, DataSet;  // the last of each, in the file's bytes, and its number
+  std::string Joined;           // a data set and a split value, as one key
   uint32_t OriginId = 0, DataSetId = 0, DestinationId = 0;
   bool HasOrigin = false, HasDataSet = false, HasDestination = false;
   void StartChunk() { HasOrigin = HasDataSet = HasDestination = false; }
@@ -122,12 +143,12 @@ const char* FindSeparatorOrQuote(const char* p, const char* end, char separator)
 
 // Cuts the first `count` (at most shape.Fields) fields of a line into
 // scratch.Fields (sized by ReadChunk) as the splitter gives them; missing
-// fields are empty.
+// fields are empty. `more` tells whether the line has fields after them.
 // Gives true when the fields are the line's own bytes (no quote among
 // them): separators, spaces and the characters of numbers are bytes below
 // 0x40, which no Windows-31J character contains, so the cut is that of the
 // decoded text. With a quote the decoded line goes through the splitter.
-bool CutFields(std::string_view line, const Shape& shape, size_t count, Scratch& scratch) {
+bool CutFields(std::string_view line, const Shape& shape, size_t count, Scratch& scratch, bool& more) {
   std::string_view* const fields = scratch.Fields.data();
   const char separator = shape.Separator;
   const char* start = line.data();
@@ -139,6 +160,7 @@ bool CutFields(std::string_view line, const Shape& shape, size_t count, Scratch&
       std::vector<std::string_view>& split = scratch.Split;
       SplitFieldViews(scratch.Decoder.Text(line), split, shape.Separator);
       for (k = 0; k < count; ++k) fields[k] = k < split.size() ? split[k] : std::string_view();
+      more = split.size() > count;
       return false;
     }
     // The field without the spaces at its ends, as TrimSpaces gives it.
@@ -147,11 +169,15 @@ bool CutFields(std::string_view line, const Shape& shape, size_t count, Scratch&
     while (first != last && *first == ' ') ++first;
     while (last != first && last[-1] == ' ') --last;
     fields[k++] = std::string_view(first, static_cast<size_t>(last - first));
-    if (k == count) return true;
+    if (k == count) {
+      more = q != end;
+      return true;
+    }
     if (q == end) break;
     start = q + 1;
   }
   for (; k < count; ++k) fields[k] = std::string_view();
+  more = false;
   return true;
 }
 
@@ -177,10 +203,26 @@ bool SameText(std::string_view a, std::string_view b) {
 // before and the destination the one after the one before (or the first);
 // those are compared as bytes before the name is looked up.
 // The lookup itself, when the guesses missed.
-[[gnu::noinline]] uint32_t LookUpZone(std::string_view name, bool plain, bool origin, Chunk& chunk, Scratch& scratch) {
+// An origin that is new is not numbered when its line is a total line (its
+// destination a total word), so that zones come in the order of the lines
+// that are read.
+[[gnu::noinline]] uint32_t LookUpZone(std::string_view name, bool plain, bool origin, std::string_view destination,
+                                      const Shape& shape, Chunk& chunk, Scratch& scratch) {
   const size_t before = chunk.Zones.Names().size();
+  if (origin) {
+    const bool totalDestination = IsTotalWord(plain ? scratch.Decoder.Text(destination) : destination);
+    if (totalDestination && !chunk.Zones.Contains(plain ? scratch.Decoder.Text(name) : name)) return kTotalLineZone;
+  }
   const uint32_t id = chunk.Zones.Intern(plain ? scratch.Decoder.Text(name) : name);
-  if (chunk.Zones.Names().size() > before) chunk.RawZones.emplace_back(plain ? name : std::string_view());
+  if (chunk.Zones.Names().size() > before) {
+    chunk.RawZones.emplace_back(plain ? name : std::string_view());
+    chunk.Totals.push_back(IsTotalWord(chunk.Zones.Names().back()) ? 1 : 0);
+    if (shape.Labelled()) {
+      const size_t at = origin ? shape.OriginLabel : shape.DestinationLabel;
+      const std::string_view label = at != kNone ? scratch.Fields[at] : std::string_view();
+      chunk.Labels.emplace_back(plain ? scratch.Decoder.Text(label) : label);
+    }
+  }
   if (plain && origin) {
     scratch.Origin.assign(name);
     scratch.OriginId = id;
@@ -193,7 +235,8 @@ bool SameText(std::string_view a, std::string_view b) {
   return id;
 }
 
-inline uint32_t ZoneId(std::string_view name, bool plain, bool origin, Chunk& chunk, Scratch& scratch) {
+inline uint32_t ZoneId(std::string_view name, bool plain, bool origin, std::string_view destination, const Shape& shape,
+                       Chunk& chunk, Scratch& scratch) {
   if (plain) {
     if (origin) {
       if (scratch.HasOrigin && SameText(name, scratch.Origin)) return scratch.OriginId;
@@ -208,7 +251,7 @@ inline uint32_t ZoneId(std::string_view name, bool plain, bool origin, Chunk& ch
       }
     }
   }
-  return LookUpZone(name, plain, origin, chunk, scratch);
+  return LookUpZone(name, plain, origin, destination, shape, chunk, scratch);
 }
 
 uint32_t DataSetId(std::string_view name, bool plain, Chunk& chunk, Scratch& scratch) {
@@ -245,13 +288,73 @@ bool Claim(Target& target, uint64_t cell) {
   return (before & bit) == 0;
 }
 
-// Whether a line holds any non-empty cell, as the splitter cuts it. Only
-// the lines left out for their empty first cell ask, so it stays off the
-// path of the data lines.
-[[gnu::noinline]] bool HoldsACell(std::string_view line, const Shape& shape, Scratch& scratch) {
+// A line left out: counted as a total line when a cell is a total word,
+// else as a skipped line when it holds any cell, as the splitter cuts it.
+// Only the lines left out ask, so it stays off the path of the data lines.
+[[gnu::noinline]] void NoteLeftOut(std::string_view line, const Shape& shape, Chunk& chunk, Scratch& scratch,
+                                   uint64_t lineIndex) {
   std::vector<std::string_view>& split = scratch.Split;
   SplitFieldViews(scratch.Decoder.Text(line), split, shape.Separator);
-  return std::any_of(split.begin(), split.end(), [](std::string_view cell) { return !cell.empty(); });
+  if (std::any_of(split.begin(), split.end(), [](std::string_view cell) { return IsTotalWord(cell); })) {
+    chunk.TotalLines.Note(1, static_cast<int64_t>(lineIndex));
+  } else if (std::any_of(split.begin(), split.end(), [](std::string_view cell) { return !cell.empty(); })) {
+    chunk.Skipped.Note(1, static_cast<int64_t>(lineIndex));
+  }
+}
+
+// A line without its origin or destination: a total line (合計,,999) or a
+// note line (a text in its first cell alone) is left out; any other is a
+// problem of the file. Off the path of the data lines.
+[[gnu::noinline]] void NoteLackingZone(std::string_view line, const Shape& shape, Chunk& chunk, Scratch& scratch,
+                                       uint64_t lineIndex) {
+  std::vector<std::string_view>& split = scratch.Split;
+  SplitFieldViews(scratch.Decoder.Text(line), split, shape.Separator);
+  const auto filled = std::count_if(split.begin(), split.end(), [](std::string_view cell) { return !cell.empty(); });
+  if (std::any_of(split.begin(), split.end(), [](std::string_view cell) { return IsTotalWord(cell); })) {
+    chunk.TotalLines.Note(1, static_cast<int64_t>(lineIndex));
+  } else if (filled == 1) {
+    chunk.Skipped.Note(1, static_cast<int64_t>(lineIndex));
+    chunk.Notes = true;
+  } else {
+    chunk.Problems.push_back({lineIndex, ProblemKind::MissingZone, 0, 0});
+  }
+}
+
+// Whether `text` is one to three digits (after an optional sign), or
+// exactly three (`group`, with an optional fraction when `last`).
+bool IsDigitGroup(std::string_view text, bool group, bool last) {
+  if (!group && !text.empty() && (text[0] == '-' || text[0] == '+')) text.remove_prefix(1);
+  size_t digits = 0;
+  while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') ++digits;
+  if (digits == 0 || digits > 3 || (group && digits != 3)) return false;
+  if (digits == text.size()) return true;
+  if (!last || text[digits] != '.') return false;
+  return text.size() > digits + 1 &&
+         std::all_of(text.begin() + static_cast<std::ptrdiff_t>(digits) + 1, text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A line with fields after the header's: counted when one of them holds a
+// cell, and its cells from the last value column on kept when they make a
+// digit-grouped number without its quotes (1 and 234 of 「A,B,1,234」).
+// Off the path of the data lines.
+[[gnu::noinline]] void NoteWide(std::string_view line, const Shape& shape, Chunk& chunk, Scratch& scratch,
+                                uint64_t lineIndex) {
+  std::vector<std::string_view>& split = scratch.Split;
+  SplitFieldViews(scratch.Decoder.Text(line), split, shape.Separator);
+  size_t end = split.size();
+  while (end > shape.Fields && split[end - 1].empty()) --end;
+  if (end <= shape.Fields) return;
+  chunk.Wide.Note(1, static_cast<int64_t>(lineIndex));
+  if (!chunk.DigitGroup.empty() || shape.Values.back() + 1 != shape.Fields) return;
+  bool grouped = IsDigitGroup(split[shape.Fields - 1], false, false);
+  for (size_t k = shape.Fields; grouped && k < end; ++k) grouped = IsDigitGroup(split[k], true, k + 1 == end);
+  if (!grouped) return;
+  std::string number;
+  for (size_t k = shape.Fields - 1; k < end; ++k) {
+    if (!number.empty()) number += ',';
+    number += split[k];
+  }
+  chunk.DigitGroup = number;
 }
 
 // The U+FFFD that the names of a plain line decode to. Every line counts,
@@ -262,10 +365,37 @@ bool Claim(Target& target, uint64_t cell) {
 // data lines.
 [[gnu::noinline]] int64_t NameReplacements(const Shape& shape, Scratch& scratch) {
   const uint64_t before = scratch.Decoder.Replacements();
-  scratch.Decoder.Text(scratch.Fields[shape.ZoneAt()]);
-  scratch.Decoder.Text(scratch.Fields[shape.ZoneAt() + 1]);
-  if (shape.Stacked) scratch.Decoder.Text(scratch.Fields[0]);
+  for (const size_t at : {shape.Origin, shape.Destination, shape.Key, shape.Split}) {
+    if (at != kNone) scratch.Decoder.Text(scratch.Fields[at]);
+  }
   return static_cast<int64_t>(scratch.Decoder.Replacements() - before);
+}
+
+// The text that names a line's data set: its data-set cell, its split
+// cell, or both.
+std::string_view KeyText(const Shape& shape, Scratch& scratch) {
+  const std::vector<std::string_view>& fields = scratch.Fields;
+  if (shape.Split == kNone) return fields[shape.Key];
+  if (shape.Key == kNone) return fields[shape.Split];
+  scratch.Joined.assign(fields[shape.Key]);
+  scratch.Joined += kKeyJoiner;
+  scratch.Joined += fields[shape.Split];
+  return scratch.Joined;
+}
+
+// The name of the data set of a key (a data-set cell, a split cell, or
+// both joined) and a value column: the data set alone when it has one
+// value column, else with the value column's; a split value after it
+// (「トリップ数・通勤」).
+std::string KeyedName(const Shape& shape, const std::string& key, size_t value) {
+  const bool both = shape.Key != kNone && shape.Split != kNone;
+  std::string dataSet = shape.Key == kNone ? std::string() : both ? key.substr(0, key.find(kKeyJoiner)) : key;
+  const std::string joiner(messages::kNameJoiner);
+  if (shape.Split == kNone) return shape.ValueColumns() == 1 ? dataSet : dataSet + joiner + shape.Headings[value];
+  const std::string splitValue = both ? key.substr(key.find(kKeyJoiner) + 1) : key;
+  std::string name = dataSet.empty() ? std::string() : dataSet + joiner;
+  if (shape.Key == kNone || shape.ValueColumns() > 1) name += shape.Headings[value] + joiner;
+  return name + splitValue;
 }
 
 // Pass 1 (`target` null) or pass 2 on one line.
@@ -273,29 +403,39 @@ void ReadLine(std::string_view line, const Shape& shape, Chunk& chunk, Scratch& 
   const uint64_t lineIndex = chunk.LineCount++;
   const uint64_t replacedBefore = scratch.Decoder.Replacements();
   // Pass 1 needs the names alone.
-  const bool plain = CutFields(line, shape, target != nullptr ? shape.Fields : shape.ZoneAt() + 2, scratch);
+  bool more = false;
+  const bool plain = CutFields(line, shape, target != nullptr ? shape.Fields : shape.NameFields, scratch, more);
   const std::vector<std::string_view>& fields = scratch.Fields;
   // A line whose first cell is empty is left out: a separator line, a
   // line of empty cells, a spreadsheet's total line (,total,99), but also
   // a line that lacks its origin (,b,7), which is why one that holds a
   // cell is counted for a notice.
-  if (fields[0].empty()) {
-    if (target != nullptr && HoldsACell(line, shape, scratch)) chunk.Skipped.Note(1, static_cast<int64_t>(lineIndex));
+  if (fields[shape.Lead].empty()) {
+    if (target != nullptr) NoteLeftOut(line, shape, chunk, scratch, lineIndex);
     return;
   }
-  const std::string_view origin = fields[shape.ZoneAt()], destination = fields[shape.ZoneAt() + 1];
+  const std::string_view origin = fields[shape.Origin], destination = fields[shape.Destination];
   if (origin.empty() || destination.empty()) {
-    if (target != nullptr) chunk.Problems.push_back({lineIndex, ProblemKind::MissingZone, 0, 0});
+    if (target != nullptr) NoteLackingZone(line, shape, chunk, scratch, lineIndex);
     return;
   }
-  const uint32_t originId = ZoneId(origin, plain, true, chunk, scratch);
-  const uint32_t destinationId = ZoneId(destination, plain, false, chunk, scratch);
-  const uint32_t dataSetId = shape.Stacked ? DataSetId(fields[0], plain, chunk, scratch) : 0;
+  // A total line is left out before its destination is numbered.
+  const uint32_t originId = ZoneId(origin, plain, true, destination, shape, chunk, scratch);
+  const bool totalOrigin = originId == kTotalLineZone || chunk.Totals[originId] != 0;
+  const uint32_t destinationId = totalOrigin ? 0 : ZoneId(destination, plain, false, {}, shape, chunk, scratch);
+  if (totalOrigin || chunk.Totals[destinationId] != 0) {
+    if (target != nullptr) chunk.TotalLines.Note(1, static_cast<int64_t>(lineIndex));
+    return;
+  }
+  const uint32_t dataSetId = shape.Keyed() ? DataSetId(KeyText(shape, scratch), plain, chunk, scratch) : 0;
   if (target == nullptr) return;
+  if (more) NoteWide(line, shape, chunk, scratch, lineIndex);
 
   const size_t n = target->ZoneCount;
+  const size_t valueColumns = shape.ValueColumns();
   uint64_t cell = static_cast<uint64_t>(chunk.ZoneIds[originId]) * n + chunk.ZoneIds[destinationId];
-  if (shape.Stacked) cell += static_cast<uint64_t>(chunk.DataSetIds[dataSetId]) * target->Cells;
+  if (shape.Keyed()) cell += static_cast<uint64_t>(chunk.DataSetIds[dataSetId]) * valueColumns * target->Cells;
+  const size_t firstDataSet = cell / target->Cells;
   int32_t* const flows = target->Store.Flows.data();
   const bool first = Claim(*target, cell);
   Repeat* repeat = nullptr;
@@ -303,15 +443,14 @@ void ReadLine(std::string_view line, const Shape& shape, Chunk& chunk, Scratch& 
     repeat = &chunk.Repeats.emplace_back();
     repeat->Cell = cell;
   }
-  for (size_t j = 0; j < shape.ValueColumns; ++j) {
-    const std::string_view text = fields[shape.ValueAt() + j];
+  for (size_t j = 0; j < valueColumns; ++j) {
+    const std::string_view text = fields[shape.Values[j]];
     // Most cells are a few digits, which need none of the general reading.
     CellNumber number;
     if (!ParsePlainDigits(text, number.Value)) number = ParseCellNumber(text);
     if (!number.InRange) chunk.Problems.push_back({lineIndex, ProblemKind::OutOfRange, cell, static_cast<uint32_t>(j)});
-    const size_t dataSet = shape.Stacked ? chunk.DataSetIds[dataSetId] : j;
-    chunk.Tallies[dataSet].Note(number, static_cast<int32_t>(chunk.ZoneIds[originId]),
-                                static_cast<int32_t>(chunk.ZoneIds[destinationId]), text, !plain);
+    chunk.Tallies[firstDataSet + j].Note(number, static_cast<int32_t>(chunk.ZoneIds[originId]),
+                                         static_cast<int32_t>(chunk.ZoneIds[destinationId]), text, !plain);
     if (first) {
       flows[j * target->Cells + cell] = number.Value;
     } else {
@@ -344,64 +483,75 @@ void ReadChunk(const ByteSource& source, const TextFormat& format, uint64_t begi
   if (target == nullptr) chunk.Replacing = scratch.Decoder.Replacements() != replacedBefore;
 }
 
-// Finds the header: the first line whose first field is not empty. Gives
-// false when there is none; `textStart` is set to the offset after it and
-// `headerLine` to its line number. The lines before it that hold a cell
-// are counted in `skipped`, the U+FFFD of the header line in `replaced`.
-bool ReadHeader(const ByteSource& source, const TextFormat& format, LongLayout layout, Shape& shape, uint64_t& textStart,
-                uint64_t& headerLine, LineTally& skipped, ReplacedTally& replaced, std::string_view& message) {
-  LineReader reader(source, format);
-  std::string_view line;
-  std::vector<std::string_view> fields;
-  for (uint64_t replacedBefore = 0; reader.Next(line); replacedBefore = reader.Replacements()) {
-    ++headerLine;
-    shape.Separator = line.find('\t') != std::string_view::npos && line.find(',') == std::string_view::npos ? '\t' : ',';
-    int32_t n = SplitFieldViews(line, fields, shape.Separator);
-    if (fields[0].empty()) {
-      if (std::any_of(fields.begin(), fields.begin() + n, [](std::string_view cell) { return !cell.empty(); })) {
-        skipped.Note(1, static_cast<int64_t>(headerLine));
-      }
-      continue;
+// What the first lines gave beside the shape.
+struct Header {
+  LongColumns Columns;
+  uint64_t TextStart = 0;  // the offset after the heading lines
+  uint64_t Line = 0;       // the line number of the header (from 1)
+  std::string Text;        // the header line as read
+  bool Notes = false;      // a skipped line above it starts with a cell: a title or a note
+};
+
+// Reads the first lines, finds the header and the columns in them, and
+// lays out `shape`. The lines above the heading lines that hold a cell are
+// counted in `skipped`, the U+FFFD of the heading lines in `replaced`.
+bool ReadHeader(const ByteSource& source, const TextFormat& format, LongLayout layout, const LongColumnChoice& choice,
+                Shape& shape, Header& header, LineTally& skipped, ReplacedTally& replaced, std::string& message) {
+  const LongSample sample =
+      ReadLongSample(source, format, kSampleLines + static_cast<size_t>(std::max<int64_t>(choice.HeaderLine, 0)));
+  shape.Separator = sample.Separator;
+  LongColumns& columns = header.Columns;
+  if (!FindLongColumns(sample, layout, choice, columns, message)) return false;
+  header.Line = columns.Header + 1;
+  header.Text = sample.Texts[columns.Header];
+  header.TextStart = sample.Ends[columns.Header];
+  for (size_t i = 0; i < columns.Top; ++i) {
+    const std::vector<std::string>& cells = sample.Lines[i];
+    if (std::any_of(cells.begin(), cells.end(), [](const std::string& cell) { return !cell.empty(); })) {
+      skipped.Note(1, static_cast<int64_t>(i + 1));
+      if (!cells[0].empty()) header.Notes = true;
     }
-    textStart = reader.Position();
-    replaced.Note(static_cast<int64_t>(reader.Replacements() - replacedBefore), static_cast<int64_t>(headerLine));
-    while (n > 0 && fields[static_cast<size_t>(n - 1)].empty()) --n;
-    shape.Stacked = layout == LongLayout::Stacked || (layout == LongLayout::Auto && IsStackedHeading(fields[0]));
-    const int32_t needed = shape.Stacked ? 4 : 3;
-    if (n < needed) {
-      message = shape.Stacked ? messages::kLongStackedHeaderShort : messages::kLongColumnsHeaderShort;
-      return false;
-    }
-    if (shape.Stacked) {
-      shape.ValueColumns = 1;
-    } else {
-      shape.ValueColumns = static_cast<size_t>(n - 2);
-      for (int32_t i = 2; i < n; ++i) shape.Headings.emplace_back(fields[static_cast<size_t>(i)]);
-    }
-    shape.Fields = (shape.Stacked ? 3 : 2) + shape.ValueColumns;
-    return true;
   }
-  message = messages::kLongNoHeader;
-  return false;
+  for (size_t i = columns.Top; i <= columns.Header; ++i) {
+    const uint64_t before = i > 0 ? sample.ReplacedAfter[i - 1] : 0;
+    replaced.Note(static_cast<int64_t>(sample.ReplacedAfter[i] - before), static_cast<int64_t>(i + 1));
+  }
+
+  const size_t width = columns.Width;
+  auto at = [&](LongRole role) {
+    const size_t c = columns.Find(role);
+    return c < width ? c : kNone;
+  };
+  shape.Fields = width;
+  shape.Origin = at(LongRole::Origin);
+  shape.Destination = at(LongRole::Destination);
+  shape.OriginLabel = at(LongRole::OriginName);
+  shape.DestinationLabel = at(LongRole::DestinationName);
+  shape.Key = at(LongRole::DataSet);
+  shape.Split = at(LongRole::Split);
+  shape.Values = columns.All(LongRole::Value);
+  for (const size_t c : shape.Values) shape.Headings.push_back(ValueColumnName(columns, c));
+  shape.NameFields = 0;
+  for (const size_t c : {shape.Origin, shape.Destination, shape.Key, shape.Split, shape.OriginLabel, shape.DestinationLabel}) {
+    if (c != kNone) shape.NameFields = std::max(shape.NameFields, c + 1);
+  }
+  shape.Lead = std::min({shape.Origin, shape.Destination, shape.Key});
+  return true;
 }
 
 }  // namespace
 
-bool ParseLongLayout(std::string_view name, LongLayout& layout) {
-  static constexpr NamedValue<LongLayout> kNames[] = {
-      {"auto", LongLayout::Auto},
-      {"columns", LongLayout::Columns},
-      {"stacked", LongLayout::Stacked},
-  };
-  return ParseNamedValue(name, kNames, layout);
+ReadResult ReadLongTableSource(const ByteSource& source, ODStore& store, LongLayout layout, const ReadOptions& options) {
+  return ReadLongTableSource(source, store, layout, LongColumnChoice(), options);
 }
 
-ReadResult ReadLongTableSource(const ByteSource& source, ODStore& store, LongLayout layout, const ReadOptions& options) {
+ReadResult ReadLongTableSource(const ByteSource& source, ODStore& store, LongLayout layout, const LongColumnChoice& choice,
+                               const ReadOptions& options) {
   store = ODStore();
   try {
     // UTF-16 is decoded first; TABs the reader tells from commas itself.
     if (std::optional<ReadResult> remade = ReadRemade(source, TabInput::Keep, [&](const ByteSource& text) {
-          return ReadLongTableSource(text, store, layout, options);
+          return ReadLongTableSource(text, store, layout, choice, options);
         })) {
       return *remade;
     }
@@ -410,14 +560,17 @@ ReadResult ReadLongTableSource(const ByteSource& source, ODStore& store, LongLay
     source.BeginPass(0, kPasses);
     const TextFormat format = DetectTextFormat(source, threads);
     Shape shape;
-    uint64_t textStart = 0, headerLine = 0;
-    std::string_view headerProblem;
-    LineTally skipped;      // lines in the file, counted from 1
+    Header header;
+    std::string headerProblem;
+    LineTally skipped;       // lines in the file, counted from 1
     ReplacedTally replaced;  // likewise
-    if (!ReadHeader(source, format, layout, shape, textStart, headerLine, skipped, replaced, headerProblem)) {
+    LineTally totalLines, wide;
+    if (!ReadHeader(source, format, layout, choice, shape, header, skipped, replaced, headerProblem)) {
       if (source.ReadError()) return ReadResult{ReadStatus::Unreadable, std::string()};
-      return ReadResult{ReadStatus::Rejected, std::string(headerProblem)};
+      return ReadResult{ReadStatus::Rejected, headerProblem};
     }
+    const uint64_t textStart = header.TextStart;
+    const size_t valueColumns = shape.ValueColumns();
 
     // Pass 1.
     source.BeginPass(1, kPasses);
@@ -436,14 +589,28 @@ ReadResult ReadLongTableSource(const ByteSource& source, ODStore& store, LongLay
     eachChunk(nullptr);
     if (source.ReadError()) return ReadResult{ReadStatus::Unreadable, std::string()};
 
-    // The file's zones and data sets, in order of first appearance.
-    NameIndex zones, dataSets;
+    // The file's zones and data sets, in order of first appearance; the
+    // total words are no zones.
+    NameIndex zones, keys;
+    std::vector<std::string> labels;
     for (Chunk& chunk : chunks) {
-      for (const std::string& name : chunk.Zones.Names()) chunk.ZoneIds.push_back(zones.Intern(name));
-      for (const std::string& name : chunk.DataSets.Names()) chunk.DataSetIds.push_back(dataSets.Intern(name));
+      const std::vector<std::string>& names = chunk.Zones.Names();
+      for (size_t z = 0; z < names.size(); ++z) {
+        if (chunk.Totals[z] != 0) {
+          chunk.ZoneIds.push_back(0);
+          continue;
+        }
+        const uint32_t id = zones.Intern(names[z]);
+        chunk.ZoneIds.push_back(id);
+        if (shape.Labelled()) {
+          if (labels.size() <= id) labels.resize(id + 1);
+          if (labels[id].empty()) labels[id] = chunk.Labels[z];
+        }
+      }
+      for (const std::string& name : chunk.DataSets.Names()) chunk.DataSetIds.push_back(keys.Intern(name));
     }
     const size_t zoneCount = zones.Names().size();
-    const size_t dataSetCount = shape.Stacked ? dataSets.Names().size() : shape.Headings.size();
+    const size_t dataSetCount = shape.Keyed() ? keys.Names().size() * valueColumns : valueColumns;
     const size_t cells = zoneCount * zoneCount;
     if (!FitsSquareStore(zoneCount, dataSetCount)) return ReadResult{ReadStatus::Rejected, std::string(messages::kTooLarge)};
 
@@ -451,13 +618,17 @@ ReadResult ReadLongTableSource(const ByteSource& source, ODStore& store, LongLay
     const auto n = static_cast<int32_t>(zoneCount);
     for (size_t d = 0; d < dataSetCount; ++d) {
       DataSetInfo info;
-      info.Name = shape.Stacked ? dataSets.Names()[d] : shape.Headings[d];
+      info.Name = shape.Keyed() ? KeyedName(shape, keys.Names()[d / valueColumns], d % valueColumns) : shape.Headings[d];
       info.RowCount = info.ColCount = n;
       info.CellCount = n * n;
       info.FlowStart = static_cast<int32_t>(d * cells);
       info.RowNameStart = info.ColNameStart = static_cast<int32_t>(d * zoneCount);
       store.DataSets.push_back(std::move(info));
       store.RowNames.insert(store.RowNames.end(), zones.Names().begin(), zones.Names().end());
+      if (shape.Labelled()) {
+        labels.resize(zoneCount);
+        store.RowLabels.insert(store.RowLabels.end(), labels.begin(), labels.end());
+      }
     }
     store.ColNames = store.RowNames;
     AssignZeros(store.Flows, cells * dataSetCount, threads);
@@ -465,7 +636,7 @@ ReadResult ReadLongTableSource(const ByteSource& source, ODStore& store, LongLay
 
     // Pass 2.
     source.BeginPass(2, kPasses);
-    std::vector<std::atomic<uint64_t>> claimed(((shape.Stacked ? cells * dataSetCount : cells) + 63) / 64);
+    std::vector<std::atomic<uint64_t>> claimed((cells * std::max<size_t>(dataSetCount, 1) + 63) / 64);
     Target target{store, zoneCount, cells, claimed, threads > 1 && split.Count > 1};
     for (Chunk& chunk : chunks) chunk.Tallies.resize(dataSetCount);
     eachChunk(&target);
@@ -491,7 +662,7 @@ ReadResult ReadLongTableSource(const ByteSource& source, ODStore& store, LongLay
         const int64_t total = flow + sum[j];
         if (total < std::numeric_limits<int32_t>::min() || total > std::numeric_limits<int32_t>::max()) {
           flow = 0;
-          messages::AppendPairSumOutOfRange(sumText, pairText(shape.Stacked ? cell / cells : j, cell));
+          messages::AppendPairSumOutOfRange(sumText, pairText(cell / cells + j, cell));
         } else {
           flow = static_cast<int32_t>(total);
         }
@@ -500,7 +671,8 @@ ReadResult ReadLongTableSource(const ByteSource& source, ODStore& store, LongLay
 
     // The lines' problems in file order; a long list is cut short.
     std::vector<Problem> problems;
-    uint64_t lineBase = headerLine;
+    uint64_t lineBase = header.Line;
+    std::string digitGroup;
     // A chunk's lines, numbered within it from 0, as lines of the file.
     auto addLines = [&](LineTally& file, const LineTally& chunk) {
       file.Count += chunk.Count;
@@ -513,6 +685,10 @@ ReadResult ReadLongTableSource(const ByteSource& source, ODStore& store, LongLay
       }
       addLines(skipped, chunk.Skipped);
       addLines(replaced, chunk.Replaced);
+      addLines(totalLines, chunk.TotalLines);
+      addLines(wide, chunk.Wide);
+      if (digitGroup.empty()) digitGroup = chunk.DigitGroup;
+      header.Notes = header.Notes || chunk.Notes;
       lineBase += chunk.LineCount;
     }
     for (size_t k = 0; k < problems.size() && k < kMaxListedProblems; ++k) {
@@ -520,23 +696,47 @@ ReadResult ReadLongTableSource(const ByteSource& source, ODStore& store, LongLay
       if (problem.Kind == ProblemKind::MissingZone) {
         messages::AppendLineWithoutZone(text, problem.Line);
       } else {
-        const size_t dataSet = shape.Stacked ? problem.Cell / cells : problem.Column;
-        messages::AppendPairOutOfRange(text, pairText(dataSet, problem.Cell), problem.Line);
+        messages::AppendPairOutOfRange(text, pairText(problem.Cell / cells + problem.Column, problem.Cell), problem.Line);
       }
     }
     if (problems.size() > kMaxListedProblems) messages::AppendMoreProblems(text, problems.size() - kMaxListedProblems);
     text += sumText;
-    if (!text.empty()) return ReadResult{ReadStatus::Rejected, text};
+    if (!text.empty()) {
+      ReadResult rejected{ReadStatus::Rejected, text};
+      rejected.Details = messages::DetailLongHeader(static_cast<int64_t>(header.Line), header.Text);
+      return rejected;
+    }
     SplitIntraFlows(store);
 
-    // Notices: the bytes that did not decode and the skipped lines, which
-    // belong to no data set (a line of the columns layout holds every data
-    // set's value, and one of the stacked layout lacks the name of its
-    // own); then data set by data set: its cells, its repeated pairs, its
-    // names.
+    // Notices: how the columns were read when a guess left one unused or
+    // went by position; the bytes that did not decode, the lines left out
+    // and the lines wider than the header, which belong to no data set (a
+    // line of the columns layout holds every data set's value, and one of
+    // the stacked layout lacks the name of its own); a text column whose
+    // values seem to split the lines; then data set by data set: its
+    // cells, its repeated pairs, its names.
     ReadResult result{ReadStatus::Accepted, std::string()};
+    const LongColumns& columns = header.Columns;
+    const bool unnamedValue = std::any_of(shape.Values.begin(), shape.Values.end(),
+                                          [&](size_t c) { return columns.Headings[c].empty(); });
+    if (columns.Positional || !columns.LeftUnused.empty() || unnamedValue) {
+      Notice& notice = result.Notices.emplace_back();
+      notice.Kind = NoticeKind::LongColumns;
+      notice.Text = LongColumnsUsage(columns);
+    }
     replaced.AppendNotice(NoticeFile::OD, result.Notices);
+    const size_t skippedAt = result.Notices.size();
     skipped.AppendNotice(NoticeKind::SkippedLine, NoticeFile::OD, result.Notices);
+    if (header.Notes && result.Notices.size() > skippedAt) result.Notices.back().Text = messages::kSkippedNotes;
+    totalLines.AppendNotice(NoticeKind::TotalLine, NoticeFile::OD, result.Notices);
+    const size_t wideAt = result.Notices.size();
+    wide.AppendNotice(NoticeKind::WideLine, NoticeFile::OD, result.Notices);
+    if (result.Notices.size() > wideAt && !digitGroup.empty()) result.Notices.back().Suggestion = "\"" + digitGroup + "\"";
+    if (!sums.empty() && shape.Split == kNone && !columns.Dimensions.empty()) {
+      Notice& notice = result.Notices.emplace_back();
+      notice.Kind = NoticeKind::LongDimension;
+      notice.Column = columns.Headings[columns.Dimensions.front()];
+    }
     TextDecoder decoder(format.Encoding);
     for (size_t d = 0; d < dataSetCount; ++d) {
       CellTally tally;
@@ -549,11 +749,12 @@ ReadResult ReadLongTableSource(const ByteSource& source, ODStore& store, LongLay
         p.Text = place.Decoded ? place.Text : std::string(decoder.Text(place.Text));
         return p;
       }, result.Notices);
-      // The repeated pairs of this data set, in store order.
+      // The repeated pairs of this data set, in store order: a repeat's
+      // cell is in the first data set of its line.
       int64_t repeated = 0;
       uint64_t firstPair = 0;
       for (const auto& entry : sums) {
-        if (shape.Stacked && entry.first / cells != d) continue;
+        if (entry.first / cells != d - d % valueColumns) continue;
         if (repeated++ == 0) firstPair = entry.first % cells;
       }
       if (repeated > 0) {
@@ -574,8 +775,13 @@ ReadResult ReadLongTableSource(const ByteSource& source, ODStore& store, LongLay
 }
 
 ReadResult ReadLongTableFile(const std::string& path, ODStore& store, LongLayout layout, const ReadOptions& options) {
+  return ReadLongTableFile(path, store, layout, LongColumnChoice(), options);
+}
+
+ReadResult ReadLongTableFile(const std::string& path, ODStore& store, LongLayout layout, const LongColumnChoice& choice,
+                             const ReadOptions& options) {
   return ReadFromFile(path, store, [&](const ByteSource& source, ODStore& target) {
-    return ReadLongTableSource(source, target, layout, options);
+    return ReadLongTableSource(source, target, layout, choice, options);
   });
 }
 

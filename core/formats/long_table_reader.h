@@ -3,37 +3,35 @@
 // OD matrix file.
 //
 // The text (comma- or TAB-separated, the same encodings and line ends as
-// the matrix file) starts with a header line, in one of two layouts:
-//   columns: origin, destination, V1, V2, …  each value column is a data
-//            set named by its header cell;
-//   stacked: data set, origin, destination, value  the data set's name in
-//            the first column.
+// the matrix file) has a header line whose headings say which column is
+// what (long_table_columns.h): origin, destination, a data set, values.
+// Each value column is a data set named by its heading; with a data-set
+// column, each of its values is one (with the value column's name when
+// there are several), and with a split column each of its values times
+// each value column is one, named 「値の列・値」. Where both a code and a
+// name column stand for a side, the code is the zone and the name its
+// label (ODStore::RowLabels).
 // Zones are the distinct origin and destination texts in order of first
 // appearance, origins and destinations together; every data set gets the
 // full square matrix over them. A pair without a line is 0, a pair that
 // stands twice is added up, and a line whose origin equals its destination
 // gives the own-zone flow. Cells are read like the matrix file's.
-// A line whose first cell is empty is left out, as a separator line is in
-// the matrix file; when it holds any other cell (a total line, or a line
-// that lacks its origin in the columns layout), the read gives a
-// skipped-line notice with the count and the first lines.
+// Lines are left out, each kind with a notice that gives the count and the
+// first lines: a line whose first used cell is empty (a separator line is
+// left out silently) and the lines above the header (skipped-line), a line
+// whose origin or destination is a total word, or whose first cell is
+// empty beside one (total-line); a line with one cell alone, as a note
+// under the data, is a skipped line too. A line wider than the header
+// gives a wide-line notice.
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "core/formats/long_table_columns.h"
 #include "core/formats/od_reader.h"
 
 namespace corvane {
-
-enum class LongLayout {
-  Auto,     // stacked when the header's first cell is データセット, dataset or data set (any case)
-  Columns,  // origin, destination, then one column per data set
-  Stacked,  // data set, origin, destination, value
-};
-
-// "auto", "columns" and "stacked"; false for anything else.
-[[nodiscard]] bool ParseLongLayout(std::string_view name, LongLayout& layout);
 
 // Reads the long table at `path` into `store`, replacing everything it
 // held, with the own-zone flows split off as after a matrix read. Not Ok
@@ -43,9 +41,14 @@ enum class LongLayout {
 // is then empty or holds what was read.
 [[nodiscard]] ReadResult ReadLongTableFile(const std::string& path, ODStore& store, LongLayout layout,
                                             const ReadOptions& options = ReadOptions());
+[[nodiscard]] ReadResult ReadLongTableFile(const std::string& path, ODStore& store, LongLayout layout,
+                                            const LongColumnChoice& choice, const ReadOptions& options = ReadOptions());
 
 // The same read from any source of bytes.
 [[nodiscard]] ReadResult ReadLongTableSource(const ByteSource& source, ODStore& store, LongLayout layout,
                                               const ReadOptions& options = ReadOptions());
+// With the columns the options choose.
+[[nodiscard]] ReadResult ReadLongTableSource(const ByteSource& source, ODStore& store, LongLayout layout,
+                                              const LongColumnChoice& choice, const ReadOptions& options = ReadOptions());
 
 }  // namespace corvane

@@ -69,12 +69,25 @@ ReadResult ReadInShape(const ByteSource& source, const std::string& path, ODStor
     case ODFormat::Omx:
       return ReadOmxFile(path, store);
     case ODFormat::Long:
-      return ReadLongTableSource(source, store, choice.Layout, options);
+      return ReadLongTableSource(source, store, choice.Layout, choice.Columns, options);
     case ODFormat::Auto:
     case ODFormat::Matrix:
       break;
   }
-  return ReadODSource(source, store, options);
+  ReadResult matrix = ReadODSource(source, store, options);
+  if (choice.Format != ODFormat::Auto || choice.AskBeforeLong || matrix.Status != ReadStatus::Rejected ||
+      !matrix.LooksLikeLongTable) {
+    return matrix;
+  }
+  // Not a matrix file, but shaped like a long table: read as one, and say so.
+  ODStore table;
+  ReadResult asLong = ReadLongTableSource(source, table, choice.Layout, choice.Columns, options);
+  if (!asLong.Ok()) return matrix;
+  store = std::move(table);
+  Notice notice;
+  notice.Kind = NoticeKind::ReadAsLong;
+  asLong.Notices.insert(asLong.Notices.begin(), std::move(notice));
+  return asLong;
 }
 
 }  // namespace

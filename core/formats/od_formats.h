@@ -12,7 +12,8 @@
 namespace corvane {
 
 enum class ODFormat {
-  Auto,    // OMX when the file starts with the HDF5 signature, else the matrix file
+  Auto,    // OMX when the file starts with the HDF5 signature, else the matrix file, and a long table
+           // when the matrix read fails and the file looks like one (with a read-as-long notice)
   Matrix,  // the OD matrix file
   Long,    // a long table
   Omx,     // an OpenMatrix file
@@ -24,6 +25,10 @@ enum class ODFormat {
 struct ODInputChoice {
   ODFormat Format = ODFormat::Auto;
   LongLayout Layout = LongLayout::Auto;  // for long tables
+  LongColumnChoice Columns;              // for long tables
+  // Auto: a failed matrix read stays failed, with its hint that the file
+  // looks like a long table, for a front end that asks first (the window).
+  bool AskBeforeLong = false;
 };
 
 // True when the bytes carry the HDF5 signature at one of the places HDF5

@@ -85,6 +85,32 @@ inline constexpr std::string_view kLongColumnsHeaderShort =
 inline constexpr std::string_view kLongStackedHeaderShort =
     "縦持ちの表の見出しの列が足りません。列は「データセット, 発地, 着地, 値」の順です。\r\n";
 
+// A header line asked for that the file does not have.
+inline std::string LongNoHeaderAt(int64_t line) {
+  return "縦持ちの表に見出しの行（" + std::to_string(line) + " 行目）がありません。\r\n";
+}
+// A column an option names that the header does not have.
+inline std::string LongNoColumn(std::string_view column, int64_t headerLine) {
+  return "縦持ちの表の見出し（" + std::to_string(headerLine) + " 行目）に「" + std::string(column) + "」の列がありません。\r\n";
+}
+// The line a failed long-table read took as its header, for the details.
+inline std::string DetailLongHeader(int64_t line, std::string_view text) {
+  return "見出しとして " + std::to_string(line) + " 行目「" + std::string(text) + "」を読みました。\r\n";
+}
+// The roles of a long table's columns.
+inline constexpr std::string_view kRoleOrigin = "発地";
+inline constexpr std::string_view kRoleOriginName = "発地名";
+inline constexpr std::string_view kRoleDestination = "着地";
+inline constexpr std::string_view kRoleDestinationName = "着地名";
+inline constexpr std::string_view kRoleDataSet = "データセット";
+inline constexpr std::string_view kRoleValue = "値";
+inline constexpr std::string_view kRoleSplit = "分割";
+inline constexpr std::string_view kRoleUnused = "使わない";
+// A column without a heading, by its number from 1: 「3 列目」.
+inline std::string ColumnNumber(size_t column) { return std::to_string(column) + " 列目"; }
+// Joins two headings or a heading and a value into one name: 「通勤・男」.
+inline constexpr std::string_view kNameJoiner = "・";
+
 // A line of a long table (numbered from 1) without its origin or destination.
 inline void AppendLineWithoutZone(std::string& text, uint64_t line) {
   text += std::to_string(line);
@@ -255,9 +281,11 @@ inline std::string NoticeDuplicatePairs(std::string_view dataSet, int64_t count,
 }
 // Long tables: lines left out because their first cell is empty while
 // another cell is not (a total line, or a line that lacks its origin).
-inline std::string NoticeSkippedLines(int64_t count, std::string_view lines, bool more) {
-  return "先頭のセルが空の行 " + std::to_string(count) + " 行を読み飛ばしました（" + std::string(lines) +
-         (more ? "ほか" : "") + "）";
+// `notes`: some of them are title or note lines above or below the table.
+inline constexpr std::string_view kSkippedNotes = "題名・注記";
+inline std::string NoticeSkippedLines(int64_t count, std::string_view lines, bool more, bool notes) {
+  return std::string(notes ? "題名・注記の行や先頭のセルが空の行 " : "先頭のセルが空の行 ") + std::to_string(count) +
+         " 行を読み飛ばしました（" + std::string(lines) + (more ? "ほか" : "") + "）";
 }
 // Long tables: `usage` says which column was read for what, as
 // LongColumnUse pieces joined by kListSeparator.

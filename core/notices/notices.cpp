@@ -57,17 +57,6 @@ std::string_view TrimBlank(std::string_view s) {
   return s.substr(begin, end - begin);
 }
 
-bool IsTotalLike(std::string_view name) {
-  const std::string_view t = TrimBlank(name);
-  if (t == "合計" || t == "計" || t == "総計" || t == "小計" || t == "総数") return true;
-  auto equalsIgnoringCase = [&](std::string_view word) {
-    return t.size() == word.size() && std::equal(t.begin(), t.end(), word.begin(), [](char a, char b) {
-             return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
-           });
-  };
-  return equalsIgnoringCase("total") || equalsIgnoringCase("sum");
-}
-
 bool IsPadded(std::string_view name) { return !name.empty() && TrimBlank(name).size() != name.size(); }
 
 // Exactly one insertion, deletion or substitution apart.
@@ -180,6 +169,34 @@ std::string LineOf(const Notice& notice);
 
 }  // namespace
 
+bool IsTotalWord(std::string_view text) {
+  // Every total word holds 計, 数 or 体, or is Latin (half or full width);
+  // other names need no normalising, which costs more than the rest.
+  const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (!ascii && text.find("計") == std::string_view::npos && text.find("数") == std::string_view::npos &&
+      text.find("体") == std::string_view::npos && text.find("\xEF\xBC") == std::string_view::npos &&
+      text.find("\xEF\xBD") == std::string_view::npos) {
+    return false;
+  }
+  std::string t = ascii ? std::string(text) : LooseForm(text);
+  if (ascii) std::erase_if(t, [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
+  for (char& c : t) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  // 「（市計）」 as 「市計」: NFKC has made the brackets ASCII.
+  if (t.size() > 2 && t.front() == '(' && t.back() == ')') t = t.substr(1, t.size() - 2);
+  static constexpr std::string_view kWords[] = {"計", "合計", "総計", "小計", "総数", "全体", "total", "sum"};
+  for (const std::string_view word : kWords) {
+    if (t == word) return true;
+  }
+  // A place word and 計: 市計, 区部計, 町計, 県計, …
+  static constexpr std::string_view kPlaces[] = {"市", "区", "区部", "町", "村", "市町村", "県", "都", "府", "道", "郡", "全県", "全市"};
+  static constexpr std::string_view kSum = "計";
+  if (t.size() <= kSum.size() || t.compare(t.size() - kSum.size(), kSum.size(), kSum) != 0) return false;
+  const std::string_view place = std::string_view(t).substr(0, t.size() - kSum.size());
+  return std::find(std::begin(kPlaces), std::end(kPlaces), place) != std::end(kPlaces);
+}
+
 std::string NoticeLine(const Notice& notice) {
   // Names are valid UTF-8 whenever the file held still while it was read;
   // the line is shown and printed, so it is made valid all the same.
@@ -222,7 +239,7 @@ std::string LineOf(const Notice& notice) {
       return messages::NoticeDuplicatePairs(dataSet, count, notice.Row.value_or(""), notice.Column.value_or(""),
                                             More(notice, 1));
     case NoticeKind::SkippedLine:
-      return messages::NoticeSkippedLines(count, LinesNamed(notice), More(notice, notice.Lines.size()));
+      return messages::NoticeSkippedLines(count, LinesNamed(notice), More(notice, notice.Lines.size()), !text.empty());
     case NoticeKind::LongColumns:
       return messages::NoticeLongColumns(text);
     case NoticeKind::LongDimension:
@@ -436,7 +453,7 @@ void AppendNameNotices(const ODStore& store, size_t dataSet, std::vector<Notice>
   std::vector<uint32_t> twice;  // names, in the order of their second rows
   for (int32_t r = 0; r < d.RowCount; ++r) {
     const std::string& name = store.RowNames[static_cast<size_t>(d.RowNameStart + r)];
-    if (IsTotalLike(name)) named(NoticeKind::TotalLikeZone, name);
+    if (IsTotalWord(name)) named(NoticeKind::TotalLikeZone, name);
     if (IsPadded(name)) named(NoticeKind::PaddedName, name);
     const uint32_t id = names.Intern(name);
     if (id == counts.size()) counts.push_back(0);

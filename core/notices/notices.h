@@ -42,6 +42,12 @@ std::string NoticeLines(const std::vector<Notice>& notices);
 // characters).
 std::string VisibleName(std::string_view name);
 
+// Whether a zone text or a cell names a total rather than a zone: after
+// NFKC and without any white space (「合　計」), in any letter case, one of
+// 計, 合計, 総計, 小計, 総数, 全体, total, sum, or a place word and 計 (市計,
+// 区部計, 県計, …), in parentheses or not (「（市計）」).
+bool IsTotalWord(std::string_view text);
+
 // The column of a data set's own-zone cells, for CellTally.
 inline constexpr int32_t kIntraColumn = -1;
 

@@ -59,6 +59,10 @@ struct ODStore {
   std::vector<int32_t> IntraFlows;  // indexed like RowNames
   std::vector<std::string> ColNames;
   std::vector<std::string> RowNames;
+  // Empty, or the label of each RowNames entry: the name that a long
+  // table's name column gives a zone whose code is its name ("" where
+  // none was given).
+  std::vector<std::string> RowLabels;
   std::vector<DataSetInfo> DataSets;
 
   // The counts are the arrays' sizes; every read keeps them within int32_t.

@@ -72,6 +72,16 @@ class BasicNameIndex {
     return id;
   }
 
+  // Whether `name` has a number.
+  bool Contains(std::string_view name) const {
+    const uint64_t hash = HashText(name);
+    for (size_t slot = hash & mask_;; slot = (slot + 1) & mask_) {
+      const uint32_t entry = slots_[slot];
+      if (entry == 0) return false;
+      if (hashes_[entry - 1] == hash && names_[entry - 1] == name) return true;
+    }
+  }
+
   // The names by number.
   const std::vector<Name>& Names() const { return names_; }
 

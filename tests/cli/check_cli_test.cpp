@@ -50,7 +50,11 @@ TEST(CheckCliTest, GivesEachOutcomeAsJson) {
        json::parse(R"({"ok": false, "message": "「P」で縦と横の地域数が異なっています。\r\n",
          "details": "「P」: 縦 1 地区、横 2 地区。縦だけにある地区: なし。横だけにある地区: 「Z2」\r\n",
          "notices": []})")},
-      {"a long table", {"check", "--od", longTable}, 1, json()},
+      // The matrix read fails on a long table: auto reads it as one, and says so.
+      {"a long table", {"check", "--od", longTable}, 0,
+       json::parse(R"({"ok": true, "message": "", "notices": [{"kind": "read-as-long",
+         "message": "OD行列ファイルとしては読めないため、縦持ちの表として読みました"}]})")},
+      {"a long table read as a matrix file", {"check", "--od", longTable, "--od-format", "matrix"}, 1, json()},
       {"a file that cannot be opened", {"check", "--od", CORVANE_TEST_DATA_DIR "/no such file.csv"}, 2, json()},
   };
   for (const Case& c : cases) {
@@ -68,7 +72,7 @@ TEST(CheckCliTest, GivesEachOutcomeAsJson) {
         "message": "グループ「都心」の「Z2」は OD行列ファイルのどのデータセットにもありません（「Z1」のことでしょうか）"})"));
       EXPECT_EQ(got["notices"][2]["kind"], "group-no-zone");
     }
-    if (std::string(c.name) == "a long table") {
+    if (std::string(c.name) == "a long table read as a matrix file") {
       EXPECT_EQ(got["long_table"], true);
       EXPECT_NE(got["details"].get<std::string>().find("縦持ち（発地,着地,値）の表のようです。"), std::string::npos);
     }
@@ -97,7 +101,8 @@ TEST(CheckCliTest, EachKindAndHintOnItsFixture) {
   }
   for (const fixtures::FailureCase& c : fixtures::kFailures) {
     SCOPED_TRACE(c.name);
-    const auto result = RunReportTool({"check", "--od", WriteFixture("hint" + std::to_string(++n) + ".csv", c.od)});
+    const auto result = RunReportTool(
+        {"check", "--od", WriteFixture("hint" + std::to_string(++n) + ".csv", c.od), "--od-format", "matrix"});
     EXPECT_EQ(result.exitCode, 1);
     const json got = json::parse(result.out);
     EXPECT_EQ(got["ok"], false);
@@ -131,12 +136,20 @@ TEST(CheckCliTest, ReportSaysNoticesAndStrictRefuses) {
 TEST(CheckCliTest, RejectedLongTableSaysHowToReadIt) {
   const std::string longTable =
       WriteFixture("long2.csv", "origin,destination,trips\r\nZ1,Z1,5\r\nZ1,Z2,3\r\nZ2,Z1,4\r\nZ2,Z2,6\r\n");
-  const auto result = RunReportTool({"dump", longTable});
+  const auto result = RunReportTool({"dump", longTable, "--od-format", "matrix"});
   EXPECT_EQ(result.exitCode, 1);
   const std::string tail = "縦持ちの表として読み込めます。\r\ncorvane-report では --od-format long で読み込めます。\r\n";
   ASSERT_GE(result.err.size(), tail.size());
   EXPECT_EQ(result.err.substr(result.err.size() - tail.size()), tail);
-  EXPECT_EQ(RunReportTool({"dump", "--od-format", "long", longTable}).exitCode, 0);
+  // auto gives the store of --od-format long, with the notice before the long read's own.
+  const auto asLong = RunReportTool({"dump", "--od-format", "long", longTable});
+  const auto asAuto = RunReportTool({"dump", longTable});
+  EXPECT_EQ(asLong.exitCode, 0);
+  EXPECT_EQ(asAuto.exitCode, 0);
+  json expected = json::parse(asLong.out);
+  expected["notices"].insert(expected["notices"].begin(), json::parse(R"({"kind": "read-as-long",
+    "message": "OD行列ファイルとしては読めないため、縦持ちの表として読みました"})"));
+  EXPECT_EQ(json::parse(asAuto.out), expected);
 }
 
 }  // namespace

@@ -85,6 +85,12 @@ class FileSnapshot {
 };
 
 // The layout every read leaves, whatever it read.
+ODInputChoice ChoiceOf(ODFormat format) {
+  ODInputChoice choice;
+  choice.Format = format;
+  return choice;
+}
+
 void ExpectLayout(const ODStore& store) {
   int64_t flows = 0, rows = 0, cols = 0;
   for (const DataSetInfo& d : store.DataSets) {
@@ -241,15 +247,19 @@ TEST_F(BadInputTest, LongTableTable) {
       // nothing that could be a header: blank lines and separators only
       {"no header", "\r\n,,\r\n\r\n", ReadStatus::Rejected, std::string(messages::kLongNoHeader), {}, {}, {}, ""},
       // a first line of data is taken for the header: the data set is
-      // named by its value, so the list shows 「5」
+      // named by its value, so the list shows 「5」, and the columns by
+      // their positions, which the notice says
       {"data on the first line", "01,02,5\r\n02,01,3\r\n", ReadStatus::Accepted, "", {"02", "01"}, {0, 3, 0, 0},
-       {0, 0}, ""},
-      // fields after the value columns are ignored; a line short of its
-      // value cells gives them as empty: 0, without a notice
+       {0, 0}, "long-columns"},
+      // fields after the value columns are not read, with a notice; a line
+      // short of its value cells gives them as empty: 0, without one
       {"ragged lines", "o,d,a,b\r\nx,y,1,2,3,4\r\ny,x,5\r\nx,x\r\n", ReadStatus::Accepted, "", {"x", "y"},
-       {0, 1, 5, 0, 0, 2, 0, 0}, {0, 0, 0, 0}, ""},
-      // a line of one field has no destination: named by its number
-      {"a line of fewer than three fields", "o,d,v\r\na,b,1\r\nc\r\n", ReadStatus::Rejected,
+       {0, 1, 5, 0, 0, 2, 0, 0}, {0, 0, 0, 0}, "wide-line"},
+      // a line of one field is a note under the table: left out, with a notice
+      {"a line of fewer than three fields", "o,d,v\r\na,b,1\r\nc\r\n", ReadStatus::Accepted, "", {"a", "b"},
+       {0, 1, 0, 0}, {0, 0}, "skipped-line"},
+      // a line of two fields lacks its destination: named by its number
+      {"a line without its destination", "o,d,v\r\na,b,1\r\nc,,2\r\n", ReadStatus::Rejected,
        "3 行目に発地か着地がありません。\r\n", {}, {}, {}, ""},
       // a line whose first cell is empty is left out, as a separator is in
       // the matrix file, whatever follows: a total line (,計,99) so, and a
@@ -274,7 +284,7 @@ TEST_F(BadInputTest, LongTableTable) {
     const std::string path = Write("long.csv", row.bytes);
     const FileSnapshot before(path);
     ODStore store;
-    const ReadResult outcome = ReadODInput(path, store, {ODFormat::Long, LongLayout::Auto});
+    const ReadResult outcome = ReadODInput(path, store, ChoiceOf(ODFormat::Long));
     EXPECT_EQ(outcome.Status, row.status);
     EXPECT_EQ(outcome.Message, row.message);
     EXPECT_EQ(NoticeKinds(outcome), row.notices);
@@ -302,7 +312,7 @@ TEST_F(BadInputTest, LongTableOfAMillionZones) {
   std::string bytes = "o,d,v\r\n";
   for (int i = 0; i < 500000; ++i) bytes += "o" + std::to_string(i) + ",d" + std::to_string(i) + ",1\r\n";
   ODStore store;
-  const ReadResult outcome = ReadODInput(Write("long.csv", bytes), store, {ODFormat::Long, LongLayout::Auto});
+  const ReadResult outcome = ReadODInput(Write("long.csv", bytes), store, ChoiceOf(ODFormat::Long));
   EXPECT_EQ(outcome.Status, ReadStatus::Rejected);
   EXPECT_EQ(outcome.Message, messages::kTooLarge);
   EXPECT_TRUE(store.DataSets.empty() && store.Flows.empty() && store.RowNames.empty());
@@ -393,7 +403,7 @@ TEST_F(BadInputTest, BrokenOmxTable) {
     H5E_auto2_t printer = nullptr;
     testing::internal::CaptureStderr();
     std::thread reader([&] {
-      outcome = ReadODInput(path, store, {ODFormat::Auto, LongLayout::Auto});
+      outcome = ReadODInput(path, store, ChoiceOf(ODFormat::Auto));
       void* data = nullptr;
       H5Eget_auto2(H5E_DEFAULT, &printer, &data);
     });
@@ -536,7 +546,7 @@ TEST_F(BadInputTest, PathsThatCannotBeRead) {
       SCOPED_TRACE(static_cast<int>(format));
       ODStore store;
       store.DataSets.resize(1);
-      const ReadResult od = ReadODInput(row.path, store, {format, LongLayout::Auto});
+      const ReadResult od = ReadODInput(row.path, store, ChoiceOf(format));
       EXPECT_EQ(od.Status, ReadStatus::Unreadable);
       EXPECT_EQ(od.Message, message);
       EXPECT_EQ(store.DataSetCount(), 0);

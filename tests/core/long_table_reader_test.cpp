@@ -156,15 +156,16 @@ TEST(LongTableReaderTest, NoticesOfTheCellsAndTheRepeatedPairs) {
        "「w」: 小数のあるセル 1 個を整数に丸めました（丸めによる合計の増減 -0.25）\r\n"},
       {"repeated pairs, added up", "dataset,o,d,v\nA,a,b,1\nA,a,b,2\nB,b,a,1\nA,b,b,1\nA,b,b,1\n",
        "「A」: 2 行以上にある発地・着地の組 2 組の値を足し合わせました（「a」から「b」ほか）\r\n"},
-      {"a zone named like a total", "o,d,v\n合計,a,1\n",
-       "「v」: 地区「合計」は合計の行・列のようですが、地区のひとつとして読みました。流入・流出に加わり、これを含む合計は二重になります\r\n"},
+      // A total line is left out, not read as a zone.
+      {"a line of a total", "o,d,v\n合計,a,1\na,b,2\n", "合計の行 1 行を読み飛ばしました（2 行目）\r\n"},
       // A line without its origin is left out like a total line, but not
       // silently; lines before the header count too.
       {"a line without its origin", "o,d,v\na,b,1\n,b,7\n",
        "先頭のセルが空の行 1 行を読み飛ばしました（3 行目）\r\n"},
       {"skipped lines: the first five named, stacked too",
        ",,表1\ndataset,o,d,v\n,a,b,1\nA,a,b,1\n,total,,99\n,,,9\n,x\n,,,\t\n",
-       "先頭のセルが空の行 6 行を読み飛ばしました（1 行目、3 行目、5 行目、6 行目、7 行目ほか）\r\n"},
+       "先頭のセルが空の行 5 行を読み飛ばしました（1 行目、3 行目、6 行目、7 行目、8 行目）\r\n"
+       "合計の行 1 行を読み飛ばしました（5 行目）\r\n"},
       {"empty lines and lines of empty cells say nothing", "\n,,\no,d,v\n\na,b,1\n,,\n, ,\"\"\n\n", ""},
       // Every line counts the bytes of its names, also where the name is
       // found again by its bytes rather than decoded (origin as the line
@@ -173,7 +174,7 @@ TEST(LongTableReaderTest, NoticesOfTheCellsAndTheRepeatedPairs) {
        "o,d,v\r\n\x93\x8C,\x8B\x9E,1\r\n\x93\x8C,Z\x80,2\r\nZ\x80,\x93\x8C,3\r\nZ\x80,\x8B\x9E,4\r\n",
        "OD行列ファイル: 読めないバイト 3 か所を U+FFFD（\xEF\xBF\xBD）に置き換えました（3 行目、4 行目、5 行目）\r\n"},
       {"CP932: an invalid byte in a data-set name, before a skipped line",
-       "dataset,o,d,v\r\nA\x80,a,b,1\r\nA\x80,b,a,2\r\n,total,,3\r\n",
+       "dataset,o,d,v\r\nA\x80,a,b,1\r\nA\x80,b,a,2\r\n,x,,3\r\n",
        "OD行列ファイル: 読めないバイト 2 か所を U+FFFD（\xEF\xBF\xBD）に置き換えました（2 行目、3 行目）\r\n"
        "先頭のセルが空の行 1 行を読み飛ばしました（4 行目）\r\n"},
       // The header names the data sets; a quoted line is decoded whole.
@@ -197,6 +198,164 @@ TEST(LongTableReaderTest, NoticesOfTheCellsAndTheRepeatedPairs) {
   const Read skipped = ReadLong("o,d,v\na,b,1\n,b,7\n");
   ASSERT_EQ(skipped.Outcome.Notices.size(), 1u);
   EXPECT_EQ(NoticeKindId(skipped.Outcome.Notices[0].Kind), "skipped-line");
+}
+
+}  // namespace
+}  // namespace corvane
+
+namespace corvane {
+namespace {
+
+// The notices' kinds, space-separated.
+std::string KindsOf(const ReadResult& read) {
+  std::string kinds;
+  for (const Notice& notice : read.Notices) kinds += (kinds.empty() ? "" : " ") + std::string(NoticeKindId(notice.Kind));
+  return kinds;
+}
+
+// Each shape that planners' long tables come in, with the data sets and the
+// totals it must give (worked out by hand) and the notices it must raise.
+TEST(LongTableReaderTest, EachShapeGivesItsTotalsAndNotices) {
+  struct Case {
+    const char* name;
+    std::string text;
+    LongColumnChoice choice;
+    std::vector<std::string> zones;
+    std::vector<std::pair<std::string, int64_t>> totals;  // per data set: its name and the sum of all its cells
+    std::string kinds;
+    std::string firstNotice = "";  // the first notice's line, when it matters
+  };
+  auto choose = [](auto set) {
+    LongColumnChoice choice;
+    set(choice);
+    return choice;
+  };
+  const LongColumnChoice none;
+  const Case cases[] = {
+      {"destination first: read by the headings, not transposed", "着地,発地,trips\nB,A,5\nA,B,2\nB,B,1\n", none,
+       {"A", "B"}, {{"trips", 8}}, ""},
+      {"code and name columns: the code is the zone",
+       "発地コード,発地名,着地コード,着地名,トリップ数\r\n01101,池田町,01102,中央区,5\r\n01102,中央区,01101,池田町,3\r\n"
+       "13101,池田町,01101,池田町,7\r\n01101,池田町,01101,池田町,9\r\n",
+       none, {"01101", "01102", "13101"}, {{"トリップ数", 24}}, ""},
+      {"code and name columns, --zone-key name",
+       "発地コード,発地名,着地コード,着地名,トリップ数\r\n01101,池田町,01102,中央区,5\r\n13101,池田町,01101,池田町,7\r\n"
+       "01101,池田町,01101,池田町,9\r\n",
+       choose([](LongColumnChoice& c) { c.Key = ZoneKey::Name; }), {"池田町", "中央区"}, {{"トリップ数", 21}},
+       "duplicate-pair"},
+      {"R's write.csv: a quoted empty heading over 1, 2, …",
+       "\"\",\"発地\",\"着地\",\"値\"\n\"1\",\"a\",\"b\",5\n\"2\",\"b\",\"a\",3\n", none, {"a", "b"}, {{"値", 8}}, ""},
+      {"pandas: an empty heading over 0, 1, …", ",origin,destination,trips\n0,a,b,5\n1,b,a,3\n2,a,a,1\n", none, {"a", "b"},
+       {{"trips", 9}}, ""},
+      {"a stacked table headed 年度 in any column", "発地,着地,年度,値\na,b,2020,1\na,b,2025,2\nb,a,2020,4\n", none,
+       {"a", "b"}, {{"2020", 5}, {"2025", 2}}, ""},
+      {"a data-set column and two value columns", "dataset,o,d,am,pm\nA,a,b,1,2\nB,a,b,3,4\n", none, {"a", "b"},
+       {{"A・am", 1}, {"A・pm", 2}, {"B・am", 3}, {"B・pm", 4}}, ""},
+      {"a purpose column, added up with a word",
+       "発地,着地,目的種類,トリップ数\na,b,通勤,5\na,b,業務,3\nb,a,通勤,2\n", none, {"a", "b"}, {{"トリップ数", 10}},
+       "long-columns long-dimension duplicate-pair",
+       "縦持ちの表の列を次のように読みました（発地: 1 列目「発地」、着地: 2 列目「着地」、使わない: 3 列目「目的種類」、値: 4 列目「トリップ数」）"},
+      {"a purpose column, --split-by", "発地,着地,目的種類,トリップ数\na,b,通勤,5\na,b,業務,3\nb,a,通勤,2\n",
+       choose([](LongColumnChoice& c) { c.SplitBy = "目的種類"; }), {"a", "b"},
+       {{"トリップ数・通勤", 7}, {"トリップ数・業務", 3}}, ""},
+      {"title and unit lines above the heading, a note below",
+       "令和2年 OD表\n単位：トリップ\n発地,着地,値\na,b,5\nb,a,3\n注：調査による\n", none, {"a", "b"}, {{"値", 8}},
+       "skipped-line", "題名・注記の行や先頭のセルが空の行 3 行を読み飛ばしました（1 行目、2 行目、6 行目）"},
+      {"a title of three cells above a wider heading", "OD表,令和2年,人\no,d,v,w\na,b,1,2\nb,a,3,4\na,a,5,6\n", none,
+       {"a", "b"}, {{"v", 9}, {"w", 12}}, "skipped-line"},
+      {"unquoted digit groups: wider lines, with the hint", "o,d,v\na,b,1,234\nb,a,5\n", none, {"a", "b"}, {{"v", 6}},
+       "wide-line",
+       "見出しより列の多い行 1 行の、余りの列を読みませんでした（2 行目）。桁区切りのカンマが引用符で囲まれていないようです"},
+      {"total lines: words with spaces, brackets, an empty origin", "発地,着地,値\na,b,5\na,合計,5\n合　計,,5\n（市計）,b,5\n,小計,5\n",
+       none, {"a", "b"}, {{"値", 5}}, "total-line", "合計の行 4 行を読み飛ばしました（3 行目、4 行目、5 行目、6 行目）"},
+      {"two heading lines name the values by both", ",,通勤,,通学,\n発地,着地,男,女,男,女\na,b,1,2,3,4\n", none, {"a", "b"},
+       {{"通勤・男", 1}, {"通勤・女", 2}, {"通学・男", 3}, {"通学・女", 4}}, ""},
+      {"two heading lines, the roles on the upper", "発地,着地,通勤,,通学,\n,,男,女,男,女\na,b,1,2,3,4\n", none, {"a", "b"},
+       {{"通勤・男", 1}, {"通勤・女", 2}, {"通学・男", 3}, {"通学・女", 4}}, ""},
+      {"a value column without a heading is named by its place", "o,d,,v\na,b,1,2\n", none, {"a", "b"},
+       {{"3 列目", 1}, {"v", 2}}, "long-columns"},
+      {"a text column is left unused, with a word", "o,d,備考,v\na,b,メモ,1\nb,a,,2\n", none, {"a", "b"}, {{"v", 3}},
+       "long-columns"},
+      {"no heading recognised: by position, with a word", "x,y,z\na,b,1\n", none, {"a", "b"}, {{"z", 1}}, "long-columns",
+       "縦持ちの表の列を次のように読みました（発地: 1 列目「x」、着地: 2 列目「y」、値: 3 列目「z」）"},
+      {"the options name the columns", "A,B,C,D\nx,y,1,2\n",
+       choose([](LongColumnChoice& c) {
+         c.Origin = "B";
+         c.Destination = "1";
+         c.Values = {"D"};
+       }),
+       {"y", "x"}, {{"D", 2}}, ""},
+      {"--header-line past lines of three cells", "note,a,b\nnote,c,d\no,d,v\na,b,1\n",
+       choose([](LongColumnChoice& c) { c.HeaderLine = 3; }), {"a", "b"}, {{"v", 1}}, "skipped-line"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const int threads : {1, 3}) {
+      MemoryByteSource source(c.text);
+      ODStore store;
+      ReadOptions options;
+      options.Threads = threads;
+      options.ChunkBytes = threads == 1 ? 0 : 5;
+      const ReadResult read = ReadLongTableSource(source, store, LongLayout::Auto, c.choice, options);
+      ASSERT_TRUE(read.Ok()) << read.Message << read.Details;
+      ASSERT_FALSE(store.DataSets.empty());
+      const DataSetInfo& first = store.DataSets[0];
+      EXPECT_EQ(std::vector<std::string>(store.RowNames.begin(), store.RowNames.begin() + first.RowCount), c.zones);
+      std::vector<std::pair<std::string, int64_t>> totals;
+      for (const DataSetInfo& d : store.DataSets) {
+        int64_t sum = 0;
+        for (int32_t k = 0; k < d.CellCount; ++k) sum += store.Flows[static_cast<size_t>(d.FlowStart + k)];
+        for (int32_t r = 0; r < d.RowCount; ++r) sum += store.IntraFlows[static_cast<size_t>(d.RowNameStart + r)];
+        totals.emplace_back(d.Name, sum);
+      }
+      EXPECT_EQ(totals, c.totals);
+      EXPECT_EQ(KindsOf(read), c.kinds);
+      if (!std::string(c.firstNotice).empty() && !read.Notices.empty()) {
+        EXPECT_EQ(NoticeLine(read.Notices[0]), c.firstNotice);
+      }
+    }
+  }
+}
+
+TEST(LongTableReaderTest, CodeAndNameColumnsKeepTheNameAsTheLabel) {
+  MemoryByteSource source(
+      "発地コード,発地名,着地コード,着地名,トリップ数\r\n01101,池田町,01102,中央区,5\r\n13101,池田町,01101,,7\r\n");
+  ODStore store;
+  ASSERT_TRUE(ReadLongTableSource(source, store, LongLayout::Auto, LongColumnChoice()).Ok());
+  EXPECT_EQ(store.RowNames, (std::vector<std::string>{"01101", "01102", "13101"}));
+  EXPECT_EQ(store.RowLabels, (std::vector<std::string>{"池田町", "中央区", "池田町"}));
+  // A table without name columns has no labels.
+  MemoryByteSource plain("o,d,v\na,b,1\n");
+  ASSERT_TRUE(ReadLongTableSource(plain, store, LongLayout::Auto, LongColumnChoice()).Ok());
+  EXPECT_TRUE(store.RowLabels.empty());
+}
+
+TEST(LongTableReaderTest, OptionsThatDoNotFitSayWhy) {
+  struct Case {
+    const char* name;
+    LongColumnChoice choice;
+    std::string message;
+  };
+  LongColumnChoice missing, past;
+  missing.Origin = "出発";
+  past.HeaderLine = 9;
+  const Case cases[] = {
+      {"a column the header lacks", missing, "縦持ちの表の見出し（1 行目）に「出発」の列がありません。\r\n"},
+      {"a header line past the end", past, "縦持ちの表に見出しの行（9 行目）がありません。\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryByteSource source("o,d,v\na,b,1\n");
+    ODStore store;
+    const ReadResult read = ReadLongTableSource(source, store, LongLayout::Auto, c.choice);
+    EXPECT_EQ(read.Status, ReadStatus::Rejected);
+    EXPECT_EQ(read.Message, c.message);
+  }
+  // A failed read names the line it took for the header.
+  MemoryByteSource source("題名\no,d,v\na,,1\n");
+  ODStore store;
+  const ReadResult read = ReadLongTableSource(source, store, LongLayout::Auto);
+  EXPECT_EQ(read.Details, "見出しとして 2 行目「o,d,v」を読みました。\r\n");
 }
 
 }  // namespace
