@@ -10,8 +10,9 @@
 #include "core/notices/notices.h"
 #include "core/platform/platform.h"
 #include "core/text/line_reader.h"
-#include "core/text/split_fields.h"
 #include "core/text/named_value.h"
+#include "core/text/split_fields.h"
+#include "core/text/text_output.h"
 
 namespace corvane {
 namespace {
@@ -55,10 +56,7 @@ std::string_view TrimCell(std::string_view text) {
 // codes): 名称, 名前, name, label, or a heading ending in 名, 名称 or name
 // (地区名, ゾーン名称, zone name), after NFKC and ASCII case folding.
 bool IsLabelHeading(std::string_view heading) {
-  std::string folded = platform::NormalizeString(TrimCell(heading));
-  for (char& c : folded) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  const std::string folded = AsciiLower(platform::NormalizeString(TrimCell(heading)));
   const std::string_view h = folded;
   auto endsWith = [&](std::string_view end) { return h.size() >= end.size() && h.substr(h.size() - end.size()) == end; };
   return h == "名前" || h == "label" || endsWith("名") || endsWith("名称") || endsWith("name");

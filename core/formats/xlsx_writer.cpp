@@ -70,14 +70,6 @@ std::string_view Utf16Prefix(std::string_view text, size_t units) {
   return text.substr(0, end);
 }
 
-std::string AsciiLower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower;
-}
-
 // A cell that is a plain decimal number: digits with an optional minus
 // sign and an optional fraction. Gives its decimals, or -1 for text.
 int NumberDecimals(std::string_view cell) {

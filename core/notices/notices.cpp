@@ -11,6 +11,7 @@
 #include "core/store/group_table.h"
 #include "core/store/od_store.h"
 #include "core/text/name_index.h"
+#include "core/text/text_output.h"
 #include "core/text/utf8.h"
 
 namespace corvane {
@@ -178,11 +179,8 @@ bool IsTotalWord(std::string_view text) {
       text.find("\xEF\xBD") == std::string_view::npos) {
     return false;
   }
-  std::string t = ascii ? std::string(text) : LooseForm(text);
+  std::string t = AsciiLower(ascii ? text : LooseForm(text));
   if (ascii) std::erase_if(t, [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
-  for (char& c : t) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
   // 「（市計）」 as 「市計」: NFKC has made the brackets ASCII.
   if (t.size() > 2 && t.front() == '(' && t.back() == ')') t = t.substr(1, t.size() - 2);
   static constexpr std::string_view kWords[] = {"計", "合計", "総計", "小計", "総数", "全体", "total", "sum"};
@@ -463,10 +461,7 @@ void AppendNameNotices(const ODStore& store, size_t dataSet, std::vector<Notice>
 }
 
 bool IsOwnZoneHeading(std::string_view heading) {
-  std::string form = LooseForm(heading);
-  for (char& c : form) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  const std::string form = AsciiLower(LooseForm(heading));
   static constexpr std::string_view kWords[] = {"自地区", "自ゾーン", "自区", "自市", "自町", "自地域", "内々", "内内", "域内",
                                                 "対角", "ゾーン内", "地区内", "intra", "diagonal", "within", "own"};
   return std::any_of(std::begin(kWords), std::end(kWords),

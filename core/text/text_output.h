@@ -27,6 +27,8 @@ enum class TableFormat {
 // have a case.
 bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b);
 bool EndsWithIgnoringAsciiCase(std::string_view text, std::string_view tail);
+// `text` with its ASCII capitals made small; every other byte as it is.
+std::string AsciiLower(std::string_view text);
 
 // "utf-8", "utf-8-bom" and "cp932" (any case); false for anything else.
 [[nodiscard]] bool ParseOutputEncoding(std::string_view name, OutputEncoding& encoding);
