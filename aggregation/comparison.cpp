@@ -117,6 +117,9 @@ std::vector<Notice> CompareZoneNotices(const ODStore& store, const std::vector<s
   const std::unordered_set<std::string_view> inBase(baseZones.begin(), baseZones.end());
   for (size_t j : reported) {
     const std::vector<std::string_view> zones = ZonesOf(store, j);
+    // Data sets of one model run share their zones in one order: nothing
+    // to look up.
+    if (zones == baseZones) continue;
     const std::unordered_set<std::string_view> inReported(zones.begin(), zones.end());
     Notice notice;
     const int64_t count = ZonesMissing(zones, inBase, notice.Zones) + ZonesMissing(baseZones, inReported, notice.Zones);

@@ -295,10 +295,15 @@ std::array<std::string, kCompareBlocks> ComparedTableTexts(const ODStore& store,
                                                            TableScratch& s) {
   std::array<std::string, kCompareBlocks> texts;
   const std::array<bool, kCompareBlocks>& show = options.Compare.Show;
-  for (size_t b = 0; b < kCompareBlocks; ++b) {
-    if (show[b]) AppendTableHeading(texts[b], store.DataSets[j], shape, options, switches);
-  }
   const size_t width = base.Width;
+  // Room for lines of short numbers at once, rather than growing (and
+  // copying) each text as it is written.
+  const size_t guess = (base.Cells.size() / width + 1) * (width * 8 + 32);
+  for (size_t b = 0; b < kCompareBlocks; ++b) {
+    if (!show[b]) continue;
+    texts[b].reserve(guess);
+    AppendTableHeading(texts[b], store.DataSets[j], shape, options, switches);
+  }
   std::vector<int64_t> totals(width, 0);
   // A line of numbers against the base's line, into every shown block.
   const auto appendLine = [&](std::string_view label, const int64_t* values, const int64_t* against) {
@@ -306,7 +311,18 @@ std::array<std::string, kCompareBlocks> ComparedTableTexts(const ODStore& store,
     for (size_t b = 0; b < kCompareBlocks; ++b) {
       if (!show[b]) continue;
       char* out = s.Line.data();
-      for (size_t c = 0; c < width; ++c) out = WriteCompareCell(out, static_cast<CompareBlock>(b), values[c], against[c]);
+      // The plain numbers and the differences without a call per cell.
+      switch (static_cast<CompareBlock>(b)) {
+        case CompareBlock::Value:
+          for (size_t c = 0; c < width; ++c) out = WriteCell(out, values[c]);
+          break;
+        case CompareBlock::Difference:
+          for (size_t c = 0; c < width; ++c) out = WriteCell(out, values[c] - against[c]);
+          break;
+        case CompareBlock::Ratio:
+          for (size_t c = 0; c < width; ++c) out = WriteCompareCell(out, CompareBlock::Ratio, values[c], against[c]);
+          break;
+      }
       AppendCell(texts[b], label);
       texts[b].append(s.Line.data(), out);
       EndLine(texts[b]);
@@ -352,10 +368,29 @@ void WriteComparedTables(const ODStore& store, const TableShape& shape, const st
   RunTasks(threads, selected.size(), [&](size_t worker, size_t i) {
     tables[i] = ComparedTableTexts(store, selected[i], shape, options, switches, base, scratch[worker]);
   });
+  // The blocks are laid out first, each table's room kept; then the tables
+  // are copied in on the threads, so that the copy (three times the plain
+  // table's text) is not one thread's work.
+  size_t size = 0;
+  for (const auto& blocks : tables) {
+    for (const std::string& table : blocks) size += table.size() + kCrLf.size();
+  }
+  result.Text.reserve(size + kCompareBlocks * 256);
+  struct Piece {
+    size_t At;
+    const std::string* Table;
+  };
+  std::vector<Piece> pieces;
   WriteReportBlocks(store, selected, options.Compare, result, [&](std::string& text, CompareBlock block) {
-    std::vector<std::string> ofBlock(tables.size());
-    for (size_t i = 0; i < tables.size(); ++i) ofBlock[i] = std::move(tables[i][static_cast<size_t>(block)]);
-    JoinTables(ofBlock, text);
+    for (size_t i = 0; i < tables.size(); ++i) {
+      if (i > 0) text += kCrLf;
+      const std::string& table = tables[i][static_cast<size_t>(block)];
+      pieces.push_back({text.size(), &table});
+      text.append(table.size(), '\0');
+    }
+  });
+  RunTasks(threads, pieces.size(), [&](size_t, size_t p) {
+    std::copy(pieces[p].Table->begin(), pieces[p].Table->end(), result.Text.begin() + static_cast<std::ptrdiff_t>(pieces[p].At));
   });
 }
 

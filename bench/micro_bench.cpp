@@ -2,6 +2,7 @@
 // once before it is timed.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -138,12 +139,40 @@ void BM_SumODFlows(benchmark::State& state) {
 }
 BENCHMARK(BM_SumODFlows)->Unit(benchmark::kMillisecond);
 
+// The same against the first data set: one more data set's sums.
+void BM_SumODFlowsCompared(benchmark::State& state) {
+  const ReportSetUp& s = SetUp();
+  ReportOptions options = s.Options;
+  options.Compare.Base = &s.Store;
+  const ReportResult r = SumODFlows(s.Store, s.Groups, s.Lists, options);
+  Require(r.Ok && r.Blocks.size() == 3 && r.Text.substr(r.Blocks[0].Start, r.Blocks[0].Size) ==
+                                              SumODFlows(s.Store, s.Groups, s.Lists, s.Options).Text,
+          "compared od report");
+  for (auto _ : state) benchmark::DoNotOptimize(SumODFlows(s.Store, s.Groups, s.Lists, options));
+}
+BENCHMARK(BM_SumODFlowsCompared)->Unit(benchmark::kMillisecond);
+
 void BM_SumInOutFlows(benchmark::State& state) {
   const ReportSetUp& s = SetUp();
   Require(SumInOutFlows(s.Store, s.Groups, s.Lists, s.Options).Ok, "in-out report");
   for (auto _ : state) benchmark::DoNotOptimize(SumInOutFlows(s.Store, s.Groups, s.Lists, s.Options));
 }
 BENCHMARK(BM_SumInOutFlows)->Unit(benchmark::kMillisecond);
+
+// Each of the 1,000 ticked origins an area: one pass over each matrix for
+// the row and column sums, and the areas' own rows.
+void BM_SumInOutFlowsEachArea(benchmark::State& state) {
+  const ReportSetUp& s = SetUp();
+  ReportOptions options = s.Options;
+  options.EachArea = true;
+  const ReportResult r = SumInOutFlows(s.Store, s.Groups, s.Lists, options);
+  // Every table: the heading, 1,000 area lines and the 計 line.
+  Require(r.Ok && static_cast<size_t>(std::count(r.Text.begin(), r.Text.end(), '\n')) ==
+                      s.Store.DataSets.size() * 1003 - 1,
+          "each-area report");
+  for (auto _ : state) benchmark::DoNotOptimize(SumInOutFlows(s.Store, s.Groups, s.Lists, options));
+}
+BENCHMARK(BM_SumInOutFlowsEachArea)->Unit(benchmark::kMillisecond);
 
 // The OD table on 3,000 zones × 10 data sets, all ten data sets selected,
 // on Arg threads (0: one per core).
@@ -234,6 +263,27 @@ void BM_SumODTableZones(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(SumODTable(s.Store, s.Groups, s.ZoneLists, options, ODTableSwitches()));
 }
 BENCHMARK(BM_SumODTableZones)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The OD tables against the first data set, all three blocks: the base's
+// table once more, and every table written three times.
+void BM_SumODTableCompared(benchmark::State& state, bool zones) {
+  const ODTableSetUp& s = TableSetUp();
+  ReportOptions options = s.Options;
+  options.Threads = Threads(state);
+  options.Compare.Base = &s.Store;
+  const SelectionLists& lists = zones ? s.ZoneLists : s.GroupLists;
+  const ODTableSwitches switches{true, !zones};
+  const ReportResult r = SumODTable(s.Store, s.Groups, lists, options, switches);
+  Require(r.Ok && r.Blocks.size() == 3 &&
+              GrandTotals(r.Text.substr(r.Blocks[0].Start, r.Blocks[0].Size)) ==
+                  ExpectedGrandTotals(s.Store, zones ? GroupTable() : s.Groups),
+          "compared table");
+  for (auto _ : state) benchmark::DoNotOptimize(SumODTable(s.Store, s.Groups, lists, options, switches));
+}
+void BM_SumODTableGroupsCompared(benchmark::State& state) { BM_SumODTableCompared(state, false); }
+void BM_SumODTableZonesCompared(benchmark::State& state) { BM_SumODTableCompared(state, true); }
+BENCHMARK(BM_SumODTableGroupsCompared)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SumODTableZonesCompared)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace corvane::bench
