@@ -114,7 +114,8 @@ class Windows31JRunDecoder {
 // was, and the temporary file goes with the object. A target that exists
 // but is not a regular file (a device such as /dev/null, a FIFO) holds
 // nothing to keep and is written in place. A symbolic link is kept: the
-// file it points to is replaced. An existing target keeps its permissions.
+// file it points to is replaced. An existing target keeps its permissions,
+// and one that may not be written is refused.
 class ReplacingFile {
  public:
   // Makes the temporary file for the target at `path` (UTF-8); null with

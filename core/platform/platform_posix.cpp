@@ -200,6 +200,12 @@ std::unique_ptr<ReplacingFile> ReplacingFile::Create(const std::string& path, Sy
       file->handle_ = fd;
       return file;
     }
+    // A file that may not be written is refused as before, though the
+    // folder would let it be replaced.
+    if (::access(file->target_.c_str(), W_OK) != 0) {
+      error = SystemError::FromErrno(errno);
+      return nullptr;
+    }
     file->targetExists_ = true;
   }
   const size_t slash = file->target_.rfind('/');

@@ -19,11 +19,13 @@ namespace {
 using corvane::testing::RunReportTool;
 using Args = std::vector<std::string>;
 
+#ifndef CORVANE_NO_CHILD_LIMITS
 std::set<std::string> FileNames(const std::string& folder) {
   std::set<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename().string());
   return names;
 }
+#endif
 
 TEST(WriteFailureCliTest, AFailedWriteLeavesTheOldFileAsItWas) {
 #ifdef CORVANE_NO_CHILD_LIMITS

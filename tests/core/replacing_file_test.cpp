@@ -18,6 +18,7 @@
 
 #include "../file_bytes.h"
 #include "../scratch_folder.h"
+#include "../unprivileged.h"
 #include "core/messages/messages.h"
 #include "core/platform/platform.h"
 #include "core/platform/system_error.h"
@@ -104,6 +105,22 @@ TEST_F(ReplacingFileTest, KeepsPermissionsLinksAndDevices) {
   struct stat info {};
   ASSERT_EQ(::stat(Path("kept.csv").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0640u);
+
+  // A file that may not be written stays as it is, though its folder would
+  // let it be replaced (run without root, whom nothing stops).
+  struct stat folder {};
+  ASSERT_EQ(::stat(scratch_.Path().c_str(), &folder), 0);
+  ASSERT_EQ(::chmod(Path("kept.csv").c_str(), 0444), 0);
+  ASSERT_EQ(::chmod(scratch_.Path().c_str(), 0777), 0);
+  const std::string refused = unprivileged::Run([&] {
+    SystemError refusal;
+    if (platform::WriteWholeFile(Path("kept.csv"), "refused", refusal)) return std::string("written");
+    return WriteErrorText(refusal);
+  });
+  EXPECT_EQ(refused, messages::kReasonAccessDenied);
+  EXPECT_EQ(FileBytes(Path("kept.csv")), "new");
+  ASSERT_EQ(::chmod(scratch_.Path().c_str(), folder.st_mode & 07777), 0);
+  ASSERT_EQ(::chmod(Path("kept.csv").c_str(), 0640), 0);
 
   // Through a symbolic link the file it points to is replaced; the link stays.
   std::filesystem::create_symlink("kept.csv", Path("link.csv"));
