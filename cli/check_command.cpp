@@ -12,13 +12,13 @@
 namespace corvane::cli {
 
 int RunCheck(const std::vector<std::string>& args) {
-  ODInputChoice choice;
+  InputOptions input;
   GroupReadOptions groupOptions;
   std::optional<std::string> odPath, groupPath;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& option = args[i];
     if (IsHelpOption(option)) return WriteOutput(texts::Help());
-    if (std::string error; TakeInputOption(args, i, choice, error) || TakeGroupOption(args, i, groupOptions, error)) {
+    if (std::string error; TakeInputOption(args, i, input, error) || TakeGroupOption(args, i, groupOptions, error)) {
       if (!error.empty()) return UsageError(error);
       continue;
     }
@@ -33,7 +33,7 @@ int RunCheck(const std::vector<std::string>& args) {
   // Every outcome is JSON: the OD file's, then, once it is accepted, the
   // group file's and what the two say of each other.
   ODStore store;
-  ReadResult read = ReadODInput(*odPath, store, choice);
+  ReadResult read = ReadODInput(*odPath, store, input.Choice, input.Read);
   std::vector<Notice> notices = std::move(read.Notices);
   if (read.Ok() && groupPath) {
     GroupTable groups;

@@ -13,7 +13,7 @@
 namespace corvane::cli {
 
 int RunConvert(const std::vector<std::string>& args) {
-  ODInputChoice input;
+  InputOptions input;
   OutputChoice output;
   std::optional<ODOutputFormat> to;
   std::vector<std::string> files;

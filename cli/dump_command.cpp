@@ -13,11 +13,11 @@
 namespace corvane::cli {
 
 int RunDump(const std::vector<std::string>& args) {
-  ODInputChoice choice;
+  InputOptions input;
   std::vector<std::string> files;
   for (size_t i = 0; i < args.size(); ++i) {
     if (IsHelpOption(args[i])) return WriteOutput(texts::Help());
-    if (std::string error; TakeInputOption(args, i, choice, error)) {
+    if (std::string error; TakeInputOption(args, i, input, error)) {
       if (!error.empty()) return UsageError(error);
     } else if (args[i].rfind("--", 0) == 0) {
       return UsageError(texts::UnknownOption(args[i]));
@@ -27,7 +27,7 @@ int RunDump(const std::vector<std::string>& args) {
   }
   if (files.size() != 1) return UsageError(texts::kDumpTakesOneFile);
   ODStore store;
-  const ReadResult outcome = ReadODInput(files[0], store, choice);
+  const ReadResult outcome = ReadODInput(files[0], store, input.Choice, input.Read);
   if (outcome.Status == ReadStatus::Unreadable) {
     std::cerr << outcome.Message;
     return kExitUsage;
@@ -63,7 +63,7 @@ int RunDump(const std::vector<std::string>& args) {
     return written;
   }
   if (!outcome.Ok()) {
-    PrintRejection(outcome, choice);
+    PrintRejection(outcome, input);
     return kExitRejected;
   }
   return kExitOk;

@@ -1,7 +1,10 @@
 #include "input_options.h"
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <iostream>
+#include <limits>
 
 #include "commands.h"
 #include "core/formats/group_reader.h"
@@ -10,8 +13,9 @@
 
 namespace corvane::cli {
 
-bool TakeInputOption(const std::vector<std::string>& args, size_t& i, ODInputChoice& choice, std::string& error) {
+bool TakeInputOption(const std::vector<std::string>& args, size_t& i, InputOptions& input, std::string& error) {
   const std::string& option = args[i];
+  ODInputChoice& choice = input.Choice;
   LongColumnChoice& columns = choice.Columns;
   std::string* column = option == "--origin-col"    ? &columns.Origin
                         : option == "--dest-col"    ? &columns.Destination
@@ -19,7 +23,7 @@ bool TakeInputOption(const std::vector<std::string>& args, size_t& i, ODInputCho
                         : option == "--split-by"    ? &columns.SplitBy
                                                     : nullptr;
   if (option != "--od-format" && option != "--long-layout" && option != "--value-col" && option != "--header-line" &&
-      option != "--zone-key" && column == nullptr) {
+      option != "--zone-key" && option != "--max-memory" && column == nullptr) {
     return false;
   }
   if (i + 1 >= args.size()) {
@@ -33,6 +37,8 @@ bool TakeInputOption(const std::vector<std::string>& args, size_t& i, ODInputCho
     error = texts::UnknownLongLayout(value);
   } else if (option == "--zone-key" && !ParseZoneKey(value, columns.Key)) {
     error = texts::UnknownZoneKey(value);
+  } else if (option == "--max-memory") {
+    if (!ParseByteCount(value, input.Read.MemoryBudget)) error = texts::BadMaxMemory(value);
   } else if (option == "--value-col") {
     columns.Values.push_back(value);
   } else if (option == "--header-line") {
@@ -62,24 +68,42 @@ bool TakeGroupOption(const std::vector<std::string>& args, size_t& i, GroupReadO
   return true;
 }
 
-void PrintRejection(const ReadResult& read, const ODInputChoice& choice) {
-  std::cerr << read.MessageWithDetails();
-  if (read.LooksLikeLongTable && choice.Format != ODFormat::Long) std::cerr << texts::kReadAsLongTable;
+bool ParseByteCount(std::string_view text, uint64_t& bytes) {
+  uint64_t value = 0;
+  const char* const end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (error != std::errc() || stop == text.data() || value == 0) return false;
+  int shift = 0;
+  if (stop != end) {
+    static constexpr std::string_view kUnits = "KMGT";
+    const size_t unit = kUnits.find(static_cast<char>(std::toupper(static_cast<unsigned char>(*stop))));
+    if (stop + 1 != end || unit == std::string_view::npos) return false;
+    shift = 10 * static_cast<int>(unit + 1);
+  }
+  if (value > (std::numeric_limits<uint64_t>::max() >> shift)) return false;
+  bytes = value << shift;
+  return true;
 }
 
-int ReadODForCommand(const std::string& path, ODStore& store, const ODInputChoice& choice, std::vector<Notice>& notices) {
-  ReadResult read = ReadODInput(path, store, choice);
+void PrintRejection(const ReadResult& read, const InputOptions& input) {
+  std::cerr << read.MessageWithDetails();
+  if (read.LooksLikeLongTable && input.Choice.Format != ODFormat::Long) std::cerr << texts::kReadAsLongTable;
+  if (read.OverMemoryBudget) std::cerr << texts::kRaiseMaxMemory;
+}
+
+int ReadODForCommand(const std::string& path, ODStore& store, const InputOptions& input, std::vector<Notice>& notices) {
+  ReadResult read = ReadODInput(path, store, input.Choice, input.Read);
   if (read.Ok()) {
     notices = std::move(read.Notices);
     return kExitOk;
   }
-  PrintRejection(read, choice);
+  PrintRejection(read, input);
   return read.Status == ReadStatus::Unreadable ? kExitUsage : kExitRejected;
 }
 
-int ReadODForCommand(const std::string& path, ODStore& store, const ODInputChoice& choice) {
+int ReadODForCommand(const std::string& path, ODStore& store, const InputOptions& input) {
   std::vector<Notice> notices;
-  return ReadODForCommand(path, store, choice, notices);
+  return ReadODForCommand(path, store, input, notices);
 }
 
 ReadResult ReadGroupsForCommand(const std::string& path, const GroupReadOptions& options, const ODStore& store,

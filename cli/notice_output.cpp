@@ -41,6 +41,8 @@ nlohmann::ordered_json NoticesJson(const std::vector<Notice>& notices) {
     put("count", notice.Count);
     put("suggestion", notice.Suggestion);
     put("member", notice.Member);
+    put("stored_bytes", notice.StoredBytes);
+    put("declared_bytes", notice.DeclaredBytes);
     if (notice.Kind == NoticeKind::ReplacedBytes) j["file"] = notice.File == NoticeFile::OD ? "od" : "groups";
     if (!notice.Places.empty()) {
       auto& places = j["places"] = nlohmann::ordered_json::array();

@@ -52,7 +52,7 @@ struct ReportArgs {
   std::optional<std::string> CompareShow;
   ODTableSwitches Table;
   OutputChoice Output;
-  ODInputChoice Input;
+  InputOptions Input;
   std::vector<std::string> InputArgs;  // the reading options as given, for a workbook's notes
   GroupReadOptions Groups;
 };
@@ -230,7 +230,7 @@ WorkbookRecord MakeWorkbookRecord(const ReportArgs& parsed, const std::vector<No
   WorkbookRecord record = CommandWorkbookRecord(notices);
   std::string options;
   for (const std::string& arg : parsed.InputArgs) options += (options.empty() ? "" : " ") + arg;
-  record.Files.push_back(ODFileRecord(*parsed.OdPath, parsed.Input, options));
+  record.Files.push_back(ODFileRecord(*parsed.OdPath, parsed.Input.Choice, options));
   if (parsed.GroupPath) record.Files.push_back({aggregation_texts::kRoleGroupFile, *parsed.GroupPath, "", "", true});
   return record;
 }

@@ -9,7 +9,7 @@ const char* Help() {
 corvane-report — tabulates OD matrix files from the command line.
 
 使い方 / Usage:
-  corvane-report dump OD_FILE [--od-format F] [--long-layout L]
+  corvane-report dump OD_FILE [--od-format F] [--long-layout L] [--max-memory N]
   corvane-report check --od OD_FILE [--groups GROUP_FILE]
   corvane-report groups GROUP_FILE [--group-layout G]
   corvane-report report --od OD_FILE [options]
@@ -42,6 +42,14 @@ OD のファイルの形 / Shapes of OD files (dump, check, report, matrix, conv
   --zone-key code|name     コードと名称の列があるとき地区にする方（既定 code）
                            with code and name columns, which is the zone
   --header-line N          見出しの行（1 から） / the header's line number
+  --max-memory N           OD 表が使ってよいメモリのバイト数（512M、8G のように
+                           K、M、G、T をつけられる）。既定はこのコンピューターの
+                           メモリの半分。これより大きくなるファイルは読み込む前に
+                           断ります
+                           the most memory the OD store may take (bytes, or
+                           with K, M, G or T); default: half of the physical
+                           memory. A file that would need more is refused
+                           before its store is made
 
 dump OD_FILE
   OD行列ファイルを画面と同じ規則で読み込み、データセットごとの名前、地区名、
@@ -257,6 +265,11 @@ std::string NotALineNumber(std::string_view value) {
 std::string UnknownLongLayout(std::string_view value) {
   return "--long-layout は auto、columns、stacked のどれかです: " + std::string(value) +
          " (--long-layout is auto, columns or stacked.)";
+}
+
+std::string BadMaxMemory(std::string_view value) {
+  return "--max-memory はバイト数です（512M、8G のように K、M、G、T をつけられます）: " + std::string(value) +
+         " (--max-memory is a byte count, optionally with K, M, G or T.)";
 }
 
 std::string NotAValueBox(std::string_view item, size_t boxes) {

@@ -50,6 +50,10 @@ std::string UnknownLongLayout(std::string_view value);
 std::string UnknownGroupLayout(std::string_view value);
 std::string UnknownZoneKey(std::string_view value);
 std::string NotALineNumber(std::string_view value);
+std::string BadMaxMemory(std::string_view value);
+// After the message that a store would take more memory than the budget.
+inline constexpr char kRaiseMaxMemory[] =
+    "corvane-report では --max-memory で上限を変えられます（既定はこのコンピューターのメモリの半分）。\r\n";
 // After the hint that a rejected file looks like a long table.
 inline constexpr char kReadAsLongTable[] = "corvane-report では --od-format long で読み込めます。\r\n";
 inline constexpr char kODFileRequired[] = "--od で OD行列ファイルを指定してください。 (--od OD_FILE is required.)";

@@ -613,6 +613,12 @@ ReadResult ReadLongTableSource(const ByteSource& source, ODStore& store, LongLay
     const size_t dataSetCount = shape.Keyed() ? keys.Names().size() * valueColumns : valueColumns;
     const size_t cells = zoneCount * zoneCount;
     if (!FitsSquareStore(zoneCount, dataSetCount)) return ReadResult{ReadStatus::Rejected, std::string(messages::kTooLarge)};
+    // The bitmap of claimed cells comes on top of the store.
+    if (ReadResult refusal; !WithinMemoryBudget(options, zoneCount, dataSetCount, zoneCount * dataSetCount,
+                                                zoneCount * dataSetCount, cells * dataSetCount + cells * dataSetCount / 32,
+                                                refusal)) {
+      return refusal;
+    }
 
     // The store's blocks: every data set the same square over all zones.
     const auto n = static_cast<int32_t>(zoneCount);

@@ -67,7 +67,7 @@ ReadResult ReadInShape(const ByteSource& source, const std::string& path, ODStor
   if (format == ODFormat::Auto) format = HasHdf5Signature(source) ? ODFormat::Omx : ODFormat::Matrix;
   switch (format) {
     case ODFormat::Omx:
-      return ReadOmxFile(path, store);
+      return ReadOmxFile(path, store, options);
     case ODFormat::Long:
       return ReadLongTableSource(source, store, choice.Layout, choice.Columns, options);
     case ODFormat::Auto:

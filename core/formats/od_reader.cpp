@@ -406,6 +406,22 @@ ChunkSplit SplitIntoChunks(const ReadOptions& options, int threads, uint64_t sta
   return split;
 }
 
+uint64_t MemoryBudgetOf(const ReadOptions& options) {
+  if (options.MemoryBudget > 0) return options.MemoryBudget;
+  const uint64_t physical = platform::PhysicalMemoryBytes();
+  return physical > 0 ? physical / 2 : std::numeric_limits<uint64_t>::max();
+}
+
+bool WithinMemoryBudget(const ReadOptions& options, uint64_t zones, uint64_t dataSets, uint64_t rows, uint64_t cols,
+                        uint64_t cells, ReadResult& refusal) {
+  const uint64_t needed = StoreBytes(rows, cols, cells);
+  const uint64_t budget = MemoryBudgetOf(options);
+  if (needed <= budget) return true;
+  refusal = ReadResult{ReadStatus::Rejected, messages::OverMemoryBudget(zones, dataSets, needed, budget)};
+  refusal.OverMemoryBudget = true;
+  return false;
+}
+
 int ReadThreadCount(const ReadOptions& options) {
   return options.Threads > 0 ? std::min(options.Threads, kMaxThreads) : DefaultThreadCount();
 }
@@ -436,8 +452,8 @@ ReadResult ReadODSource(const ByteSource& source, ODStore& store, const ReadOpti
     FilePlan file = JoinChunks(source, format, chunks, scratch[0]);
     if (file.TooLarge) return ReadResult{ReadStatus::Rejected, std::string(messages::kTooLarge)};
 
-    // Lay the blocks out and size the arrays once.
-    int32_t flowTotal = 0, rowTotal = 0, colTotal = 0;
+    // Lay the blocks out and size the arrays once, if the budget allows.
+    int32_t flowTotal = 0, rowTotal = 0, colTotal = 0, widest = 0;
     for (DataSetPlan& plan : file.DataSets) {
       DataSetInfo& info = plan.Info;
       info.CellCount = info.RowCount * info.ColCount;
@@ -447,6 +463,14 @@ ReadResult ReadODSource(const ByteSource& source, ODStore& store, const ReadOpti
       flowTotal += info.CellCount;
       rowTotal += info.RowCount;
       colTotal += info.ColCount;
+      widest = std::max({widest, info.RowCount, info.ColCount});
+    }
+    // Pass A ran into a read error (or was stopped): its plan is not the file's.
+    if (source.ReadError()) return ReadResult{ReadStatus::Unreadable, std::string()};
+    if (ReadResult refusal; !WithinMemoryBudget(options, static_cast<uint64_t>(widest), file.DataSets.size(),
+                                                static_cast<uint64_t>(rowTotal), static_cast<uint64_t>(colTotal),
+                                                static_cast<uint64_t>(flowTotal), refusal)) {
+      return refusal;
     }
     AssignZeros(store.Flows, static_cast<size_t>(flowTotal), threads);
     store.IntraFlows.assign(static_cast<size_t>(rowTotal), 0);

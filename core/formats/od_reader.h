@@ -26,7 +26,23 @@ struct ReadOptions {
   // Bytes of the file per piece of work; 0 chooses from the file size and
   // the thread count. Small values only make sense in tests.
   uint64_t ChunkBytes = 0;
+  // The most memory the store may take, in bytes; 0: half of the
+  // computer's physical memory. Sizes a file declares are claims (a few
+  // bytes of a long table or an OMX file can stand for billions of cells),
+  // so a read whose store would take more is refused before any of it is
+  // asked for.
+  uint64_t MemoryBudget = 0;
 };
+
+// The budget a read with these options keeps to.
+uint64_t MemoryBudgetOf(const ReadOptions& options);
+
+// True when a store of `rows` row names, `cols` column names and `cells`
+// cells keeps within the read's budget. Otherwise false, with `refusal` the
+// Rejected result that names `zones` (those of the largest data set),
+// `dataSets`, the bytes needed and the budget.
+[[nodiscard]] bool WithinMemoryBudget(const ReadOptions& options, uint64_t zones, uint64_t dataSets, uint64_t rows,
+                                      uint64_t cols, uint64_t cells, ReadResult& refusal);
 
 // The byte ranges a read cuts the text [start, end) into, one piece of work
 // each; the lines of a chunk are those that start in its range. One thread

@@ -50,6 +50,16 @@ class Handle {
   Close close_;
 };
 
+// A matrix whose file holds less than 1/kSparseRatio of the bytes its shape
+// declares. Deflate, HDF5's own compression, never packs data so tightly
+// (it stops near 1:1032), so only a matrix mostly never written falls below.
+constexpr uint64_t kSparseRatio = 4096;
+struct SparseMatrix {
+  size_t DataSet = 0;
+  uint64_t Stored = 0;
+  uint64_t Declared = 0;
+};
+
 // HDF5 prints its error stack to stderr by default; the reasons here are
 // given to the user in Japanese instead.
 void SilenceHdf5Errors() { H5Eset_auto2(H5E_DEFAULT, nullptr, nullptr); }
@@ -77,6 +87,21 @@ std::vector<std::string> LinkNames(hid_t group) {
     names.push_back(std::move(name));
   }
   return names;
+}
+
+// True when `name` in `group` is a hard link, an object of this file. A
+// soft link may lead anywhere and an external link into another file, whose
+// values would then pass for this file's.
+bool IsHardLink(hid_t group, const std::string& name) {
+  H5L_info_t info;
+  return H5Lget_info(group, name.c_str(), &info, H5P_DEFAULT) >= 0 && info.type == H5L_TYPE_HARD;
+}
+
+// True when a data set keeps its values in other files: a virtual data set
+// or one with external storage.
+bool ReadsOtherFiles(hid_t dataSet) {
+  const Handle plist(H5Dget_create_plist(dataSet), H5Pclose);
+  return !plist.ok() || H5Pget_layout(plist.get()) == H5D_VIRTUAL || H5Pget_external_count(plist.get()) != 0;
 }
 
 // Opens `name` in `group` when it is a data set; an invalid handle otherwise.
@@ -217,7 +242,7 @@ bool ReadMatrix(hid_t dataSet, size_t n, int32_t* cells, std::vector<size_t>& ra
 
 bool OmxAvailable() { return true; }
 
-ReadResult ReadOmxFile(const std::string& path, ODStore& store) {
+ReadResult ReadOmxFile(const std::string& path, ODStore& store, const ReadOptions& options) {
   store = ODStore();
   auto refuse = [&](std::string_view reason) {
     store = ODStore();
@@ -256,13 +281,23 @@ ReadResult ReadOmxFile(const std::string& path, ODStore& store) {
     }
     const auto n = static_cast<size_t>(shape[0]);
 
+    // Only this file's own objects are read: a link out of it, or a data
+    // set whose values lie in another file, refuses the file.
+    for (const char* group : {"data", "lookup"}) {
+      if (H5Lexists(file.get(), group, H5P_DEFAULT) > 0 && !IsHardLink(file.get(), group)) {
+        return refuse(messages::kOmxReasonExternalLink);
+      }
+    }
     std::vector<std::string> matrixNames;
+    std::vector<SparseMatrix> sparse;
     if (H5Lexists(file.get(), "data", H5P_DEFAULT) > 0) {
       const Handle data(H5Gopen2(file.get(), "data", H5P_DEFAULT), H5Gclose);
       if (data.ok()) {
         for (std::string& name : LinkNames(data.get())) {
+          if (!IsHardLink(data.get(), name)) return refuse(messages::kOmxReasonExternalLink);
           const Handle matrix(OpenDataSet(data.get(), name), H5Oclose);
           if (!matrix.ok()) continue;
+          if (ReadsOtherFiles(matrix.get())) return refuse(messages::kOmxReasonExternalLink);
           // Every matrix's shape is checked before the store asks for the
           // memory SHAPE implies, which a small file can make huge.
           const std::vector<hsize_t> dims = Dimensions(matrix.get());
@@ -271,18 +306,31 @@ ReadResult ReadOmxFile(const std::string& path, ODStore& store) {
             RepairUtf8(name, shown);
             return refuse(messages::OmxReasonOtherShape(shown));
           }
+          // A matrix the file holds far fewer bytes of than its shape
+          // declares is read (what it lacks is its fill value), and noted.
+          const Handle type(H5Dget_type(matrix.get()), H5Tclose);
+          const uint64_t declared = static_cast<uint64_t>(n) * n * (type.ok() ? H5Tget_size(type.get()) : 0);
+          const uint64_t stored = H5Dget_storage_size(matrix.get());
+          if (stored < declared / kSparseRatio) sparse.push_back({matrixNames.size(), stored, declared});
           matrixNames.push_back(std::move(name));
         }
       }
     }
     if (!FitsSquareStore(n, matrixNames.size())) return ReadResult{ReadStatus::Rejected, std::string(messages::kTooLarge)};
     const size_t cells = n * n;
+    const uint64_t zoneTotal = n * matrixNames.size();
+    if (ReadResult refusal;
+        !WithinMemoryBudget(options, n, matrixNames.size(), zoneTotal, zoneTotal, cells * matrixNames.size(), refusal)) {
+      return refusal;
+    }
 
     std::vector<std::string> zones;
     if (H5Lexists(file.get(), "lookup", H5P_DEFAULT) > 0) {
       const Handle lookup(H5Gopen2(file.get(), "lookup", H5P_DEFAULT), H5Gclose);
       for (const std::string& name : lookup.ok() ? LinkNames(lookup.get()) : std::vector<std::string>()) {
+        if (!IsHardLink(lookup.get(), name)) return refuse(messages::kOmxReasonExternalLink);
         const Handle mapping(OpenDataSet(lookup.get(), name), H5Oclose);
+        if (mapping.ok() && ReadsOtherFiles(mapping.get())) return refuse(messages::kOmxReasonExternalLink);
         if (mapping.ok() && ReadMapping(mapping.get(), n, zones)) break;
         zones.clear();
       }
@@ -331,7 +379,16 @@ ReadResult ReadOmxFile(const std::string& path, ODStore& store) {
     SplitIntraFlows(store);
     ReadResult result{ReadStatus::Accepted, std::string()};
     replaced.AppendNotice(NoticeFile::OD, result.Notices);
+    size_t nextSparse = 0;
     for (size_t d = 0; d < dataSetCount; ++d) {
+      if (nextSparse < sparse.size() && sparse[nextSparse].DataSet == d) {
+        Notice& notice = result.Notices.emplace_back();
+        notice.Kind = NoticeKind::SparseOmx;
+        notice.DataSet = store.DataSets[d].Name;
+        notice.StoredBytes = static_cast<int64_t>(sparse[nextSparse].Stored);
+        notice.DeclaredBytes = static_cast<int64_t>(sparse[nextSparse].Declared);
+        ++nextSparse;
+      }
       AppendTallyNotices(tallies[d], store.DataSets[d].Name, [&](const CellTally::Place& place) {
         return NoticePlace{zones[static_cast<size_t>(place.Row)], zones[static_cast<size_t>(place.Column)], place.Text};
       }, result.Notices);

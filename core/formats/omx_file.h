@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "core/formats/od_reader.h"
 #include "core/platform/system_error.h"
 #include "core/store/od_store.h"
 #include "core/store/read_result.h"
@@ -26,8 +27,12 @@ bool OmxAvailable();
 // or 1 … n when there is none. Values of any numeric type are rounded and
 // range-checked like cells; NaN gives 0. A file that is not OMX (no
 // OMX_VERSION or SHAPE attribute, a matrix that is not square or not of the
-// size SHAPE gives) is refused with the reason.
-[[nodiscard]] ReadResult ReadOmxFile(const std::string& path, ODStore& store);
+// size SHAPE gives) is refused with the reason, and so is one that links
+// out of itself (a soft or external link, a data set whose values lie in
+// another file). A store over the options' memory budget is refused before
+// it is made; a matrix whose file holds far fewer bytes than its shape
+// declares is read, with a sparse-omx notice.
+[[nodiscard]] ReadResult ReadOmxFile(const std::string& path, ODStore& store, const ReadOptions& options = ReadOptions());
 
 // Writes `store` (a checked one) to `path` as an OMX file: one int32 matrix
 // per data set, the own-zone flows on the diagonal, the zone names of the

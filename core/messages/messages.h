@@ -39,6 +39,21 @@ inline constexpr std::string_view kReadOutOfMemory = "メモリが足りない�
 // An OD matrix file with more names or cells than the store can hold.
 inline constexpr std::string_view kTooLarge = "データが大きすぎるため、ファイルを読み込めません。\r\n";
 
+// A store that would take more memory than the read may use: `zones` (of
+// the largest data set) and `dataSets` say why, then what it needs and the
+// budget, in bytes with their digits grouped.
+inline std::string GroupedDigits(uint64_t value) {
+  std::string digits = std::to_string(value);
+  for (size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+  return digits;
+}
+inline std::string OverMemoryBudget(uint64_t zones, uint64_t dataSets, uint64_t needed, uint64_t budget) {
+  return std::string(kTooLarge) + "地区 " + GroupedDigits(zones) + " 個・データセット " + GroupedDigits(dataSets) +
+         " 個の OD 表には " + GroupedDigits(needed) + " バイトのメモリが要りますが、使えるのは " + GroupedDigits(budget) +
+         " バイトまでです。\r\n"
+         "地区やデータセットを減らすか、メモリの多いコンピューターで読み込んでください。\r\n";
+}
+
 // A headline, then on the next line the path and the reason.
 inline std::string WithPathAndReason(std::string_view headline, std::string_view path, std::string_view reason) {
   std::string text(headline);
@@ -161,6 +176,7 @@ inline std::string OmxReasonNotSquare(long long rows, long long cols) {
 inline std::string OmxReasonOtherShape(std::string_view matrix) {
   return "「" + std::string(matrix) + "」の形が SHAPE と違います。";
 }
+inline constexpr std::string_view kOmxReasonExternalLink = "外部のファイルへのリンクは読みません。";
 inline std::string OmxReasonNotNumeric(std::string_view matrix) {
   return "「" + std::string(matrix) + "」は数値の行列ではないか、読み取れません。";
 }
@@ -371,6 +387,13 @@ inline std::string NoticeCompareZones(std::string_view dataSet, std::string_view
   for (const std::string& zone : zones) named += InBrackets(zone);
   return InBrackets(dataSet) + "と比較の基準" + InBrackets(base) + ": 片方にしかない地区 " + std::to_string(count) +
          " 個は、ないほうで 0 として数えます（" + named + (more ? "ほか）" : "）");
+}
+// OMX files: a matrix of which the file holds far fewer bytes than its
+// shape declares; the values it lacks are its fill value.
+inline std::string NoticeSparseOmx(std::string_view matrix, int64_t stored, int64_t declared) {
+  return "OMX ファイル: 行列" + InBrackets(matrix) + "は " + GroupedDigits(static_cast<uint64_t>(declared)) +
+         " バイトの大きさですが、ファイルにあるのは " + GroupedDigits(static_cast<uint64_t>(stored)) +
+         " バイトだけです。ファイルにない値は HDF5 の既定値（ふつうは 0）として読みました";
 }
 // After the notices shown, the count of the rest.
 inline std::string MoreNotices(size_t more) { return "ほか " + std::to_string(more) + " 件"; }

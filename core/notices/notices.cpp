@@ -273,6 +273,8 @@ std::string LineOf(const Notice& notice) {
       return messages::NoticeCompareZones(dataSet, text, count, notice.Zones, More(notice, notice.Zones.size()));
     case NoticeKind::RecipeFileChanged:
       return messages::NoticeRecipeFileChanged(text);
+    case NoticeKind::SparseOmx:
+      return messages::NoticeSparseOmx(dataSet, notice.StoredBytes.value_or(0), notice.DeclaredBytes.value_or(0));
   }
   return {};
 }

@@ -181,6 +181,9 @@ void UseBinaryStandardStreams();
 
 // ---- Memory ----
 
+// The computer's physical memory in bytes; 0 when the system cannot say.
+uint64_t PhysicalMemoryBytes();
+
 // Asks the system to make the pages of the writable range [begin,
 // begin + bytes) present now (huge pages where it gives them), with up to
 // `threads` threads, so that the first writes into a large fresh array do

@@ -309,6 +309,13 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) { return std::v
 
 void UseBinaryStandardStreams() {}
 
+uint64_t PhysicalMemoryBytes() {
+  const long pages = ::sysconf(_SC_PHYS_PAGES);
+  const long pageSize = ::sysconf(_SC_PAGESIZE);
+  if (pages <= 0 || pageSize <= 0) return 0;
+  return static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize);
+}
+
 void PrefaultWritable(void* begin, size_t bytes, int threads) {
   // Where the kernel refuses either request nothing changes but the speed.
   RunOnPageSlices(begin, bytes, 1, [](char* from, size_t length) { ::madvise(from, length, MADV_HUGEPAGE); });

@@ -485,6 +485,12 @@ void UseBinaryStandardStreams() {
   ::_setmode(::_fileno(stderr), _O_BINARY);
 }
 
+uint64_t PhysicalMemoryBytes() {
+  MEMORYSTATUSEX status{};
+  status.dwLength = sizeof status;
+  return ::GlobalMemoryStatusEx(&status) ? status.ullTotalPhys : 0;
+}
+
 void PrefaultWritable(void* begin, size_t bytes, int threads) {
   // Windows has no request for this, and the range may hold no objects yet
   // (a vector's reserved storage), so it is never touched: locking a piece

@@ -33,6 +33,7 @@ std::string_view NoticeKindId(NoticeKind kind) {
     case NoticeKind::OmxMatrixSkipped: return "omx-matrix-skipped";
     case NoticeKind::CompareZones: return "compare-zones";
     case NoticeKind::RecipeFileChanged: return "recipe-file-changed";
+    case NoticeKind::SparseOmx: return "sparse-omx";
   }
   return "";
 }

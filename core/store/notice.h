@@ -40,6 +40,7 @@ enum class NoticeKind {
   OmxMatrixSkipped,  // OMX files: a matrix left out for infinite or out-of-range values
   CompareZones,      // a report against a base: zones that only one of the two data sets has
   RecipeFileChanged, // recipes: an input file whose SHA-256 is no longer the one the recipe keeps
+  SparseOmx,         // OMX files: a matrix the file holds far fewer bytes of than its shape declares
 };
 
 // The identifier of a kind in machine-readable output: "text-cell", …
@@ -68,6 +69,9 @@ struct Notice {
   std::optional<std::string> Suggestion;
   // group-marks: whether the mark in Text was counted as a membership.
   std::optional<bool> Member;
+  // sparse-omx: the bytes of the matrix the file holds, and those its shape declares.
+  std::optional<int64_t> StoredBytes;
+  std::optional<int64_t> DeclaredBytes;
   // text-cell and partial-number: the first five cells, in file order (the
   // first of them is also in Row, Column and Text).
   std::vector<NoticePlace> Places;

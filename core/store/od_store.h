@@ -49,6 +49,13 @@ inline bool FitsSquareStore(uint64_t zones, uint64_t dataSets) {
   return zones <= kMax / zones && dataSets <= kMax / (zones * zones);
 }
 
+// About what a store of `rows` row names, `cols` column names and `cells`
+// cells in all takes in memory: its flows and own-zone flows, and the
+// names (their text aside, which the file itself bounds).
+inline uint64_t StoreBytes(uint64_t rows, uint64_t cols, uint64_t cells) {
+  return cells * sizeof(int32_t) + rows * sizeof(int32_t) + (rows + cols) * sizeof(std::string);
+}
+
 // The position in Flows of row r, column c of data set d.
 inline size_t CellIndex(const DataSetInfo& d, int32_t r, int32_t c) {
   return static_cast<size_t>(d.FlowStart) + static_cast<size_t>(r) * static_cast<size_t>(d.ColCount) + static_cast<size_t>(c);

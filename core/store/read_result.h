@@ -37,6 +37,10 @@ struct ReadResult {
   // Rejected, and the file looks like a long table (origin, destination,
   // value on each line) rather than a matrix.
   bool LooksLikeLongTable = false;
+  // Rejected before the store was made, because it would take more memory
+  // than the read's budget allows; a front end that can raise the budget
+  // says how.
+  bool OverMemoryBudget = false;
 
   [[nodiscard]] bool Ok() const { return Status == ReadStatus::Accepted; }
 

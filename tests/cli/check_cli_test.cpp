@@ -152,5 +152,57 @@ TEST(CheckCliTest, RejectedLongTableSaysHowToReadIt) {
   EXPECT_EQ(json::parse(asAuto.out), expected);
 }
 
+TEST(CheckCliTest, MaxMemoryOnEveryReadingCommand) {
+  // 1,000 lines of a long table, each a zone of its own: a square of a
+  // million cells (4 MB) from 14 KB, more than a budget of 1 MB.
+  std::string bytes = "o,d,v\r\n";
+  for (int i = 0; i < 1000; ++i) bytes += std::to_string(i) + "," + std::to_string(i) + ",1\r\n";
+  const std::string table = WriteFixture("budget.csv", bytes);
+  const std::string out = ::testing::TempDir() + "corvane-check-budget-out.csv";
+  const std::vector<std::vector<std::string>> commands = {
+      {"dump", table},
+      {"check", "--od", table},
+      {"report", "--od", table, "--origin-zone", "0", "--dest-zone", "1"},
+      {"matrix", "--od", table, "--origin-zone", "0", "--dest-zone", "1"},
+      {"convert", table, out},
+  };
+  const std::string wayOut = "corvane-report では --max-memory で上限を変えられます（既定はこのコンピューターのメモリの半分）。\r\n";
+  for (const std::vector<std::string>& command : commands) {
+    SCOPED_TRACE(command[0]);
+    auto with = [&](const std::string& budget) {
+      std::vector<std::string> args = command;
+      args.insert(args.end(), {"--od-format", "long", "--max-memory", budget});
+      return RunReportTool(args);
+    };
+    const auto refused = with("1M");
+    EXPECT_EQ(refused.exitCode, 1) << refused.err;
+    const std::string said = command[0] == "check" ? json::parse(refused.out)["message"].get<std::string>() : refused.err;
+    EXPECT_EQ(said.rfind("データが大きすぎるため、ファイルを読み込めません。\r\n地区 1,000 個・データセット 1 個の OD 表には ", 0), 0u)
+        << said;
+    EXPECT_NE(said.find("使えるのは 1,048,576 バイトまでです。\r\n"), std::string::npos) << said;
+    if (command[0] != "check") {
+      ASSERT_GE(refused.err.size(), wayOut.size());
+      EXPECT_EQ(refused.err.substr(refused.err.size() - wayOut.size()), wayOut);
+    }
+    EXPECT_EQ(with("64m").exitCode, 0);
+  }
+  struct Bad {
+    const char* value;
+  } const bad[] = {
+      {"0"},     // no memory at all
+      {"12X"},   // not a unit
+      {"1.5G"},  // not a whole count
+      {"-1"},    // not a count
+      {"99999999999T"},  // beyond 64 bits
+      {"M"},     // a unit alone
+  };
+  for (const Bad& value : bad) {
+    SCOPED_TRACE(value.value);
+    const auto result = RunReportTool({"check", "--od", table, "--max-memory", value.value});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_NE(result.err.find("--max-memory はバイト数です"), std::string::npos) << result.err;
+  }
+}
+
 }  // namespace
 }  // namespace corvane

@@ -334,6 +334,58 @@ TEST(StoreSizeTest, CountsWithinInt32) {
   EXPECT_FALSE(FitsStore(1, 1, 2147483648));
 }
 
+TEST_F(BadInputTest, StoreOverTheMemoryBudgetIsRefusedBeforeItIsMade) {
+  // Files of a few kilobytes whose stores need megabytes: a header of 1,500
+  // zones over 1,500 lines of a name alone, and long tables whose 1,500
+  // lines name 1,500 zones (2.25 million cells a data set).
+  std::string matrix = "A", columns = "o,d,v1,v2\n", stacked = "dataset,o,d,v\n";
+  for (int i = 0; i < 1500; ++i) matrix += ",Z" + std::to_string(i);
+  matrix += "\n";
+  for (int i = 0; i < 1500; ++i) {
+    const std::string zone = "Z" + std::to_string(i);
+    matrix += zone + "\n";
+    columns += zone + "," + zone + ",1,2\n";
+    stacked += "s," + zone + "," + zone + ",1\n";
+  }
+  struct Row {
+    const char* name;
+    std::string bytes;
+    ODFormat format;
+    uint64_t dataSets;
+  };
+  const Row rows[] = {
+      // 1,500 × 1,500 cells from under 10 KB
+      {"matrix file", matrix, ODFormat::Matrix, 1},
+      // two data sets of the same square
+      {"long table, columns", columns, ODFormat::Long, 2},
+      // one data set
+      {"long table, stacked", stacked, ODFormat::Long, 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string path = Write("big.csv", row.bytes);
+    ReadOptions options;
+    options.Threads = 2;
+    options.MemoryBudget = uint64_t{1} << 20;
+    ODStore store;
+    store.DataSets.resize(1);
+    const ReadResult refused = ReadODInput(path, store, ChoiceOf(row.format), options);
+    EXPECT_EQ(refused.Status, ReadStatus::Rejected);
+    EXPECT_TRUE(refused.OverMemoryBudget);
+    const std::string said = "地区 1,500 個・データセット " + std::to_string(row.dataSets) + " 個の OD 表には ";
+    EXPECT_EQ(refused.Message.rfind(std::string(messages::kTooLarge) + said, 0), 0u) << refused.Message;
+    EXPECT_NE(refused.Message.find(" バイトのメモリが要りますが、使えるのは 1,048,576 バイトまでです。\r\n"), std::string::npos)
+        << refused.Message;
+    EXPECT_TRUE(store.DataSets.empty() && store.Flows.empty() && store.RowNames.empty() && store.ColNames.empty());
+    // The same file within a budget that holds it.
+    options.MemoryBudget = uint64_t{64} << 20;
+    const ReadResult read = ReadODInput(path, store, ChoiceOf(row.format), options);
+    EXPECT_NE(read.Status, ReadStatus::Unreadable);
+    EXPECT_FALSE(read.OverMemoryBudget);
+    EXPECT_EQ(store.Flows.size(), 1500u * 1500u * row.dataSets);
+  }
+}
+
 #ifdef CORVANE_TEST_OMX
 // An HDF5 file made with the HDF5 library itself: the OMX attributes when
 // `shape` is given, and one data set /data/m of `dims` (int32, or one-byte

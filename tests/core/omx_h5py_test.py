@@ -177,6 +177,72 @@ class OmxTest(unittest.TestCase):
                 self.assertEqual(code, status)
                 self.assertEqual(err, "OMX ファイルとして読み込めません。\r\n" + path + ": " + reason + "\r\n")
 
+    def test_links_out_of_the_file_are_not_followed(self):
+        # Another file's values would pass for this file's in every output.
+        other = self.path("other.omx")
+        write_omx(other, {"m": np.full((2, 2), 7, dtype=np.int32)}, {"zone": np.array([b"x", b"y"])})
+
+        def with_link(where, link):
+            def make(path):
+                write_omx(path, {"m": np.ones((2, 2), dtype=np.int32)})
+                with h5py.File(path, "a") as f:
+                    if where in f:
+                        del f[where]
+                    f[where] = link
+            return make
+
+        cases = [
+            # name, how to make the file
+            ("an external link among the matrices", with_link("data/e", h5py.ExternalLink(other, "/data/m"))),
+            ("a soft link among the matrices", with_link("data/s", h5py.SoftLink("/data/m"))),
+            ("/data itself an external link", with_link("data", h5py.ExternalLink(other, "/data"))),
+            ("a lookup that is an external link", with_link("lookup/zone", h5py.ExternalLink(other, "/lookup/zone"))),
+        ]
+        for name, make in cases:
+            with self.subTest(name):
+                path = self.path("linked.omx")
+                if os.path.exists(path):
+                    os.remove(path)
+                make(path)
+                code, out, err = run("dump", path)
+                self.assertEqual(code, 1)
+                self.assertEqual(err, "OMX ファイルとして読み込めません。\r\n" + path + ": 外部のファイルへのリンクは読みません。\r\n")
+                self.assertNotIn("7", json.loads(out)["datasets"].__repr__())
+
+    def test_a_matrix_declared_far_larger_than_stored(self):
+        # Chunked and never written: HDF5 keeps no byte of it, and every
+        # value reads as the fill value, 0.
+        def declared(path, n):
+            with h5py.File(path, "w") as f:
+                f.attrs["OMX_VERSION"] = b"0.2"
+                f.attrs["SHAPE"] = np.array((n, n), dtype=np.int32)
+                f.create_group("data").create_dataset("m", shape=(n, n), dtype=np.int32, chunks=(64, 64))
+
+        # 46,340 zones: 8.6 GB of flows from a file of a few kilobytes. The
+        # budget refuses it before any of that is asked for.
+        huge = self.path("huge.omx")
+        declared(huge, 46340)
+        self.assertLess(os.path.getsize(huge), 10000)
+        code, out, err = run("check", "--od", huge, "--max-memory", "1G")
+        self.assertEqual(code, 1, err)
+        message = json.loads(out)["message"]
+        self.assertTrue(message.startswith("データが大きすぎるため、ファイルを読み込めません。\r\n"
+                                           "地区 46,340 個・データセット 1 個の OD 表には "), message)
+        self.assertIn("バイトのメモリが要りますが、使えるのは 1,073,741,824 バイトまでです。", message)
+        code, out, err = run("dump", huge, "--max-memory", "1G")
+        self.assertEqual(code, 1)
+        self.assertTrue(err.endswith("corvane-report では --max-memory で上限を変えられます（既定はこのコンピューターのメモリの半分）。\r\n"), err)
+
+        # Within the budget it is read, and a notice says what it is.
+        small = self.path("small.omx")
+        declared(small, 600)
+        code, out, err = run("check", "--od", small)
+        self.assertEqual(code, 0, err)
+        self.assertEqual(json.loads(out)["notices"], [{
+            "kind": "sparse-omx", "data_set": "m", "stored_bytes": 0, "declared_bytes": 1440000,
+            "message": "OMX ファイル: 行列「m」は 1,440,000 バイトの大きさですが、ファイルにあるのは 0 バイトだけです。"
+                       "ファイルにない値は HDF5 の既定値（ふつうは 0）として読みました"}])
+
     def test_a_value_out_of_range_rejects_the_read(self):
         path = self.path("range.omx")
         write_omx(path, {"m": np.array([[0, 3e9], [1, 2]], dtype=np.float64)},
