@@ -52,6 +52,7 @@ inline constexpr char kArrow[] = "→";
 inline constexpr char kNetPrefix[] = "純移動：";
 
 // The workbook of a report: its sheets, and what 備考 says of the run.
+inline constexpr char kProgram[] = "Corvane";
 inline constexpr char kContentsSheet[] = "目次";
 inline constexpr char kNotesSheet[] = "備考";
 inline constexpr char kReportSheet[] = "集計結果";

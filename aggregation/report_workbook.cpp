@@ -1,10 +1,14 @@
 #include "aggregation/report_workbook.h"
 
+#include <charconv>
+#include <cstdlib>
+#include <ctime>
 #include <memory>
 
 #include "aggregation/aggregation_texts.h"
 #include "core/platform/file_digest.h"
 #include "core/platform/platform.h"
+#include "core/notices/notices.h"
 #include "core/platform/byte_source.h"
 #include "core/platform/system_error.h"
 #include "core/text/text_format.h"
@@ -105,6 +109,45 @@ std::string_view EncodingName(TextEncoding encoding) {
 
 }  // namespace
 
+WorkbookRecord NewWorkbookRecord(const std::vector<Notice>& notices) {
+  WorkbookRecord record;
+  record.Program = std::string(texts::kProgram) + " " + CORVANE_VERSION;
+  int64_t now = static_cast<int64_t>(std::time(nullptr));
+  if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH"); epoch != nullptr) {
+    int64_t given = 0;
+    const std::string_view text(epoch);
+    if (const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), given);
+        error == std::errc() && end == text.data() + text.size()) {
+      now = given;
+    }
+  }
+  record.Date = UtcDate(now);
+  for (const Notice& notice : notices) record.NoticeLines.push_back(NoticeLine(notice));
+  return record;
+}
+
+InputFileRecord ODFileRecord(const std::string& path, const ODInputChoice& input, const std::string& options) {
+  namespace at = aggregation_texts;
+  InputFileRecord file{at::kRoleODFile, path, at::kShapeAuto, options, true};
+  switch (input.Format) {
+    case ODFormat::Auto: break;
+    case ODFormat::Matrix: file.Shape = at::kShapeMatrix; break;
+    case ODFormat::Long: file.Shape = at::kShapeLong; break;
+    case ODFormat::Omx: file.Shape = at::kShapeOmx; file.Text = false; break;
+  }
+  if (input.Format == ODFormat::Auto) {
+    SystemError error;
+    const auto source = FileByteSource::Open(path, error);
+    if (source && HasHdf5Signature(*source)) {
+      file.Shape = at::kShapeOmx;
+      file.Text = false;
+    }
+  }
+  return file;
+}
+
+
+
 std::string UtcDate(int64_t seconds) {
   const CivilTime t = Civil(seconds);
   return std::to_string(t.Year) + "-" + TwoDigits(t.Month) + "-" + TwoDigits(t.Day);
@@ -163,27 +206,38 @@ std::string SelectionRows(const ODStore& store, const ReportRequest& request) {
 
 }  // namespace
 
+WorkbookTable::WorkbookTable(const ODStore& store, const ReportRequest& request)
+    : selection_(SelectionRows(store, request)),
+      labelColumn_(request.Options.NameColumn || request.Method == ReportMethod::ODTable),
+      odTable_(request.Method == ReportMethod::ODTable) {
+  for (size_t j = 0; j < store.DataSets.size(); ++j) {
+    if (j < request.Options.SelectedDataSets.size() && request.Options.SelectedDataSets[j]) {
+      dataSets_.push_back(store.DataSets[j].Name);
+    }
+  }
+  parts_.push_back({texts::kReportSheet, 0, 0, std::string(MethodName(request.Method))});
+}
+
 WorkbookTable::WorkbookTable(std::string reportText, const ODStore& store, const ReportRequest& request)
-    : text_(std::move(reportText)),
-      selection_(SelectionRows(store, request)),
-      labelColumn_(request.Options.NameColumn || request.Method == ReportMethod::ODTable) {
+    : WorkbookTable(store, request) {
+  SetText(std::move(reportText));
+}
+
+void WorkbookTable::SetText(std::string reportText) {
+  text_ = std::move(reportText);
   const std::string_view text = text_;
-  if (request.Method != ReportMethod::ODTable) {
-    parts_.push_back({texts::kReportSheet, 0, text.size(), std::string(MethodName(request.Method))});
+  if (!odTable_) {
+    parts_.front().Length = text.size();
     return;
   }
   // One table per selected data set in store order, an empty line between.
+  parts_.clear();
   size_t j = 0;
-  for (size_t start = 0; start < text.size();) {
+  for (size_t start = 0; start < text.size(); ++j) {
     size_t end = text.find("\r\n\r\n", start);
     end = end == std::string_view::npos ? text.size() : end + 2;
-    while (j < store.DataSets.size() &&
-           (j >= request.Options.SelectedDataSets.size() || !request.Options.SelectedDataSets[j])) {
-      ++j;
-    }
-    const std::string name = j < store.DataSets.size() ? store.DataSets[j].Name : std::string(texts::kReportSheet);
+    const std::string name = j < dataSets_.size() ? dataSets_[j] : std::string(texts::kReportSheet);
     parts_.push_back({name, start, end - start, texts::ODTableSheet(name)});
-    ++j;
     start = end + 2;
   }
 }

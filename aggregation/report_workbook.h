@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "aggregation/report_request.h"
+#include "core/formats/od_formats.h"
 #include "core/formats/xlsx_writer.h"
+#include "core/store/notice.h"
 #include "core/store/od_store.h"
 
 namespace corvane {
@@ -37,6 +39,10 @@ struct WorkbookRecord {
 class WorkbookTable {
  public:
   WorkbookTable(std::string reportText, const ODStore& store, const ReportRequest& request);
+  // Without the text yet, for a front end that keeps what a report was
+  // made of and gives its text when it is saved.
+  WorkbookTable(const ODStore& store, const ReportRequest& request);
+  void SetText(std::string reportText);
   std::string_view Text() const { return text_; }
 
  private:
@@ -50,6 +56,8 @@ class WorkbookTable {
   std::vector<Part> parts_;
   std::string selection_;  // 備考's rows of the selection
   bool labelColumn_ = true;
+  bool odTable_ = false;
+  std::vector<std::string> dataSets_;  // the selected data sets' names, in store order
 };
 
 // The workbook: 「目次」, every table's sheets in order, 「備考」.
@@ -79,9 +87,16 @@ struct FileFacts {
 };
 FileFacts DescribeInputFile(const std::string& path, bool text);
 
-// The day of a time in seconds since 1970 (UTC), YYYY-MM-DD. The front ends
-// date a workbook by SOURCE_DATE_EPOCH where it is set, so that it can be
-// made again byte for byte.
+// The day of a time in seconds since 1970 (UTC), YYYY-MM-DD.
 std::string UtcDate(int64_t seconds);
+
+// A new record for a workbook made now: the program and its version, and
+// today (UTC), or the day of SOURCE_DATE_EPOCH where it is set, so that a
+// workbook can be made again byte for byte.
+WorkbookRecord NewWorkbookRecord(const std::vector<Notice>& notices);
+
+// The OD file's entry in 備考, read as `input` chose (its shape found out
+// where the choice is automatic); `options`: the reading options as given.
+InputFileRecord ODFileRecord(const std::string& path, const ODInputChoice& input, const std::string& options);
 
 }  // namespace corvane

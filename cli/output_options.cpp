@@ -1,8 +1,5 @@
 #include "output_options.h"
 
-#include <charconv>
-#include <cstdlib>
-#include <ctime>
 #include <iostream>
 #include <string>
 
@@ -49,43 +46,6 @@ bool TakeOutputOption(const std::vector<std::string>& args, size_t& i, OutputCho
 OutputEncoding ChosenEncoding(const OutputChoice& choice, const std::string& path) {
   if (choice.Encoding) return *choice.Encoding;
   return path.empty() ? OutputEncoding::Utf8 : DefaultOutputEncoding(path);
-}
-
-WorkbookRecord CommandWorkbookRecord(const std::vector<Notice>& notices) {
-  WorkbookRecord record;
-  record.Program = std::string(texts::kProgramName) + " " + CORVANE_VERSION;
-  int64_t now = static_cast<int64_t>(std::time(nullptr));
-  if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH"); epoch != nullptr) {
-    int64_t given = 0;
-    const std::string_view text(epoch);
-    if (const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), given);
-        error == std::errc() && end == text.data() + text.size()) {
-      now = given;
-    }
-  }
-  record.Date = UtcDate(now);
-  for (const Notice& notice : notices) record.NoticeLines.push_back(NoticeLine(notice));
-  return record;
-}
-
-InputFileRecord ODFileRecord(const std::string& path, const ODInputChoice& input, const std::string& options) {
-  namespace at = aggregation_texts;
-  InputFileRecord file{at::kRoleODFile, path, at::kShapeAuto, options, true};
-  switch (input.Format) {
-    case ODFormat::Auto: break;
-    case ODFormat::Matrix: file.Shape = at::kShapeMatrix; break;
-    case ODFormat::Long: file.Shape = at::kShapeLong; break;
-    case ODFormat::Omx: file.Shape = at::kShapeOmx; file.Text = false; break;
-  }
-  if (input.Format == ODFormat::Auto) {
-    SystemError error;
-    const auto source = FileByteSource::Open(path, error);
-    if (source && HasHdf5Signature(*source)) {
-      file.Shape = at::kShapeOmx;
-      file.Text = false;
-    }
-  }
-  return file;
 }
 
 bool ChosenWorkbook(const OutputChoice& choice, const std::string& path) {

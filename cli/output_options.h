@@ -47,12 +47,6 @@ TableFormat ChosenFormat(const OutputChoice& choice, const std::string& path);
 int WriteTable(const std::optional<std::string>& path, const std::string& tabText, const OutputChoice& choice,
                const WorkbookSheets& sheets = nullptr);
 
-// The notes of a workbook made by this program now: its name and version,
-// the day (SOURCE_DATE_EPOCH where it is set) and the notices' lines.
-WorkbookRecord CommandWorkbookRecord(const std::vector<Notice>& notices);
-// The OD file's entry in the notes, read as `input` chose.
-InputFileRecord ODFileRecord(const std::string& path, const ODInputChoice& input, const std::string& options);
-
 // Writes the workbook of `sheets` to `path`, giving the exit status.
 int WriteWorkbook(const std::string& path, const std::vector<XlsxSheet>& sheets);
 

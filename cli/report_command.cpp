@@ -227,7 +227,7 @@ ListSnapshot Unticked(const std::vector<std::string>& texts) { return {texts, st
 
 // What a workbook's notes say of this run besides the selection.
 WorkbookRecord MakeWorkbookRecord(const ReportArgs& parsed, const std::vector<Notice>& notices) {
-  WorkbookRecord record = CommandWorkbookRecord(notices);
+  WorkbookRecord record = NewWorkbookRecord(notices);
   std::string options;
   for (const std::string& arg : parsed.InputArgs) options += (options.empty() ? "" : " ") + arg;
   record.Files.push_back(ODFileRecord(*parsed.OdPath, parsed.Input.Choice, options));

@@ -32,7 +32,6 @@ inline constexpr char kWorkbookHasNoEncoding[] =
     "Excel ブックには --encoding を指定できません。 (--encoding is for text output.)";
 inline constexpr char kOmxHasNoEncoding[] =
     "OMX ファイルには --encoding を指定できません。 (--encoding is for CSV output.)";
-inline constexpr char kProgramName[] = "corvane-report";
 inline constexpr char kConvertHasNoFormat[] =
     "convert に --format はありません。OD行列ファイルはカンマ区切りです。 (convert writes CSV; no --format.)";
 inline constexpr char kGroupsTakesOneFile[] =

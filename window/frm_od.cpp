@@ -482,6 +482,7 @@ void FrmOD::ReadChosenFile(FileKind kind, QLabel* fileLabel, QPushButton* showBu
   busy.Release();
   if (outcome.Ok()) {
     if (!FillListsAfterRead(kind, fileLabel)) return;
+    readNotices_[kind == FileKind::ODMatrix ? 0 : 1] = outcome.Notices;
     history_.NoteRead(kind, path);
     showButton->setEnabled(true);
     ShowReadNotices(std::move(outcome.Notices));
@@ -583,8 +584,10 @@ void FrmOD::ReportCommand(ReportMethod method) {
   std::optional<BusyPointer> busy;
   ReportResult result;
   try {
-    result = MakeReport(store_, groups_, SnapshotRequest(method), [&] { busy.emplace(platform_); });
+    const ReportRequest request = SnapshotRequest(method);
+    result = MakeReport(store_, groups_, request, [&] { busy.emplace(platform_); });
     if (result.Ok) {
+      lastOrigin_.emplace(ReportOrigin{WorkbookTable(store_, request), CurrentWorkbookRecord()});
       lastBlockTitles_.clear();
       for (const ReportBlock& block : result.Blocks) lastBlockTitles_ << QString::fromStdString(block.Title);
       // One line per area begins with the area, whatever the name column.
@@ -609,6 +612,26 @@ void FrmOD::ReportCommand(ReportMethod method) {
                                       QString::fromUtf8(window_texts::kShowResult))) {
     emit ResultViewRequested();
   }
+}
+
+WorkbookRecord FrmOD::CurrentWorkbookRecord() const {
+  std::vector<Notice> notices = readNotices_[0];
+  const QString odPath = HiddenValue(lblODFileName_), groupPath = HiddenValue(lblGroupDefFileName_);
+  if (!groupPath.isEmpty()) notices.insert(notices.end(), readNotices_[1].begin(), readNotices_[1].end());
+  if (!odPath.isEmpty() && !groupPath.isEmpty()) {
+    const std::vector<Notice> between = CheckGroupZones(store_, groups_);
+    notices.insert(notices.end(), between.begin(), between.end());
+  }
+  WorkbookRecord record = NewWorkbookRecord(notices);
+  if (!odPath.isEmpty()) {
+    std::string options;
+    for (const std::string& arg : ODInputArgs(odReadAs_)) options += (options.empty() ? "" : " ") + arg;
+    record.Files.push_back(ODFileRecord(LocalPath(odPath), odReadAs_, options));
+  }
+  if (!groupPath.isEmpty()) {
+    record.Files.push_back({aggregation_texts::kRoleGroupFile, LocalPath(groupPath), "", "", true});
+  }
+  return record;
 }
 
 void FrmOD::ShowFileCommand(int index) {

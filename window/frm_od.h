@@ -20,6 +20,7 @@
 #include <QWidget>
 
 #include "aggregation/report_request.h"
+#include "aggregation/report_workbook.h"
 #include "core/formats/od_formats.h"
 #include "core/store/group_table.h"
 #include "core/store/od_store.h"
@@ -83,6 +84,15 @@ class FrmOD final : public QWidget {
   // while the window lives.
   const ODTableSwitches& TableSwitches() const { return tableSwitches_; }
   void SetTableSwitches(const ODTableSwitches& switches) { tableSwitches_ = switches; }
+  // What the last report was made of, for a workbook of it: its selection,
+  // and the files and notices of the reads as they were then.
+  struct ReportOrigin {
+    WorkbookTable Table;
+    WorkbookRecord Record;
+  };
+  const std::optional<ReportOrigin>& LastReportOrigin() const { return lastOrigin_; }
+  // The files read now, how, and the notices their reads gave.
+  WorkbookRecord CurrentWorkbookRecord() const;
   // The titles of the blocks of the last report against a base, in order;
   // empty for a report without one.
   const QStringList& LastBlockTitles() const { return lastBlockTitles_; }
@@ -160,6 +170,9 @@ class FrmOD final : public QWidget {
 
   Platform& platform_;
   ODStore store_;
+  std::optional<ReportOrigin> lastOrigin_;
+  // The notices of the last accepted read of each file (ODMatrix, GroupDef).
+  std::array<std::vector<Notice>, 2> readNotices_;
   // How the OD file row reads its file: as the dialog's filter or the offer
   // for a long table chose, until another file is chosen.
   ODInputChoice odReadAs_;

@@ -141,7 +141,22 @@ void MainWindow::SaveResultCommand() {
 }
 
 void MainWindow::SaveReport(const QString& text, QWidget* owner) {
-  (void)SaveReportText(platform_, owner, text, platform_.DocumentsDirectory());
+  // A workbook of the last report: its sheets from the text, its notes from
+  // what the report was made of.
+  const WorkbookWriter workbook = [this, &text](const std::string& path, std::string& message) {
+    const auto& origin = form_->LastReportOrigin();
+    if (!origin) {
+      message = window_texts::kSaveNoReport;
+      return false;
+    }
+    WorkbookTable table = origin->Table;
+    table.SetText(text.toStdString());
+    std::vector<WorkbookTable> tables;
+    tables.push_back(std::move(table));
+    const ReportWorkbook book(std::move(tables), origin->Record);
+    return WriteXlsx(book.Sheets(), path, message);
+  };
+  (void)SaveReportText(platform_, owner, text, platform_.DocumentsDirectory(), workbook);
 }
 
 void MainWindow::LastResultCommand() {

@@ -14,7 +14,8 @@
 namespace corvane {
 namespace {
 
-constexpr std::array<SaveFormat, 3> kSaveFormats = {{
+constexpr std::array<SaveFormat, 4> kSaveFormats = {{
+    {window_texts::kSaveFormatXlsx, "xlsx", TableFormat::Tsv, OutputEncoding::Utf8, true},
     {window_texts::kSaveFormatCsvExcel, "csv", TableFormat::Csv, OutputEncoding::Utf8Bom},
     {window_texts::kSaveFormatCsvShiftJis, "csv", TableFormat::Csv, OutputEncoding::Windows31J},
     {window_texts::kSaveFormatTab, "txt", TableFormat::Tsv, OutputEncoding::Utf8Bom},
@@ -35,7 +36,8 @@ bool EncodeReport(const QString& text, size_t format, QByteArray& bytes, QString
   return true;
 }
 
-bool SaveReportText(Platform& platform, QWidget* owner, const QString& text, const QString& startFolder) {
+bool SaveReportText(Platform& platform, QWidget* owner, const QString& text, const QString& startFolder,
+                    const WorkbookWriter& workbook) {
   QStringList filters, suffixes;
   for (const SaveFormat& format : SaveFormats()) {
     filters << QString::fromUtf8(format.Filter);
@@ -55,8 +57,13 @@ bool SaveReportText(Platform& platform, QWidget* owner, const QString& text, con
   try {
     QByteArray bytes;
     std::string message;
-    // A character the encoding cannot hold leaves its message in `failure`.
-    if (EncodeReport(text, format, bytes, failure) &&
+    if (SaveFormats()[format].Workbook) {
+      if (!workbook) {
+        failure = QString::fromUtf8(window_texts::kSaveNoReport);
+      } else if (!workbook(path.toStdString(), message)) {
+        failure = QString::fromStdString(message);
+      }
+    } else if (EncodeReport(text, format, bytes, failure) &&  // a character the encoding cannot hold: `failure` says it
         !WriteBytesFile(path.toStdString(), std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())),
                         message)) {
       failure = QString::fromStdString(message);

@@ -2,7 +2,9 @@
 // the menu and from the result view alike.
 #pragma once
 
+#include <functional>
 #include <span>
+#include <string>
 
 #include <QByteArray>
 #include <QString>
@@ -22,7 +24,11 @@ struct SaveFormat {
   const char* Suffix;  // what the dialog adds to a name typed without one
   TableFormat Table;
   OutputEncoding Encoding;
+  bool Workbook = false;  // an Excel workbook, written by the WorkbookWriter
 };
+
+// Writes the report as a workbook at `path`; false with the message.
+using WorkbookWriter = std::function<bool(const std::string& path, std::string& message)>;
 
 // The formats in the order the dialog lists them; the first is the default.
 std::span<const SaveFormat> SaveFormats();
@@ -39,6 +45,7 @@ std::span<const SaveFormat> SaveFormats();
 // when the user cancelled or after a warning that says why the file could
 // not be written (nothing is written when the text cannot be encoded, and
 // running out of memory is told the same way).
-bool SaveReportText(Platform& platform, QWidget* owner, const QString& text, const QString& startFolder);
+bool SaveReportText(Platform& platform, QWidget* owner, const QString& text, const QString& startFolder,
+                    const WorkbookWriter& workbook = nullptr);
 
 }  // namespace corvane

@@ -88,6 +88,8 @@ inline constexpr char kSaveDialogTitle[] = "結果を保存";
 inline constexpr char kSaveDefaultName[] = "集計結果";
 // The save dialog's formats: CSV for Excel (UTF-8 with a byte-order mark),
 // CSV in Shift_JIS, and TAB-separated text (UTF-8 with a byte-order mark).
+inline constexpr char kSaveFormatXlsx[] = "Excel ブック (*.xlsx)";
+inline constexpr char kSaveNoReport[] = "保存する集計結果がありません。";
 inline constexpr char kSaveFormatCsvExcel[] = "CSV（Excel 用・UTF-8 BOM 付き） (*.csv)";
 inline constexpr char kSaveFormatCsvShiftJis[] = "CSV（Shift_JIS） (*.csv)";
 inline constexpr char kSaveFormatTab[] = "タブ区切りテキスト (*.txt)";

@@ -13,6 +13,22 @@
 
 namespace corvane {
 
+std::vector<std::string> ODInputArgs(const ODInputChoice& choice) {
+  std::vector<std::string> args;
+  switch (choice.Format) {
+    case ODFormat::Auto: break;
+    case ODFormat::Matrix: args = {"--od-format", "matrix"}; break;
+    case ODFormat::Long: args = {"--od-format", "long"}; break;
+    case ODFormat::Omx: args = {"--od-format", "omx"}; break;
+  }
+  switch (choice.Layout) {
+    case LongLayout::Auto: break;
+    case LongLayout::Columns: args.insert(args.end(), {"--long-layout", "columns"}); break;
+    case LongLayout::Stacked: args.insert(args.end(), {"--long-layout", "stacked"}); break;
+  }
+  return args;
+}
+
 bool ParseODFormat(std::string_view name, ODFormat& format) {
   static constexpr NamedValue<ODFormat> kNames[] = {
       {"auto", ODFormat::Auto},

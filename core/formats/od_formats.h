@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "core/formats/long_table_reader.h"
@@ -30,6 +31,12 @@ struct ODInputChoice {
   // looks like a long table, for a front end that asks first (the window).
   bool AskBeforeLong = false;
 };
+
+// The choice as corvane-report's options take it ("--od-format", "long",
+// …), the automatic choices left out: what a recipe and a workbook's notes
+// keep of how a file was read. Every reading option of ODInputChoice has
+// its place here.
+std::vector<std::string> ODInputArgs(const ODInputChoice& choice);
 
 // True when the bytes carry the HDF5 signature at one of the places HDF5
 // puts it (offset 0, 512, 1024, 2048, …).

@@ -65,7 +65,7 @@ class Workbooks(unittest.TestCase):
         self.assertFalse(table["B2"].font.b)
         self.assertEqual(book["目次"]["A2"].hyperlink.location, "'2020'!A1")
         notes = dict((r[0], r[1]) for r in rows(book["備考"])[1:] if r[0] != "確認してほしい点")
-        self.assertEqual(notes["プログラム"].split()[0], "corvane-report")
+        self.assertEqual(notes["プログラム"].split()[0], "Corvane")
         self.assertEqual(notes["作成日"], "2025-12-24")
         self.assertEqual(notes["OD行列ファイル"], od)
         self.assertEqual(notes["文字コード"], "UTF-8")

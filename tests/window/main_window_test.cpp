@@ -117,10 +117,10 @@ TEST_F(MainWindowTest, EachMenuItemRunsItsCommand) {
        [](FakePlatform& p) { p.Answers.push_back(Data("window_groups.csv")); },
        [](FakePlatform&, MainWindow& w) { EXPECT_EQ(w.Form().Groups().GroupCount(), 2); }},
       {"actSaveResult", "結果を保存…", "Ctrl+S",
-       [&savePath](FakePlatform& p) { p.SaveAnswers.push_back(SaveChoice{savePath, 2}); },  // タブ区切りテキスト
+       [&savePath](FakePlatform& p) { p.SaveAnswers.push_back(SaveChoice{savePath, 3}); },  // タブ区切りテキスト
        [&savePath](FakePlatform& p, MainWindow& w) {
          ASSERT_EQ(p.SaveDialogs.size(), 1u);
-         EXPECT_EQ(p.SaveDialogs[0].InitialLocation, p.DocumentsDir + QStringLiteral("/集計結果.csv"));
+         EXPECT_EQ(p.SaveDialogs[0].InitialLocation, p.DocumentsDir + QStringLiteral("/集計結果.xlsx"));
          QFile saved(savePath);
          ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
          EXPECT_EQ(saved.readAll(), QByteArray("\xEF\xBB\xBF") + w.LastReport().toUtf8());
@@ -190,6 +190,24 @@ TEST_F(MainWindowTest, EachMenuItemRunsItsCommand) {
     action->trigger();
     row.check(platform, window);
   }
+}
+
+// The first format of the save is a workbook of the last report: the
+// report's sheet between the contents and the notes, which name its file.
+TEST_F(MainWindowTest, SavesTheLastReportAsAWorkbook) {
+  MakeReport();
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath(QStringLiteral("結果.xlsx"));
+  platform_.SaveAnswers.push_back(SaveChoice{path, 0});
+  Find<QAction>("actSaveResult")->trigger();
+  QFile saved(path);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  const QByteArray bytes = saved.readAll();
+  EXPECT_TRUE(bytes.startsWith("PK\x03\x04"));
+  // Three sheets: 目次, 集計結果, 備考 (the zip names its parts plainly).
+  EXPECT_TRUE(bytes.contains("xl/worksheets/sheet3.xml"));
+  EXPECT_FALSE(bytes.contains("xl/worksheets/sheet4.xml"));
 }
 
 TEST_F(MainWindowTest, SaveAndLastResultWaitForTheFirstReport) {

@@ -119,8 +119,9 @@ TEST_F(ChosenPathTest, ChooseFileRecordsTheChoiceOrLeavesTheLabel) {
   EXPECT_EQ(platform.Dialogs[1].InitialLocation, QStringLiteral("/data/old.csv"));
 }
 
-// The save dialog's three formats, each written as the command line writes
-// it, and a character Shift_JIS cannot hold refused with nothing written.
+// The save dialog's formats, each written as the command line writes it (a
+// workbook by the writer it is given), and a character Shift_JIS cannot
+// hold refused with nothing written.
 TEST(SaveReportText, EachFormatOfTheDialog) {
   EnsureApplication();
   QTemporaryDir dir;
@@ -133,23 +134,28 @@ TEST(SaveReportText, EachFormatOfTheDialog) {
     const char* fileName;  // the file chosen and saved
     QByteArray bytes;      // empty: refused
   } rows[] = {
-      {"CSV for Excel", 0, report, "a.csv", QByteArray("\xEF\xBB\xBF") + QString::fromUtf8(",\"東京→大阪,京都\"\r\n平日,12\r\n").toUtf8()},
+      {"Excel workbook", 0, report, "w.xlsx", QByteArray("workbook of w.xlsx")},
+      {"CSV for Excel", 1, report, "a.csv", QByteArray("\xEF\xBB\xBF") + QString::fromUtf8(",\"東京→大阪,京都\"\r\n平日,12\r\n").toUtf8()},
       // 東京 0x938C8B9E, → 0x81A8, 大阪 0x91E58DE3, 京都 0x8B9E9373, 平日 0x95BD93FA.
-      {"CSV in Shift_JIS", 1, report, "b.csv",
+      {"CSV in Shift_JIS", 2, report, "b.csv",
        QByteArray(",\"\x93\x8C\x8B\x9E\x81\xA8\x91\xE5\x8D\xE3,\x8B\x9E\x93\x73\"\r\n\x95\xBD\x93\xFA,12\r\n")},
-      {"TAB-separated text", 2, report, "c.txt", QByteArray("\xEF\xBB\xBF") + report.toUtf8()},
-      {"Shift_JIS refuses what it cannot hold", 1, QString::fromUtf8("𠮷野家\t1\r\n"), "d.csv", QByteArray()},
+      {"TAB-separated text", 3, report, "c.txt", QByteArray("\xEF\xBB\xBF") + report.toUtf8()},
+      {"Shift_JIS refuses what it cannot hold", 2, QString::fromUtf8("𠮷野家\t1\r\n"), "d.csv", QByteArray()},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     FakePlatform platform;
     platform.SaveAnswers.push_back(SaveChoice{dir.filePath(QString::fromUtf8(row.fileName)), row.filter});
-    const bool saved = SaveReportText(platform, nullptr, row.text, dir.path());
+    const auto workbook = [](const std::string& path, std::string&) {
+      QFile file(QString::fromStdString(path));
+      return file.open(QIODevice::WriteOnly) && file.write("workbook of " + QFileInfo(file).fileName().toUtf8()) > 0;
+    };
+    const bool saved = SaveReportText(platform, nullptr, row.text, dir.path(), workbook);
     ASSERT_EQ(platform.SaveDialogs.size(), 1u);
     EXPECT_EQ(platform.SaveDialogs[0].Filters,
-              QStringList({QString::fromUtf8("CSV（Excel 用・UTF-8 BOM 付き） (*.csv)"), QString::fromUtf8("CSV（Shift_JIS） (*.csv)"),
+              QStringList({QString::fromUtf8("Excel ブック (*.xlsx)"), QString::fromUtf8("CSV（Excel 用・UTF-8 BOM 付き） (*.csv)"), QString::fromUtf8("CSV（Shift_JIS） (*.csv)"),
                            QString::fromUtf8("タブ区切りテキスト (*.txt)")}));
-    EXPECT_EQ(platform.SaveDialogs[0].Suffixes, QStringList({"csv", "csv", "txt"}));
+    EXPECT_EQ(platform.SaveDialogs[0].Suffixes, QStringList({"xlsx", "csv", "csv", "txt"}));
     QFile file(dir.filePath(QString::fromUtf8(row.fileName)));
     if (row.bytes.isEmpty()) {
       EXPECT_FALSE(saved);
@@ -236,17 +242,17 @@ TEST(SaveReportText, TheDialogAsksBeforeReplacingANameTypedWithoutSuffix) {
   const QByteArray tab = QByteArray("\xEF\xBB\xBF") + report.toUtf8();
   const struct {
     const char* name;
-    int filterSteps;       // file-type entries below the first
+    int filterSteps;       // file-type entries below the first (the workbook)
     bool replace;          // the answer, when asked
     const char* existing;  // the file there before
     bool asked;
     const char* savedAs;   // the file that holds the report afterwards, or nothing
     QByteArray bytes;
   } rows[] = {
-      {"a CSV kept", 0, false, "集計結果.csv", true, nullptr, {}},
-      {"a CSV replaced", 0, true, "集計結果.csv", true, "集計結果.csv", csv},
-      {"a text file replaced", 2, true, "集計結果.txt", true, "集計結果.txt", tab},
-      {"a CSV of that name beside a new text file", 2, false, "集計結果.csv", false, "集計結果.txt", tab},
+      {"a CSV kept", 1, false, "集計結果.csv", true, nullptr, {}},
+      {"a CSV replaced", 1, true, "集計結果.csv", true, "集計結果.csv", csv},
+      {"a text file replaced", 3, true, "集計結果.txt", true, "集計結果.txt", tab},
+      {"a CSV of that name beside a new text file", 3, false, "集計結果.csv", false, "集計結果.txt", tab},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -284,8 +290,8 @@ TEST(SaveReportText, TheDialogAsksBeforeReplacingANameTypedWithoutSuffix) {
 [[noreturn]] void SaveUnderTightLimit(const QString& folder) {
   const QString huge = QString(24 << 20, u'a') + QStringLiteral("\r\n");
   FakePlatform platform;
-  platform.SaveAnswers.push_back(SaveChoice{folder + QStringLiteral("/huge.txt"), 2});
-  platform.SaveAnswers.push_back(SaveChoice{folder + QStringLiteral("/small.txt"), 2});
+  platform.SaveAnswers.push_back(SaveChoice{folder + QStringLiteral("/huge.txt"), 3});
+  platform.SaveAnswers.push_back(SaveChoice{folder + QStringLiteral("/small.txt"), 3});
   if (!memory_test::LimitAddressSpace(memory_test::AddressSpaceInUse() + (uint64_t{32} << 20))) ::_exit(3);
   const bool hugeSaved = SaveReportText(platform, nullptr, huge, folder);
   const bool warned = platform.Messages.size() == 1 && Utf8(platform.Messages[0].Text) == "メモリが足りないため、保存できません。";
@@ -322,7 +328,7 @@ TEST(SaveReportText, AFailedWriteKeepsTheOldFile) {
     file.write(old);
   }
   FakePlatform platform;
-  platform.SaveAnswers.push_back(SaveChoice{path, 2});
+  platform.SaveAnswers.push_back(SaveChoice{path, 3});
   rlimit before{};
   ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
   const auto handler = std::signal(SIGXFSZ, SIG_IGN);
