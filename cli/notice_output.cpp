@@ -47,7 +47,9 @@ nlohmann::ordered_json NoticesJson(const std::vector<Notice>& notices) {
     if (!notice.Places.empty()) {
       auto& places = j["places"] = nlohmann::ordered_json::array();
       for (const NoticePlace& place : notice.Places) {
-        places.push_back({{"row", place.Row}, {"column", place.Column}, {"text", place.Text}});
+        nlohmann::ordered_json p = {{"row", place.Row}, {"column", place.Column}, {"text", place.Text}};
+        if (place.Line > 0) p["line"] = place.Line;
+        places.push_back(std::move(p));
       }
     }
     if (!notice.Lines.empty()) j["lines"] = notice.Lines;
@@ -57,8 +59,12 @@ nlohmann::ordered_json NoticesJson(const std::vector<Notice>& notices) {
   return out;
 }
 
-void PrintNotices(const std::vector<Notice>& notices) {
-  for (const Notice& notice : notices) std::cerr << texts::kNoticePrefix << NoticeLine(notice) << "\n";
+void PrintNotices(const std::vector<Notice>& notices, bool all) {
+  if (all) {
+    for (const Notice& notice : notices) std::cerr << texts::kNoticePrefix << NoticeLine(notice) << "\n";
+    return;
+  }
+  for (const std::string& line : NoticeLinesByKind(notices)) std::cerr << texts::kNoticePrefix << line << "\n";
 }
 
 }  // namespace corvane::cli

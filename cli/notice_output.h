@@ -40,7 +40,8 @@ class TakenApartAtEnd {
   nlohmann::ordered_json& value_;
 };
 
-// Each notice as 「注意: 」 and its line, on standard error.
-void PrintNotices(const std::vector<Notice>& notices);
+// The notices on standard error, each line after 「注意: 」: one line per
+// kind (its first notice and 「（ほか N 件）」), or with `all` every notice.
+void PrintNotices(const std::vector<Notice>& notices, bool all = false);
 
 }  // namespace corvane::cli

@@ -45,6 +45,7 @@ struct ReportArgs {
   std::vector<std::string> OriginZones, OriginGroups, DestZones, DestGroups;
   bool AllOriginGroups = false, AllDestGroups = false;
   bool Strict = false;  // any notice fails the command
+  bool AllNotices = false;  // every notice printed, not one line per kind
   bool EachArea = false;
   // The base of a comparison: a data set by name, of --od or of a file of its own.
   std::optional<std::string> CompareDataSet;
@@ -67,6 +68,7 @@ struct Switch {
 const Switch kSwitches[] = {
     {"--no-name-column", std::nullopt, [](ReportArgs& a) { a.NameColumn = false; }},
     {"--strict", std::nullopt, [](ReportArgs& a) { a.Strict = true; }},
+    {"--all-notices", std::nullopt, [](ReportArgs& a) { a.AllNotices = true; }},
     {"--each-area", Command::Report, [](ReportArgs& a) { a.EachArea = true; }},
     {"--no-own-zone", Command::Matrix, [](ReportArgs& a) { a.Table.OwnZoneFlows = false; }},
     {"--others", Command::Matrix, [](ReportArgs& a) { a.Table.Others = true; }},
@@ -300,7 +302,7 @@ int RunReportCommand(const std::vector<std::string>& args, bool matrix, const Re
   }
   // The notices change nothing; --strict makes them fail the command
   // before anything is written.
-  PrintNotices(notices);
+  PrintNotices(notices, parsed.AllNotices);
   if (parsed.Strict && !notices.empty()) return kExitRejected;
   const ListContents contents = BuildListContents(store, groups);
 
@@ -357,7 +359,7 @@ int RunReportCommand(const std::vector<std::string>& args, bool matrix, const Re
     return kExitRejected;
   }
   if (!report.Notice.empty()) std::cerr << report.Notice << "\n";
-  PrintNotices(report.Notices);
+  PrintNotices(report.Notices, parsed.AllNotices);
   if (hooks.Keep) {
     hooks.Keep->Table.emplace(std::move(report.Text), store, request);
     hooks.Keep->Record = MakeWorkbookRecord(parsed, notices);

@@ -154,6 +154,8 @@ report --od OD_FILE [options]
                            count 0 on the other and are noticed on stderr
   --strict                 読み込みの注意がひとつでもあれば何も書かずに終了コード 1
                            any notice of the reads: exit 1, nothing written
+  --all-notices            注意を種類ごとに 1 行でなく、すべて書く
+                           every notice, not one line per kind
   --output FILE            標準出力の代わりにファイルへ書く / write to FILE
   --encoding utf-8|utf-8-bom|cp932
                            書き出す文字コード。既定は FILE が .csv か .txt で
@@ -190,10 +192,12 @@ matrix --od OD_FILE [options]
                            add a row and a column 「その他」 for the other zones
 
 読み込みの注意 / Notices (report, matrix):
-  読み込めたファイルで確認してほしい点を「注意: 」に続けて 1 行ずつ標準エラーに
-  書き、集計はそのまま行います（--strict がなければ終了コードは変わりません）。
-  What looks wrong in the files read goes to standard error, one line each
-  after 「注意: 」; the report is written as before, exit status unchanged
+  読み込めたファイルで確認してほしい点を「注意: 」に続けて種類ごとに 1 行（最初の
+  1 件と「（ほか N 件）」、--all-notices ならすべて）標準エラーに書き、集計は
+  そのまま行います（--strict がなければ終了コードは変わりません）。
+  What looks wrong in the files read goes to standard error after 「注意: 」,
+  one line per kind (its first and 「（ほか N 件）」; every one with
+  --all-notices); the report is written as before, exit status unchanged
   unless --strict is given.
 
 終了コード / Exit status:

@@ -450,7 +450,8 @@ void ReadLine(std::string_view line, const Shape& shape, Chunk& chunk, Scratch& 
     if (!ParsePlainDigits(text, number.Value)) number = ParseCellNumber(text);
     if (!number.InRange) chunk.Problems.push_back({lineIndex, ProblemKind::OutOfRange, cell, static_cast<uint32_t>(j)});
     chunk.Tallies[firstDataSet + j].Note(number, static_cast<int32_t>(chunk.ZoneIds[originId]),
-                                         static_cast<int32_t>(chunk.ZoneIds[destinationId]), text, !plain);
+                                         static_cast<int32_t>(chunk.ZoneIds[destinationId]), text, !plain,
+                                         static_cast<int64_t>(lineIndex) + 1);
     if (first) {
       flows[j * target->Cells + cell] = number.Value;
     } else {
@@ -684,7 +685,8 @@ ReadResult ReadLongTableSource(const ByteSource& source, ODStore& store, LongLay
       file.Count += chunk.Count;
       for (const int64_t line : chunk.Lines) file.Lines.push_back(line + static_cast<int64_t>(lineBase) + 1);
     };
-    for (const Chunk& chunk : chunks) {
+    for (Chunk& chunk : chunks) {
+      for (CellTally& tally : chunk.Tallies) tally.ShiftLines(static_cast<int64_t>(lineBase));
       for (Problem problem : chunk.Problems) {
         problem.Line += lineBase + 1;
         problems.push_back(problem);
@@ -753,6 +755,7 @@ ReadResult ReadLongTableSource(const ByteSource& source, ODStore& store, LongLay
         p.Row = zones.Names()[static_cast<size_t>(place.Row)];
         p.Column = zones.Names()[static_cast<size_t>(place.Column)];
         p.Text = place.Decoded ? place.Text : std::string(decoder.Text(place.Text));
+        p.Line = place.Line;
         return p;
       }, result.Notices);
       // The repeated pairs of this data set, in store order: a repeat's

@@ -230,6 +230,10 @@ inline std::string InBrackets(std::string_view text) { return "「" + std::strin
 inline std::string NoticeCell(std::string_view row, std::string_view column, std::string_view text) {
   return InBrackets(row) + "の行・" + InBrackets(column) + "の列" + InBrackets(text);
 }
+// One cell of a long table: 12 行目「text」.
+inline std::string NoticeLineCell(int64_t line, std::string_view text) {
+  return std::to_string(line) + " 行目" + InBrackets(text);
+}
 // The cells' notices name their first cell (`cell`, empty when none) and
 // say ほか when there are more.
 inline std::string CellsNamed(std::string_view cell, bool more) {
@@ -395,6 +399,8 @@ inline std::string NoticeSparseOmx(std::string_view matrix, int64_t stored, int6
          " バイトの大きさですが、ファイルにあるのは " + GroupedDigits(static_cast<uint64_t>(stored)) +
          " バイトだけです。ファイルにない値は HDF5 の既定値（ふつうは 0）として読みました";
 }
+// After the line of a kind's first notice, the count of the kind's others.
+inline std::string MoreOfKind(size_t more) { return "（ほか " + std::to_string(more) + " 件）"; }
 // After the notices shown, the count of the rest.
 inline std::string MoreNotices(size_t more) { return "ほか " + std::to_string(more) + " 件"; }
 

@@ -151,6 +151,7 @@ bool IsCodeForm(std::string_view name) {
 std::string FirstCell(const Notice& notice) {
   if (notice.Places.empty()) return {};
   const NoticePlace& place = notice.Places.front();
+  if (place.Line > 0) return messages::NoticeLineCell(place.Line, place.Text);
   return messages::NoticeCell(place.Row, place.Column, place.Text);
 }
 
@@ -325,9 +326,10 @@ std::string VisibleName(std::string_view name) {
   return out;
 }
 
-void CellTally::NoteUnusual(const CellNumber& number, int32_t row, int32_t column, std::string_view text, bool decoded) {
+void CellTally::NoteUnusual(const CellNumber& number, int32_t row, int32_t column, std::string_view text, bool decoded,
+                            int64_t line) {
   auto note = [&](int64_t& cells, std::vector<Place>& places) {
-    if (places.size() < kPlacesKept) places.push_back({row, column, std::string(text), decoded});
+    if (places.size() < kPlacesKept) places.push_back({row, column, std::string(text), decoded, line});
     ++cells;
   };
   switch (number.Shape) {
@@ -382,6 +384,33 @@ void CellTally::Restore(const Mark& mark) {
   PartialPlaces.resize(mark.PartialPlaces);
   FormPlaces.resize(mark.FormPlaces);
   SuppressedPlaces.resize(mark.SuppressedPlaces);
+}
+
+void CellTally::ShiftLines(int64_t lines) {
+  for (std::vector<Place>* places : {&TextPlaces, &PartialPlaces, &FormPlaces, &SuppressedPlaces}) {
+    for (Place& place : *places) place.Line += lines;
+  }
+}
+
+std::vector<std::string> NoticeLinesByKind(const std::vector<Notice>& notices) {
+  std::vector<std::string> lines;
+  std::vector<std::pair<NoticeKind, size_t>> kinds;  // each kind, its count
+  std::vector<const Notice*> firsts;
+  for (const Notice& notice : notices) {
+    const auto at = std::find_if(kinds.begin(), kinds.end(), [&](const auto& k) { return k.first == notice.Kind; });
+    if (at != kinds.end()) {
+      ++at->second;
+    } else {
+      kinds.emplace_back(notice.Kind, 1);
+      firsts.push_back(&notice);
+    }
+  }
+  for (size_t k = 0; k < kinds.size(); ++k) {
+    std::string line = NoticeLine(*firsts[k]);
+    if (kinds[k].second > 1) line += messages::MoreOfKind(kinds[k].second - 1);
+    lines.push_back(std::move(line));
+  }
+  return lines;
 }
 
 void CellTally::Append(CellTally&& later) {

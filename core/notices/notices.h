@@ -62,6 +62,7 @@ struct CellTally {
     int32_t Column = 0;
     std::string Text;
     bool Decoded = false;
+    int64_t Line = 0;  // a long table's line (within its chunk until the chunks are joined); 0: none
   };
   // Where a tally stood, to go back to when a line is read again.
   struct Mark {
@@ -81,9 +82,12 @@ struct CellTally {
   // the lines gives the same total.
   int64_t RoundingNanos = 0;
 
-  void Note(const CellNumber& number, int32_t row, int32_t column, std::string_view text, bool decoded = false) {
-    if (number.Shape != CellShape::Number || number.Rounded) NoteUnusual(number, row, column, text, decoded);
+  void Note(const CellNumber& number, int32_t row, int32_t column, std::string_view text, bool decoded = false,
+            int64_t line = 0) {
+    if (number.Shape != CellShape::Number || number.Rounded) NoteUnusual(number, row, column, text, decoded, line);
   }
+  // Moves the lines of the places on by `lines`.
+  void ShiftLines(int64_t lines);
   Mark Save() const {
     return {TextCells,         PartialCells,         FormCells,         SuppressedCells,        RoundedCells,
             RoundingNanos,     TextPlaces.size(),    PartialPlaces.size(), FormPlaces.size(), SuppressedPlaces.size()};
@@ -93,7 +97,8 @@ struct CellTally {
   void Append(CellTally&& later);
 
  private:
-  void NoteUnusual(const CellNumber& number, int32_t row, int32_t column, std::string_view text, bool decoded);
+  void NoteUnusual(const CellNumber& number, int32_t row, int32_t column, std::string_view text, bool decoded,
+                   int64_t line);
 };
 
 // Lines that gave a notice, counted as they are read, in any order; the
@@ -119,6 +124,10 @@ struct ReplacedTally : LineTally {
     LineTally::AppendNotice(NoticeKind::ReplacedBytes, file, notices);
   }
 };
+
+// One line per kind of notice, in the order of each kind's first: the
+// first notice's line, and 「（ほか N 件）」 when the kind has more.
+std::vector<std::string> NoticeLinesByKind(const std::vector<Notice>& notices);
 
 // Appends the text-cell, partial-number, number-form, suppressed-cell and
 // rounded notices of one data set's tally, in that order; `place` gives the names of a tally's place.

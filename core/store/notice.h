@@ -54,6 +54,7 @@ struct NoticePlace {
   std::string Row;
   std::string Column;
   std::string Text;
+  int64_t Line = 0;  // a long table's line, counted from 1; 0: none
 };
 
 struct Notice {

@@ -133,6 +133,24 @@ TEST(CheckCliTest, ReportSaysNoticesAndStrictRefuses) {
   EXPECT_EQ(clean.err, "");
 }
 
+// One line per kind, its first notice and how many more; every one with
+// --all-notices. A long table's cells are named by their lines.
+TEST(CheckCliTest, ReportPrintsOneLinePerKind) {
+  const std::string od = WriteFixture("kinds.csv", "o,d,A,B\r\nZ1,Z2,ab,q\r\nZ2,Z1,1.5,3\r\n");
+  const std::vector<std::string> args = {"report", "--od", od, "--od-format", "long", "--origin-zone", "Z1", "--dest-zone", "Z2"};
+  const auto byKind = RunReportTool(args);
+  EXPECT_EQ(byKind.exitCode, 0) << byKind.err;
+  EXPECT_EQ(byKind.err,
+            "注意: 「A」: 数値でないセル 1 個を 0 として読みました（2 行目「ab」）（ほか 1 件）\n"
+            "注意: 「A」: 小数のあるセル 1 個を整数に丸めました（丸めによる合計の増減 +0.50）\n");
+  std::vector<std::string> all = args;
+  all.push_back("--all-notices");
+  EXPECT_EQ(RunReportTool(all).err,
+            "注意: 「A」: 数値でないセル 1 個を 0 として読みました（2 行目「ab」）\n"
+            "注意: 「A」: 小数のあるセル 1 個を整数に丸めました（丸めによる合計の増減 +0.50）\n"
+            "注意: 「B」: 数値でないセル 1 個を 0 として読みました（2 行目「q」）\n");
+}
+
 TEST(CheckCliTest, RejectedLongTableSaysHowToReadIt) {
   const std::string longTable =
       WriteFixture("long2.csv", "origin,destination,trips\r\nZ1,Z1,5\r\nZ1,Z2,3\r\nZ2,Z1,4\r\nZ2,Z2,6\r\n");
