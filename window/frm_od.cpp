@@ -426,7 +426,7 @@ void FrmOD::ReadODFileChosen(bool chosen) {
                      ODInputChoice choice = odReadAs_;
                      choice.AskBeforeLong = true;
                      return ReadODSourceAs(source, path, store, choice);
-                   });
+                   }, &stopRead_);
                  });
 }
 
@@ -438,7 +438,7 @@ void FrmOD::ReadGroupDefFileChosen(bool chosen) {
                  [&](const std::string& path, ReadCount& count) {
                    return ReadFileCounting(path, groups_, count, [](const ByteSource& source, GroupTable& table) {
                      return ReadGroupDefSource(source, table);
-                   });
+                   }, &stopRead_);
                  });
 }
 
@@ -466,9 +466,11 @@ void FrmOD::ReadChosenFile(FileKind kind, QLabel* fileLabel, QPushButton* showBu
   const QString fileName = file.fileName();
   const auto fileSize = static_cast<uint64_t>(std::max<qint64>(file.size(), 0));
   reading_ = true;
+  stopRead_.store(false);
   try {
     platform_.RunResponsively(
-        this, [&] { outcome = read(LocalPath(path), count); }, [&] { return ReadProgress(fileName, fileSize, count); });
+        this, [&] { outcome = read(LocalPath(path), count); }, [&] { return ReadProgress(fileName, fileSize, count); },
+        [this] { StopReading(); });
   } catch (const std::bad_alloc&) {
     // What the read threw on its thread comes back here, and a slot must
     // not let it go on. What the store holds then is not known: nothing is kept.
@@ -480,6 +482,15 @@ void FrmOD::ReadChosenFile(FileKind kind, QLabel* fileLabel, QPushButton* showBu
   }
   reading_ = false;
   busy.Release();
+  // Told once the slot has unwound, so that a close that waited for the
+  // read may go ahead.
+  QMetaObject::invokeMethod(this, &FrmOD::ReadEnded, Qt::QueuedConnection);
+  if (outcome.Status == ReadStatus::Stopped) {
+    // Stopped by the user: forgotten as after a failed read, with nothing to say.
+    EmptyReadTarget(kind);
+    SetFileLabel(fileLabel, QString(), QString());
+    return;
+  }
   if (outcome.Ok()) {
     if (!FillListsAfterRead(kind, fileLabel)) return;
     readNotices_[kind == FileKind::ODMatrix ? 0 : 1] = outcome.Notices;

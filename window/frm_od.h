@@ -57,6 +57,9 @@ class FrmOD final : public QWidget {
   const FileHistory& History() const { return history_; }
   // True while a file is being read; commands wait until it has finished.
   bool IsReading() const { return reading_; }
+  // Asks the read under way to stop, as 「中止」 does: it ends at its next
+  // read and leaves its store empty, as a failed read does. Any thread.
+  void StopReading() { stopRead_.store(true); }
 
   // Refills all five lists from both stores, with nothing selected, and
   // returns the window to method 1.
@@ -119,6 +122,8 @@ class FrmOD final : public QWidget {
   std::optional<FileKind> FileRowHolding(const QWidget* widget) const;
 
  signals:
+  // A read of either file has ended, however it ended.
+  void ReadEnded();
   // The method has been switched, and with it what the window shows.
   void MethodSwitched(int index);
   // A report has been put on the clipboard; `text` is what it holds.
@@ -179,6 +184,7 @@ class FrmOD final : public QWidget {
   GroupTable groups_;
   FileHistory history_;
   bool reading_ = false;
+  std::atomic<bool> stopRead_{false};
   bool centred_ = false;
   ODTableSwitches tableSwitches_;
   CompareBase compareBase_;

@@ -55,6 +55,9 @@ MainWindow::MainWindow(Platform& platform, QWidget* parent) : QMainWindow(parent
     if (resultView_ != nullptr) resultView_->SetReport(text, rowHeadings, form_->LastBlockTitles());
   });
   connect(form_, &FrmOD::ResultViewRequested, this, &MainWindow::LastResultCommand);
+  connect(form_, &FrmOD::ReadEnded, this, [this] {
+    if (closeAfterRead_) close();
+  });
   connect(form_, &FrmOD::CompareBaseChanged, this, &MainWindow::ShowCompareStatus);
   BuildMenuBar(*this);
   setAcceptDrops(true);
@@ -96,8 +99,10 @@ void MainWindow::showEvent(QShowEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  // A read cannot be stopped halfway: the window stays until it has ended.
+  // A read under way is stopped; the window closes once it has ended.
   if (form_->IsReading()) {
+    closeAfterRead_ = true;
+    form_->StopReading();
     event->ignore();
     return;
   }

@@ -68,6 +68,8 @@ class MainWindow final : public QMainWindow {
   ZoneFinder* finder_ = nullptr;      // made on first use
   QStatusBar* statusLine_ = nullptr;  // made when a base is first set
   bool centred_ = false;
+  // Closing was asked for during a read: done once the read has ended.
+  bool closeAfterRead_ = false;
 };
 
 }  // namespace corvane

@@ -93,7 +93,7 @@ class Platform {
   // longer than half a second, a progress box owned by `owner` shows what
   // `progress` (called on this thread) says.
   virtual void RunResponsively(QWidget* owner, const std::function<void()>& work,
-                               const std::function<WorkProgress()>& progress) = 0;
+                               const std::function<WorkProgress()>& progress, const std::function<void()>& stop) = 0;
 
   // The folder of the program's executable, without a trailing separator.
   virtual QString ProgramDirectory() const = 0;

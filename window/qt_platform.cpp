@@ -205,8 +205,8 @@ void QtPlatform::SetBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCurso
 void QtPlatform::RestoreCursor() { QApplication::restoreOverrideCursor(); }
 
 void QtPlatform::RunResponsively(QWidget* owner, const std::function<void()>& work,
-                                 const std::function<WorkProgress()>& progress) {
-  corvane::RunResponsively(owner, work, progress);
+                                 const std::function<WorkProgress()>& progress, const std::function<void()>& stop) {
+  corvane::RunResponsively(owner, work, progress, stop);
 }
 
 QString QtPlatform::ProgramDirectory() const { return QCoreApplication::applicationDirPath(); }

@@ -35,8 +35,8 @@ class QtPlatform final : public Platform {
   [[nodiscard]] bool KeepClipboard(const QString& text) override;
   void SetBusyCursor() override;
   void RestoreCursor() override;
-  void RunResponsively(QWidget* owner, const std::function<void()>& work,
-                       const std::function<WorkProgress()>& progress) override;
+  void RunResponsively(QWidget* owner, const std::function<void()>& work, const std::function<WorkProgress()>& progress,
+                       const std::function<void()>& stop) override;
   QString ProgramDirectory() const override;
   QString DocumentsDirectory() const override;
 };

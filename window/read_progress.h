@@ -70,15 +70,20 @@ class CountingByteSource final : public ByteSource {
 };
 
 // The read of the file at `path` into `target` that `readSource` makes of
-// its bytes, exactly as the reader's own file read, with the bytes counted.
+// its bytes, exactly as the reader's own file read, with the bytes counted;
+// Stopped, with `target` empty, when `stop` is given and set before it ends.
 template <typename Target, typename ReadSource>
-ReadResult ReadFileCounting(const std::string& path, Target& target, ReadCount& count, ReadSource readSource) {
-  return ReadFromFile(path, target, [&](const ByteSource& source, Target& into) {
-    const CountingByteSource counting(source, count);
-    ReadResult result = readSource(counting, into);
-    count.Finish();
-    return result;
-  });
+ReadResult ReadFileCounting(const std::string& path, Target& target, ReadCount& count, ReadSource readSource,
+                            const std::atomic<bool>* stop = nullptr) {
+  return ReadFromFile(
+      path, target,
+      [&](const ByteSource& source, Target& into) {
+        const CountingByteSource counting(source, count);
+        ReadResult result = readSource(counting, into);
+        count.Finish();
+        return result;
+      },
+      stop);
 }
 
 // What the progress box shows: the file's name and size, and the share of

@@ -4,7 +4,9 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QEventLoop>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QProgressBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -19,12 +21,13 @@
 namespace corvane {
 namespace {
 
-// The box of a long read: the text and a bar of the share done (a moving
-// bar while that is not known), and no button. The work cannot be stopped
-// halfway, so Esc and the title bar's close do nothing.
+// The box of a long read: the text, a bar of the share done (a moving bar
+// while that is not known) and, when the work can be stopped, 「中止」,
+// which Esc presses too. The title bar's close does nothing: the box goes
+// when the work has ended.
 class ProgressBox final : public QDialog {
  public:
-  explicit ProgressBox(QWidget* owner) : QDialog(owner) {
+  ProgressBox(QWidget* owner, std::function<void()> stop) : QDialog(owner), stop_(std::move(stop)) {
     setObjectName(QString::fromLatin1(kProgressBoxName));
     setWindowTitle(QString::fromUtf8(window_texts::kProgramName));
     setWindowFlag(Qt::WindowCloseButtonHint, false);
@@ -38,6 +41,15 @@ class ProgressBox final : public QDialog {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(text_);
     layout->addWidget(bar_);
+    if (stop_) {
+      stopButton_ = new QPushButton(QString::fromUtf8(window_texts::kStopRead), this);
+      stopButton_->setObjectName(QString::fromLatin1(kStopButtonName));
+      QObject::connect(stopButton_, &QPushButton::clicked, this, [this] { reject(); });
+      auto* buttons = new QHBoxLayout;
+      buttons->addStretch();
+      buttons->addWidget(stopButton_);
+      layout->addLayout(buttons);
+    }
     setMinimumWidth(360);
   }
   void Show(const WorkProgress& progress) {
@@ -51,19 +63,27 @@ class ProgressBox final : public QDialog {
       bar_->setTextVisible(true);
     }
   }
-  void reject() override {}
+  // Esc and 「中止」: the work is asked to stop, once; the box stays until it has.
+  void reject() override {
+    if (!stop_ || !stopButton_->isEnabled()) return;
+    stopButton_->setEnabled(false);
+    stop_();
+  }
 
  protected:
   void closeEvent(QCloseEvent* event) override { event->ignore(); }
 
  private:
+  std::function<void()> stop_;
   QLabel* text_ = nullptr;
   QProgressBar* bar_ = nullptr;
+  QPushButton* stopButton_ = nullptr;
 };
 
 }  // namespace
 
-void RunResponsively(QWidget* owner, const std::function<void()>& work, const std::function<WorkProgress()>& progress) {
+void RunResponsively(QWidget* owner, const std::function<void()>& work, const std::function<WorkProgress()>& progress,
+                     const std::function<void()>& stop) {
   QEventLoop loop;
   std::atomic<bool> done{false};
   std::exception_ptr failure;
@@ -91,7 +111,7 @@ void RunResponsively(QWidget* owner, const std::function<void()>& work, const st
   std::unique_ptr<ProgressBox> box;
   QTimer refresh;
   if (!done.load()) {
-    box = std::make_unique<ProgressBox>(owner);
+    box = std::make_unique<ProgressBox>(owner, stop);
     box->Show(progress());
     QObject::connect(&refresh, &QTimer::timeout, box.get(), [&] { box->Show(progress()); });
     refresh.start(100);

@@ -18,6 +18,8 @@ inline constexpr char kListsOutOfMemory[] = "メモリが足りないため、�
 // A read that ended in an error the readers do not name themselves.
 inline constexpr char kReadFailedUnexpectedly[] = "予期しないエラーのため、ファイルを読み込めません。";
 inline constexpr char kShowResult[] = "結果を表示";
+// The progress box's button that stops a long read.
+inline constexpr char kStopRead[] = "中止";
 // At the end, when the last report could not be kept on the clipboard.
 inline constexpr char kClipboardNotKept[] =
     "クリップボードの集計結果を終了後も残す準備ができませんでした。終了すると、集計結果はクリップボードから消えます。";

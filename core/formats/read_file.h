@@ -2,6 +2,7 @@
 // changed-file check, shared by both readers.
 #pragma once
 
+#include <atomic>
 #include <string>
 
 #include "core/messages/messages.h"
@@ -27,15 +28,23 @@ inline std::string CannotOpenMessage(const std::string& path, int errnoValue) {
 // path and the system's reason, and `target` empty (assigned a fresh value).
 // A file that changed while it was read is refused the same way, since the
 // reader looks at it more than once and the pieces may not fit together.
+// When `stop` is given and set (from any thread) before the read ends, the
+// reader ends at its next read and the result is Stopped, `target` empty.
 template <typename Target, typename Read>
-ReadResult ReadFromFile(const std::string& path, Target& target, Read read) {
+ReadResult ReadFromFile(const std::string& path, Target& target, Read read, const std::atomic<bool>* stop = nullptr) {
   SystemError error;
   auto source = FileByteSource::Open(path, error);
   if (source == nullptr) {
     target = Target();
     return ReadResult{ReadStatus::Unreadable, CannotOpenMessage(path, error)};
   }
-  ReadResult result = read(*source, target);
+  const std::atomic<bool> never{false};
+  const StoppableByteSource stoppable(*source, stop != nullptr ? *stop : never);
+  ReadResult result = read(stoppable, target);
+  if (stoppable.Stopped()) {
+    target = Target();
+    return ReadResult{ReadStatus::Stopped, std::string()};
+  }
   if (result.Status == ReadStatus::Unreadable) {
     target = Target();
     result.Message = CannotOpenMessage(path, source->ReadError());

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <cerrno>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -70,6 +71,29 @@ class FileByteSource final : public ByteSource {
   std::unique_ptr<platform::ReadOnlyFile> file_;
   // Written by ReadAt on any thread: the first error stays.
   mutable std::atomic<SystemError> readError_{SystemError()};
+};
+
+// A source that passes every call to `source` until `stop` is set; from
+// then on every read gives nothing and ReadError gives ECANCELED, so that
+// a reader ends at its next read as it ends at a read error: between the
+// blocks of a chunk, and before it sizes a store after a pass. `stop` may
+// be set from any thread at any time.
+class StoppableByteSource final : public ByteSource {
+ public:
+  StoppableByteSource(const ByteSource& source, const std::atomic<bool>& stop) : source_(source), stop_(stop) {}
+
+  uint64_t Size() const override { return source_.Size(); }
+  size_t ReadAt(uint64_t offset, char* buffer, size_t length) const override {
+    return Stopped() ? 0 : source_.ReadAt(offset, buffer, length);
+  }
+  SystemError ReadError() const override { return Stopped() ? SystemError::FromErrno(ECANCELED) : source_.ReadError(); }
+  bool ChangedSinceOpen() const override { return source_.ChangedSinceOpen(); }
+  void BeginPass(int pass, int passes) const override { source_.BeginPass(pass, passes); }
+  bool Stopped() const { return stop_.load(std::memory_order_relaxed); }
+
+ private:
+  const ByteSource& source_;
+  const std::atomic<bool>& stop_;
 };
 
 }  // namespace corvane

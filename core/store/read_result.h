@@ -20,6 +20,9 @@ enum class ReadStatus {
   // The file could not be opened or read, or it changed while it was read;
   // the store is empty and the message names the path and the reason.
   Unreadable,
+  // The read was stopped on request before it ended; the store is empty
+  // and there is no message.
+  Stopped,
 };
 
 struct ReadResult {

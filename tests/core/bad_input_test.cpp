@@ -25,6 +25,7 @@
 #include "core/formats/long_table_reader.h"
 #include "core/formats/od_formats.h"
 #include "core/formats/od_reader.h"
+#include "core/formats/read_file.h"
 #include "core/messages/messages.h"
 #include "core/notices/notices.h"
 #include "core/store/group_table.h"
@@ -691,6 +692,79 @@ class FailingSource final : public ByteSource {
   uint64_t failAt_;
   mutable std::atomic<SystemError> error_{SystemError()};
 };
+
+// A source that sets `stop` once it has given its first block, as the
+// user's 「中止」 comes while a read is under way.
+class StopAfterFirstRead final : public ByteSource {
+ public:
+  StopAfterFirstRead(const ByteSource& source, std::atomic<bool>& stop) : source_(source), stop_(stop) {}
+  uint64_t Size() const override { return source_.Size(); }
+  size_t ReadAt(uint64_t offset, char* buffer, size_t length) const override {
+    const size_t got = source_.ReadAt(offset, buffer, length);
+    stop_.store(true);
+    return got;
+  }
+  SystemError ReadError() const override { return source_.ReadError(); }
+
+ private:
+  const ByteSource& source_;
+  std::atomic<bool>& stop_;
+};
+
+TEST_F(BadInputTest, StoppedReadEndsWithItsStoreEmpty) {
+  // Big enough for several blocks and chunks: a stop after the first read
+  // ends each reader at its next one.
+  std::string matrix = "A,Z1,Z2\r\n", table = "o,d,v\r\n", groups = "地区,G\r\n";
+  for (int i = 0; i < 200000; ++i) {
+    matrix += i % 2 == 0 ? "Z1,1,2\r\n" : "Z2,3,4\r\n";
+    table += "Z" + std::to_string(i % 50) + ",Z" + std::to_string(i % 7) + ",1\r\n";
+    groups += "Z" + std::to_string(i) + ",1\r\n";
+  }
+  ReadOptions options;
+  options.Threads = 2;
+  options.ChunkBytes = 64 << 10;
+  struct Row {
+    const char* name;
+    std::string bytes;
+    std::function<ReadResult(const ByteSource&, ODStore&, GroupTable&)> read;
+  };
+  const Row rows[] = {
+      {"matrix file", matrix, [&](const ByteSource& s, ODStore& store, GroupTable&) { return ReadODSource(s, store, options); }},
+      {"long table", table,
+       [&](const ByteSource& s, ODStore& store, GroupTable&) { return ReadLongTableSource(s, store, LongLayout::Auto, options); }},
+      {"group file", groups, [&](const ByteSource& s, ODStore&, GroupTable& table) { return ReadGroupDefSource(s, table); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string path = Write("stopped.csv", row.bytes);
+    for (const bool before : {true, false}) {
+      SCOPED_TRACE(before ? "stopped before the read" : "stopped after its first block");
+      std::atomic<bool> stop{before};
+      ODStore store;
+      GroupTable table;
+      table.GroupNames = {"old"};
+      auto readInto = [&](auto& target) {
+        return ReadFromFile(path, target, [&](const ByteSource& source, auto&) {
+          const StopAfterFirstRead stopping(source, stop);
+          return row.read(stopping, store, table);
+        }, &stop);
+      };
+      const ReadResult outcome = row.name == std::string("group file") ? readInto(table) : readInto(store);
+      EXPECT_EQ(outcome.Status, ReadStatus::Stopped);
+      EXPECT_EQ(outcome.Message, "");
+      EXPECT_TRUE(store.DataSets.empty() && store.Flows.empty() && store.RowNames.empty());
+      EXPECT_EQ(table.GroupCount(), row.name == std::string("group file") ? 0 : 1);
+    }
+    // Not stopped, the same read gives the whole file.
+    std::atomic<bool> never{false};
+    ODStore store;
+    GroupTable table;
+    const ReadResult whole = ReadFromFile(path, store, [&](const ByteSource& source, ODStore&) {
+      return row.read(source, store, table);
+    }, &never);
+    EXPECT_NE(whole.Status, ReadStatus::Stopped);
+  }
+}
 
 TEST(BadInputSourceTest, ReadErrorLeavesBothStoresEmpty) {
   // Once a read error left the OD store filled up to the error while the

@@ -80,6 +80,13 @@ class FakePlatform final : public Platform {
   // Runs after the work, as what the work threw comes back (or as the
   // moment just after it).
   std::function<void()> AfterWork;
+  // The last run's way to stop its work.
+  std::function<void()> Stop;
+  // When set, runs each responsive run instead of the above (the real one
+  // on a thread of its own, say).
+  std::function<void(QWidget*, const std::function<void()>&, const std::function<WorkProgress()>&,
+                     const std::function<void()>&)>
+      RunInstead;
   QString Clipboard;
   std::vector<QString> Kept;  // texts handed over to stay after the end
   bool KeepSucceeds = true;
@@ -152,8 +159,14 @@ class FakePlatform final : public Platform {
   // The work runs at once on this thread, so every test sees the whole
   // read; `DuringWork`, when set, runs first, as events that come meanwhile,
   // and `AfterWork` last.
-  void RunResponsively(QWidget*, const std::function<void()>& work, const std::function<WorkProgress()>& progress) override {
+  void RunResponsively(QWidget* owner, const std::function<void()>& work, const std::function<WorkProgress()>& progress,
+                       const std::function<void()>& stop) override {
     ++Runs;
+    Stop = stop;
+    if (RunInstead) {
+      RunInstead(owner, work, progress, stop);
+      return;
+    }
     if (DuringWork) DuringWork(progress);
     work();
     if (AfterWork) AfterWork();

@@ -1,12 +1,16 @@
 // The main window around the fixed client area: the menu bar and its
 // commands, and the last result in view.
 #include <functional>
+#include <chrono>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QTimer>
+#include <QApplication>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -33,6 +37,7 @@
 #include "file_choice.h"
 #include "file_history.h"
 #include "frm_od.h"
+#include "responsive_run.h"
 #include "main_window.h"
 #include "result_view.h"
 #include "shown_window.h"
@@ -584,7 +589,7 @@ TEST_F(MainWindowTest, CancelledMenuChoiceChangesNothing) {
 }
 
 // A read runs through the platform's responsive run; what arrives meanwhile
-// (a close, a drop) is refused, so commands stay one at a time.
+// (a drop) is refused, so commands stay one at a time.
 TEST_F(MainWindowTest, CommandsWaitWhileAFileIsRead) {
   bool during = false;
   std::function<WorkProgress()> shown;
@@ -595,8 +600,6 @@ TEST_F(MainWindowTest, CommandsWaitWhileAFileIsRead) {
     EXPECT_EQ(Utf8(progress().Text), "「window_od.csv」（" + std::to_string(QFileInfo(Data("window_od.csv")).size()) +
                                          " バイト）を読み込んでいます…");
     EXPECT_EQ(progress().Percent, -1);  // the read has not begun
-    window_->close();
-    EXPECT_TRUE(window_->isVisible());
     QMimeData mime;
     mime.setUrls({QUrl::fromLocalFile(Data("window_groups.csv"))});
     QDragEnterEvent enter(QPoint(20, 100), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
@@ -615,6 +618,73 @@ TEST_F(MainWindowTest, CommandsWaitWhileAFileIsRead) {
   EXPECT_EQ(window_->Form().Store().DataSetCount(), 2);
   platform_.DuringWork = nullptr;
   window_->close();
+  EXPECT_FALSE(window_->isVisible());
+}
+
+// The real responsive run, its thread and its progress box, over a real
+// read: the work waits until the box is up and `act` (on this thread) has
+// stopped the read one way or another, so that no timing decides the test.
+class RealReadTest : public MainWindowTest {
+ protected:
+  void ReadStoppedBy(const std::function<void()>& act) {
+    std::promise<void> acted;
+    std::shared_future<void> actedOnce = acted.get_future().share();
+    bool done = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (done || widget->objectName() != QLatin1String(kProgressBoxName) || !widget->isVisible()) continue;
+        done = true;
+        act();
+        acted.set_value();
+      }
+    });
+    watch.start(20);
+    platform_.RunInstead = [&](QWidget* owner, const std::function<void()>& work,
+                               const std::function<WorkProgress()>& progress, const std::function<void()>& stop) {
+      RunResponsively(
+          owner,
+          [&] {
+            // Should the box never come (or the act not stop it), the read
+            // goes on after a while and the test fails on what it gives.
+            actedOnce.wait_for(std::chrono::seconds(20));
+            work();
+          },
+          progress, stop);
+    };
+    platform_.Answers.push_back(Data("window_od.csv"));
+    Trigger("actReadODFile");
+    EXPECT_TRUE(done);
+    EXPECT_FALSE(window_->Form().IsReading());
+    // Emptied and forgotten as after a failed read, and nothing to say.
+    EXPECT_EQ(window_->Form().Store().DataSetCount(), 0);
+    EXPECT_TRUE(FileLabel(*window_, "lblODFileName").isEmpty());
+    EXPECT_FALSE(Find<QPushButton>("cmdShowFile(0)")->isEnabled());
+    EXPECT_TRUE(platform_.Messages.empty());
+  }
+};
+
+TEST_F(RealReadTest, StopOnTheProgressBoxEndsTheRead) {
+  ReadStoppedBy([&] {
+    QWidget* box = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (widget->objectName() == QLatin1String(kProgressBoxName) && widget->isVisible()) box = widget;
+    }
+    auto* stop = box->findChild<QPushButton*>(QString::fromLatin1(kStopButtonName));
+    ASSERT_NE(stop, nullptr);
+    EXPECT_EQ(Utf8(stop->text()), "中止");
+    QTest::mouseClick(stop, Qt::LeftButton);
+    EXPECT_FALSE(stop->isEnabled());  // asked once; the box stays until the read has ended
+  });
+  EXPECT_TRUE(window_->isVisible());
+}
+
+TEST_F(RealReadTest, ClosingTheWindowDuringAReadStopsItAndCloses) {
+  ReadStoppedBy([&] {
+    window_->close();
+    EXPECT_TRUE(window_->isVisible());  // not before the read has ended
+  });
+  QCoreApplication::processEvents();
   EXPECT_FALSE(window_->isVisible());
 }
 
