@@ -262,6 +262,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (!inOutReport.Ok) FUZZ_CHECK(inOutReport.Text.empty());
 
+  // Against the first data set: the same warnings, and the value block is
+  // the plain report; one line per area warns as the one area does.
+  if (store.DataSetCount() > 0) {
+    corvane::ReportOptions compared = options;
+    compared.Compare.Base = &store;
+    for (const auto* plain : {&odReport, &inOutReport}) {
+      const corvane::ReportResult r = plain == &odReport ? corvane::SumODFlows(store, groups, lists, compared)
+                                                         : corvane::SumInOutFlows(store, groups, lists, compared);
+      FUZZ_CHECK(r.Ok == plain->Ok && r.Warning == plain->Warning);
+      if (!r.Ok) continue;
+      FUZZ_CHECK(r.Blocks.size() == 3 && r.Text.substr(r.Blocks[0].Start, r.Blocks[0].Size) == plain->Text);
+      FUZZ_CHECK(corvane::fuzz::EndsInCrLf(r.Text));
+    }
+    compared = options;
+    compared.EachArea = true;
+    const corvane::ReportResult areas = corvane::SumInOutFlows(store, groups, lists, compared);
+    FUZZ_CHECK(areas.Ok == inOutReport.Ok && areas.Warning == inOutReport.Warning);
+    if (areas.Ok && !areas.Text.empty()) FUZZ_CHECK(corvane::fuzz::EndsInCrLf(areas.Text));
+  }
+
   // The OD table: one table per selected data set, one empty line between
   // them. With 「その他」 every zone stands in some row and some column, so
   // without overlaps each grand total is the whole matrix, own-zone flows
