@@ -203,6 +203,14 @@ inline std::string NotInCp932(std::string_view character, std::string_view codeP
   return "「" + std::string(character) + "」(" + std::string(codePoint) +
          ") は Shift_JIS (CP932) で表せない文字のため、ファイルを書き込めません。\r\n";
 }
+// Where such a character first stands: the line of the output (from 1) and its cell.
+inline std::string NotInCp932At(std::string_view character, std::string_view codePoint, int64_t line,
+                                std::string_view cell) {
+  return "「" + std::string(character) + "」(" + std::string(codePoint) + "): " + std::to_string(line) + " 行目「" +
+         std::string(cell) + "」\r\n";
+}
+// After ten such characters, how many more there are.
+inline std::string MoreCharacters(size_t more) { return "ほかに " + std::to_string(more) + " 文字あります。\r\n"; }
 // A data-set or zone name (`what`) that the OD matrix file cannot give back.
 inline constexpr std::string_view kDataSetName = "データセット名";
 inline constexpr std::string_view kZoneName = "地域名";

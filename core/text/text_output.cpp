@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "core/messages/messages.h"
 #include "core/platform/platform.h"
@@ -12,32 +13,65 @@
 namespace corvane {
 namespace {
 
-// The message for the first character of `text` that Windows-31J cannot
-// hold. Only a text that failed is gone through again: a block at a time,
-// then the failing block a character at a time. Bytes that start no
-// character are shown as U+FFFD.
+// The cell of `text` around `at`: between the TABs, commas and line ends
+// on either side.
+std::string_view CellAround(std::string_view text, size_t at) {
+  const size_t begin = text.find_last_of("\t,\r\n", at);
+  const size_t from = begin == std::string_view::npos ? 0 : begin + 1;
+  const size_t end = text.find_first_of("\t,\r\n", at);
+  return text.substr(from, (end == std::string_view::npos ? text.size() : end) - from);
+}
+
+// The message for the characters of `text` that Windows-31J cannot hold:
+// the first, then each of the first ten with the line and the cell where
+// it first stands. Only a text that failed is gone through again: a block
+// at a time, then each failing block a character at a time. Bytes that
+// start no character are shown as U+FFFD.
 std::string NotInCp932Message(std::string_view text) {
   constexpr size_t kBlock = 4096;
-  std::string bytes;
-  size_t from = 0;
-  while (from < text.size()) {
+  constexpr size_t kListed = 10;
+  std::string bytes, first, places;
+  std::vector<std::string> seen;
+  size_t more = 0;
+  int64_t line = 1;
+  size_t counted = 0;  // the line ends before it are in `line`
+  for (size_t from = 0; from < text.size();) {
     size_t to = std::min(text.size(), from + kBlock);
     while (to < text.size() && (static_cast<unsigned char>(text[to]) & 0xC0) == 0x80) ++to;
-    if (!platform::EncodeWindows31J(text.substr(from, to - from), bytes)) break;
+    if (platform::EncodeWindows31J(text.substr(from, to - from), bytes)) {
+      from = to;
+      continue;
+    }
+    for (size_t i = from; i < to;) {
+      const Utf8Char c = DecodeUtf8(text, i);
+      const std::string_view character = text.substr(i, c.Length);
+      if (!c.Valid || !platform::EncodeWindows31J(character, bytes)) {
+        const std::string shown = c.Valid ? std::string(character) : std::string("\xEF\xBF\xBD");
+        char code[16];
+        std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c.Code));
+        const std::string codeText = c.Valid ? std::string(code) : std::string(messages::kInvalidByteSequence);
+        if (first.empty()) first = messages::NotInCp932(shown, codeText);
+        if (std::find(seen.begin(), seen.end(), shown) == seen.end()) {
+          if (seen.size() < kListed) {
+            line += static_cast<int64_t>(std::count(text.begin() + static_cast<std::ptrdiff_t>(counted),
+                                                    text.begin() + static_cast<std::ptrdiff_t>(i), '\n'));
+            counted = i;
+            std::string cell;
+            RepairUtf8(CellAround(text, i), cell);
+            places += messages::NotInCp932At(shown, codeText, line, cell);
+          } else {
+            ++more;
+          }
+          seen.push_back(shown);
+        }
+      }
+      i += c.Length;
+    }
     from = to;
   }
-  for (size_t i = from; i < text.size();) {
-    const Utf8Char c = DecodeUtf8(text, i);
-    const std::string_view character = text.substr(i, c.Length);
-    if (!c.Valid) return messages::NotInCp932("\xEF\xBF\xBD", messages::kInvalidByteSequence);
-    if (!platform::EncodeWindows31J(character, bytes)) {
-      char code[16];
-      std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c.Code));
-      return messages::NotInCp932(character, code);
-    }
-    i += c.Length;
-  }
-  return messages::NotInCp932("\xEF\xBF\xBD", messages::kInvalidByteSequence);
+  if (first.empty()) return messages::NotInCp932("\xEF\xBF\xBD", messages::kInvalidByteSequence);
+  if (more > 0) places += messages::MoreCharacters(more);
+  return first + places;
 }
 
 // A plain decimal number: a sign or none, digits, and a fraction or none.

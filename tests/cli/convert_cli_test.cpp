@@ -71,7 +71,8 @@ TEST(ConvertCliTest, RefusesWithoutTouchingTheOutput) {
     std::string err;
   } cases[] = {
       {"a name CP932 cannot hold", {"convert", in, out, "--encoding", "cp932"}, 2,
-       "「𠮷」(U+20BB7) は Shift_JIS (CP932) で表せない文字のため、ファイルを書き込めません。\r\n"},
+       "「𠮷」(U+20BB7) は Shift_JIS (CP932) で表せない文字のため、ファイルを書き込めません。\r\n"
+       "「𠮷」(U+20BB7): 1 行目「𠮷」\r\n"},
       {"one file", {"convert", in}, 2, ""},
       {"unknown --to", {"convert", in, out, "--to", "ods"}, 2, ""},
       // A build without HDF5 refuses OMX with the same status.

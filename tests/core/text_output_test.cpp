@@ -59,23 +59,38 @@ TEST(TextOutputTest, Cp932RefusesWhatItCannotHoldAndWritesNothing) {
     std::string message;
   } cases[] = {
       {"outside the code page", "A\t𠮷野家\r\n",
-       "「𠮷」(U+20BB7) は Shift_JIS (CP932) で表せない文字のため、ファイルを書き込めません。\r\n"},
+       "「𠮷」(U+20BB7) は Shift_JIS (CP932) で表せない文字のため、ファイルを書き込めません。\r\n"
+       "「𠮷」(U+20BB7): 1 行目「𠮷野家」\r\n"},
       // iconv would write these as a near neighbour that reads back as
       // another character.
       {"minus sign, best fit only", "−1\r\n",
-       "「−」(U+2212) は Shift_JIS (CP932) で表せない文字のため、ファイルを書き込めません。\r\n"},
+       "「−」(U+2212) は Shift_JIS (CP932) で表せない文字のため、ファイルを書き込めません。\r\n"
+       "「−」(U+2212): 1 行目「−1」\r\n"},
       {"yen sign, best fit only", "¥100\r\n",
-       "「¥」(U+00A5) は Shift_JIS (CP932) で表せない文字のため、ファイルを書き込めません。\r\n"},
+       "「¥」(U+00A5) は Shift_JIS (CP932) で表せない文字のため、ファイルを書き込めません。\r\n"
+       "「¥」(U+00A5): 1 行目「¥100」\r\n"},
       {"after others of its run", "東京〜大阪\r\n",
-       "「〜」(U+301C) は Shift_JIS (CP932) で表せない文字のため、ファイルを書き込めません。\r\n"},
+       "「〜」(U+301C) は Shift_JIS (CP932) で表せない文字のため、ファイルを書き込めません。\r\n"
+       "「〜」(U+301C): 1 行目「東京〜大阪」\r\n"},
       {"far into a long text", std::string(5000, 'a') + "表\t" + std::string(3000, 'b') + "𠮷\r\n",
-       "「𠮷」(U+20BB7) は Shift_JIS (CP932) で表せない文字のため、ファイルを書き込めません。\r\n"},
+       "「𠮷」(U+20BB7) は Shift_JIS (CP932) で表せない文字のため、ファイルを書き込めません。\r\n"
+       "「𠮷」(U+20BB7): 1 行目「" + std::string(3000, 'b') + "𠮷」\r\n"},
+      // Every character that cannot be held, the first ten with where they
+      // first stand, each once.
+      {"many of them", "A\t𠮷\r\n−\t−\r\n¥,〜\r\n①㉑①\t❶❷❸❹❺❻❼\r\n",
+       "「𠮷」(U+20BB7) は Shift_JIS (CP932) で表せない文字のため、ファイルを書き込めません。\r\n"
+       "「𠮷」(U+20BB7): 1 行目「𠮷」\r\n「−」(U+2212): 2 行目「−」\r\n「¥」(U+00A5): 3 行目「¥」\r\n"
+       "「〜」(U+301C): 3 行目「〜」\r\n「㉑」(U+3251): 4 行目「①㉑①」\r\n「❶」(U+2776): 4 行目「❶❷❸❹❺❻❼」\r\n"
+       "「❷」(U+2777): 4 行目「❶❷❸❹❺❻❼」\r\n「❸」(U+2778): 4 行目「❶❷❸❹❺❻❼」\r\n"
+       "「❹」(U+2779): 4 行目「❶❷❸❹❺❻❼」\r\n「❺」(U+277A): 4 行目「❶❷❸❹❺❻❼」\r\nほかに 2 文字あります。\r\n"},
       // Bytes that are no UTF-8 are shown as U+FFFD, not taken for a code
       // point (a surrogate, an overlong form) nor written out raw.
       {"surrogate", "a\xED\xA0\x80\r\n",
-       "「\xEF\xBF\xBD」(不正なバイト列) は Shift_JIS (CP932) で表せない文字のため、ファイルを書き込めません。\r\n"},
+       "「\xEF\xBF\xBD」(不正なバイト列) は Shift_JIS (CP932) で表せない文字のため、ファイルを書き込めません。\r\n"
+       "「\xEF\xBF\xBD」(不正なバイト列): 1 行目「a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD」\r\n"},
       {"overlong form", "a\xE0\x80\xAF\r\n",
-       "「\xEF\xBF\xBD」(不正なバイト列) は Shift_JIS (CP932) で表せない文字のため、ファイルを書き込めません。\r\n"},
+       "「\xEF\xBF\xBD」(不正なバイト列) は Shift_JIS (CP932) で表せない文字のため、ファイルを書き込めません。\r\n"
+       "「\xEF\xBF\xBD」(不正なバイト列): 1 行目「a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD」\r\n"},
   };
   const std::string path = ::testing::TempDir() + "/text_output_refused.txt";
   for (const Case& c : cases) {

@@ -162,7 +162,8 @@ TEST(SaveReportText, EachFormatOfTheDialog) {
       EXPECT_FALSE(file.exists());
       ASSERT_EQ(platform.Messages.size(), 1u);
       EXPECT_EQ(Utf8(platform.Messages[0].Text),
-                "「𠮷」(U+20BB7) は Shift_JIS (CP932) で表せない文字のため、ファイルを書き込めません。\r\n");
+                "「𠮷」(U+20BB7) は Shift_JIS (CP932) で表せない文字のため、ファイルを書き込めません。\r\n"
+                "「𠮷」(U+20BB7): 1 行目「𠮷野家」\r\n");
       continue;
     }
     EXPECT_TRUE(saved);
