@@ -22,7 +22,7 @@ for a in "$@"; do
   esac
 done
 
-packages=(build-essential cmake ninja-build libbenchmark-dev nlohmann-json3-dev qt6-base-dev libgl-dev libhdf5-dev python3-pandas python3-numpy time)
+packages=(build-essential cmake ninja-build libbenchmark-dev nlohmann-json3-dev qt6-base-dev libgl-dev libhdf5-dev libxlsxwriter-dev libssl-dev python3-pandas python3-numpy time)
 ((windows)) && packages+=(g++-mingw-w64-x86-64-posix googletest wine wine64)
 missing=()
 for p in "${packages[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done

@@ -89,6 +89,26 @@ def matrix_tables(report, folder, cores, runs):
     print("|" + "|".join("---" for _ in head) + "|")
     for row in rows:
         print("| " + " | ".join(row) + " |")
+    workbook_tables(report, path, tables, cores)
+
+
+def workbook_tables(report, path, tables, cores):
+    """The same tables written as Excel workbooks (one sheet per data set),
+    once each on every core: the time and peak memory of the whole run, and
+    the workbook's size."""
+    rows = []
+    with tempfile.TemporaryDirectory() as scratch:
+        out = os.path.join(scratch, "table.xlsx")
+        for name, options, _ in tables:
+            seconds, peak, _ = run([report, "matrix", "--od", path, *options, "--output", out],
+                                   dict(os.environ, CORVANE_THREADS=str(cores)))
+            rows.append((name, f"{seconds:.1f}", f"{peak:.0f}", f"{os.path.getsize(out) / 1e6:.0f}"))
+    print(f"\n`matrix --output table.xlsx` on {TARGET}, all ten data sets, one run:\n")
+    head = ("table", "seconds", "peak MB", "workbook MB")
+    print("| " + " | ".join(head) + " |")
+    print("|" + "|".join("---" for _ in head) + "|")
+    for row in rows:
+        print("| " + " | ".join(row) + " |")
 
 
 def main():
