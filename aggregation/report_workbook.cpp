@@ -89,7 +89,11 @@ CivilTime Civil(int64_t seconds) {
   return {year, month, day, inDay};
 }
 
-std::string TwoDigits(int64_t n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+std::string TwoDigits(int64_t n) {
+  std::string digits(n < 10 ? 1 : 0, '0');
+  digits += std::to_string(n);
+  return digits;
+}
 
 // The UTC time of a file's stamp, YYYY-MM-DD HH:MM:SS UTC.
 std::string UtcTime(int64_t seconds) {

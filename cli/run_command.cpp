@@ -54,7 +54,10 @@ std::vector<std::string> TableArgs(const Recipe& recipe, const RecipeTable& tabl
     args.push_back(table.Method);
     if (table.Values) {
       std::string boxes;
-      for (const int box : *table.Values) boxes += (boxes.empty() ? "" : ",") + std::to_string(box);
+      for (const int box : *table.Values) {
+        if (!boxes.empty()) boxes += ',';
+        boxes += std::to_string(box);
+      }
       args.push_back("--values");
       args.push_back(boxes);
     }

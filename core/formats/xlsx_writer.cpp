@@ -149,7 +149,10 @@ class Formats {
     if (format == nullptr) {
       format = workbook_add_format(workbook_);
       std::string pattern = "#,##0";
-      if (decimals > 0) pattern += "." + std::string(static_cast<size_t>(decimals), '0');
+      if (decimals > 0) {
+        pattern += '.';
+        pattern.append(static_cast<size_t>(decimals), '0');
+      }
       format_set_num_format(format, pattern.c_str());
       if (bold) format_set_bold(format);
     }
@@ -276,7 +279,9 @@ std::vector<std::string> ValidSheetNames(const std::vector<std::string>& names) 
     for (int n = 2; std::find(taken.begin(), taken.end(), AsciiLower(candidate)) != taken.end() ||
                     AsciiLower(candidate) == "history";
          ++n) {
-      const std::string suffix = "(" + std::to_string(n) + ")";
+      std::string suffix(1, '(');
+      suffix += std::to_string(n);
+      suffix += ')';
       candidate = std::string(Utf16Prefix(clean, kMaxUnits - Utf16Length(suffix))) + suffix;
     }
     taken.push_back(AsciiLower(candidate));

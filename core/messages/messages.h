@@ -43,9 +43,13 @@ inline constexpr std::string_view kTooLarge = "データが大きすぎるため
 // the largest data set) and `dataSets` say why, then what it needs and the
 // budget, in bytes with their digits grouped.
 inline std::string GroupedDigits(uint64_t value) {
-  std::string digits = std::to_string(value);
-  for (size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
-  return digits;
+  const std::string digits = std::to_string(value);
+  std::string grouped;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
+    grouped += digits[i];
+  }
+  return grouped;
 }
 inline std::string OverMemoryBudget(uint64_t zones, uint64_t dataSets, uint64_t needed, uint64_t budget) {
   return std::string(kTooLarge) + "地区 " + GroupedDigits(zones) + " 個・データセット " + GroupedDigits(dataSets) +
