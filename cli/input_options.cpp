@@ -23,7 +23,8 @@ bool TakeInputOption(const std::vector<std::string>& args, size_t& i, InputOptio
                         : option == "--split-by"    ? &columns.SplitBy
                                                     : nullptr;
   if (option != "--od-format" && option != "--long-layout" && option != "--value-col" && option != "--header-line" &&
-      option != "--zone-key" && option != "--max-memory" && column == nullptr) {
+      option != "--zone-key" && option != "--max-memory" && option != "--omx-lookup" &&
+      option != "--omx-matrices" && column == nullptr) {
     return false;
   }
   if (i + 1 >= args.size()) {
@@ -51,6 +52,16 @@ bool TakeInputOption(const std::vector<std::string>& args, size_t& i, InputOptio
       error = texts::GivenTwice(option);
     } else {
       *column = value;
+    }
+  } else if (option == "--omx-lookup") {
+    choice.Omx.Lookup = value;
+  } else if (option == "--omx-matrices") {
+    // Names cut at the commas; an empty name is none.
+    choice.Omx.Matrices.clear();
+    for (size_t start = 0; start <= value.size();) {
+      const size_t comma = std::min(value.find(',', start), value.size());
+      if (comma > start) choice.Omx.Matrices.push_back(value.substr(start, comma - start));
+      start = comma + 1;
     }
   }
   return true;

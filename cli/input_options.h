@@ -19,8 +19,8 @@ struct InputOptions {
   ReadOptions Read;
 };
 
-// When args[i] is --od-format, --long-layout or --max-memory, takes it and
-// its value (moving i to the value) and gives true; `error` is then set
+// When args[i] is --od-format, --long-layout, --max-memory, --omx-lookup or
+// --omx-matrices, takes it and its value (moving i to the value) and gives true; `error` is then set
 // when the value is missing or unknown. Gives false for any other option.
 bool TakeInputOption(const std::vector<std::string>& args, size_t& i, InputOptions& input, std::string& error);
 

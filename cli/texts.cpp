@@ -50,6 +50,12 @@ OD のファイルの形 / Shapes of OD files (dump, check, report, matrix, conv
                            with K, M, G or T); default: half of the physical
                            memory. A file that would need more is refused
                            before its store is made
+  --omx-lookup NAME        OMX ファイルの地区名を /lookup の NAME から取る
+                           （既定は行列の大きさに合う最初の対応表）
+                           the zone names from /lookup/NAME (default: the
+                           first lookup of the matrices' size)
+  --omx-matrices NAME,…    OMX ファイルのこの行列だけを、この順に読む
+                           read only these matrices, in this order
 
 dump OD_FILE
   OD行列ファイルを画面と同じ規則で読み込み、データセットごとの名前、地区名、

@@ -83,7 +83,7 @@ ReadResult ReadInShape(const ByteSource& source, const std::string& path, ODStor
   if (format == ODFormat::Auto) format = HasHdf5Signature(source) ? ODFormat::Omx : ODFormat::Matrix;
   switch (format) {
     case ODFormat::Omx:
-      return ReadOmxFile(path, store, options);
+      return ReadOmxFile(path, store, options, choice.Omx);
     case ODFormat::Long:
       return ReadLongTableSource(source, store, choice.Layout, choice.Columns, options);
     case ODFormat::Auto:

@@ -9,6 +9,7 @@
 
 #include "core/formats/long_table_reader.h"
 #include "core/formats/od_reader.h"
+#include "core/formats/omx_file.h"
 
 namespace corvane {
 
@@ -30,6 +31,7 @@ struct ODInputChoice {
   // Auto: a failed matrix read stays failed, with its hint that the file
   // looks like a long table, for a front end that asks first (the window).
   bool AskBeforeLong = false;
+  OmxChoice Omx{};                       // for OMX files
 };
 
 // The choice as corvane-report's options take it ("--od-format", "long",

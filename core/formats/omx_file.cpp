@@ -136,10 +136,17 @@ std::string NumberText(double value) {
   return std::string(buffer, end);
 }
 
+// What reading a mapping found besides its names.
+struct MappingRead {
+  int64_t Trimmed = 0;  // fixed-length names that lost white space at an end
+  bool Nul = false;     // a fixed-length name with a NUL before other bytes
+};
+
 // The zone names of a 1-D mapping of `count` entries: strings as they
-// stand (padding dropped), numbers as decimal text. Gives false for a
-// mapping of another length or type.
-bool ReadMapping(hid_t dataSet, size_t count, std::vector<std::string>& names) {
+// stand, fixed-length ones without their padding (NUL and white space at
+// both ends, counted in `found`), numbers as decimal text. Gives false for
+// a mapping of another length or type.
+bool ReadMapping(hid_t dataSet, size_t count, std::vector<std::string>& names, MappingRead& found) {
   const std::vector<hsize_t> dims = Dimensions(dataSet);
   if (dims.size() != 1 || dims[0] != count) return false;
   const Handle type(H5Dget_type(dataSet), H5Tclose);
@@ -162,14 +169,16 @@ bool ReadMapping(hid_t dataSet, size_t count, std::vector<std::string>& names) {
       if (size == 0) return false;
       std::vector<char> bytes(size * count);
       if (H5Dread(dataSet, type.get(), H5S_ALL, H5S_ALL, H5P_DEFAULT, bytes.data()) < 0) return false;
-      const bool spacePadded = H5Tget_strpad(type.get()) == H5T_STR_SPACEPAD;
       for (size_t i = 0; i < count; ++i) {
         std::string_view text(bytes.data() + i * size, size);
-        text = text.substr(0, std::min(text.find('\0'), text.size()));
-        if (spacePadded) {
-          while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-        }
-        names.emplace_back(text);
+        const size_t nul = std::min(text.find('\0'), text.size());
+        found.Nul = found.Nul || text.find_first_not_of('\0', nul) != std::string_view::npos;
+        text = text.substr(0, nul);
+        const size_t begin = std::min(text.find_first_not_of(" \t"), text.size());
+        const size_t end = text.find_last_not_of(" \t") + 1;
+        const std::string_view trimmed = begin < end ? text.substr(begin, end - begin) : std::string_view();
+        if (trimmed.size() != text.size()) ++found.Trimmed;
+        names.emplace_back(trimmed);
       }
       return true;
     }
@@ -242,7 +251,7 @@ bool ReadMatrix(hid_t dataSet, size_t n, int32_t* cells, std::vector<size_t>& ra
 
 bool OmxAvailable() { return true; }
 
-ReadResult ReadOmxFile(const std::string& path, ODStore& store, const ReadOptions& options) {
+ReadResult ReadOmxFile(const std::string& path, ODStore& store, const ReadOptions& options, const OmxChoice& choice) {
   store = ODStore();
   auto refuse = [&](std::string_view reason) {
     store = ODStore();
@@ -293,10 +302,22 @@ ReadResult ReadOmxFile(const std::string& path, ODStore& store, const ReadOption
     if (H5Lexists(file.get(), "data", H5P_DEFAULT) > 0) {
       const Handle data(H5Gopen2(file.get(), "data", H5P_DEFAULT), H5Gclose);
       if (data.ok()) {
-        for (std::string& name : LinkNames(data.get())) {
+        std::vector<std::string> names = LinkNames(data.get());
+        if (!choice.Matrices.empty()) {
+          for (const std::string& name : choice.Matrices) {
+            if (std::find(names.begin(), names.end(), name) == names.end()) {
+              return refuse(messages::OmxReasonNoMatrixNamed(name));
+            }
+          }
+          names = choice.Matrices;
+        }
+        for (std::string& name : names) {
           if (!IsHardLink(data.get(), name)) return refuse(messages::kOmxReasonExternalLink);
           const Handle matrix(OpenDataSet(data.get(), name), H5Oclose);
-          if (!matrix.ok()) continue;
+          if (!matrix.ok()) {
+            if (!choice.Matrices.empty()) return refuse(messages::OmxReasonNoMatrixNamed(name));
+            continue;
+          }
           if (ReadsOtherFiles(matrix.get())) return refuse(messages::kOmxReasonExternalLink);
           // Every matrix's shape is checked before the store asks for the
           // memory SHAPE implies, which a small file can make huge.
@@ -316,6 +337,7 @@ ReadResult ReadOmxFile(const std::string& path, ODStore& store, const ReadOption
         }
       }
     }
+    if (matrixNames.empty()) return refuse(messages::kOmxReasonNoMatrix);
     if (!FitsSquareStore(n, matrixNames.size())) return ReadResult{ReadStatus::Rejected, std::string(messages::kTooLarge)};
     const size_t cells = n * n;
     const uint64_t zoneTotal = n * matrixNames.size();
@@ -324,15 +346,38 @@ ReadResult ReadOmxFile(const std::string& path, ODStore& store, const ReadOption
       return refusal;
     }
 
+    // The zones: the chosen lookup, else the first that fits. The lookup
+    // is named in a notice when others fit too, or when names lost padding.
     std::vector<std::string> zones;
+    std::string lookupUsed;
+    MappingRead mappingRead;
+    size_t fitting = 0;
     if (H5Lexists(file.get(), "lookup", H5P_DEFAULT) > 0) {
       const Handle lookup(H5Gopen2(file.get(), "lookup", H5P_DEFAULT), H5Gclose);
-      for (const std::string& name : lookup.ok() ? LinkNames(lookup.get()) : std::vector<std::string>()) {
+      std::vector<std::string> names = lookup.ok() ? LinkNames(lookup.get()) : std::vector<std::string>();
+      if (!choice.Lookup.empty()) {
+        if (std::find(names.begin(), names.end(), choice.Lookup) == names.end()) {
+          return refuse(messages::OmxReasonNoLookup(choice.Lookup));
+        }
+        names = {choice.Lookup};
+      }
+      std::vector<std::string> candidate;
+      for (const std::string& name : names) {
         if (!IsHardLink(lookup.get(), name)) return refuse(messages::kOmxReasonExternalLink);
         const Handle mapping(OpenDataSet(lookup.get(), name), H5Oclose);
         if (mapping.ok() && ReadsOtherFiles(mapping.get())) return refuse(messages::kOmxReasonExternalLink);
-        if (mapping.ok() && ReadMapping(mapping.get(), n, zones)) break;
-        zones.clear();
+        MappingRead found;
+        if (!mapping.ok() || !ReadMapping(mapping.get(), n, candidate, found)) continue;
+        if (++fitting > 1) continue;
+        zones.swap(candidate);
+        lookupUsed = name;
+        mappingRead = found;
+      }
+      if (!choice.Lookup.empty() && fitting == 0) return refuse(messages::OmxReasonNoLookup(choice.Lookup));
+      if (mappingRead.Nul) {
+        std::string shown;
+        RepairUtf8(lookupUsed, shown);
+        return refuse(messages::OmxReasonNulInName(shown));
       }
     }
     if (zones.size() != n) {
@@ -350,19 +395,32 @@ ReadResult ReadOmxFile(const std::string& path, ODStore& store, const ReadOption
     };
     for (std::string& zone : zones) repair(zone);
 
-    const size_t dataSetCount = matrixNames.size();
+    size_t dataSetCount = matrixNames.size();
     AssignZeros(store.Flows, cells * dataSetCount, DefaultThreadCount());
     store.IntraFlows.assign(n * dataSetCount, 0);
     std::string rangeText;
     std::vector<CellTally> tallies(dataSetCount);
+    // A matrix with an infinite or out-of-range value (a skim's "no path")
+    // is left out while another matrix remains.
+    std::vector<std::string> skipped;
+    std::string skippedRange;
+    std::vector<size_t> keptFrom;  // the matrix each data set was read from
     const Handle data(dataSetCount > 0 ? H5Gopen2(file.get(), "data", H5P_DEFAULT) : -1, H5Gclose);
-    for (size_t d = 0; d < dataSetCount; ++d) {
-      const Handle matrix(OpenDataSet(data.get(), matrixNames[d]), H5Oclose);
-      std::string name = matrixNames[d];  // opened by its bytes, shown repaired
+    for (size_t k = 0, d = 0; k < matrixNames.size(); ++k) {
+      const Handle matrix(OpenDataSet(data.get(), matrixNames[k]), H5Oclose);
+      std::string name = matrixNames[k];  // opened by its bytes, shown repaired
       repair(name);
       std::vector<size_t> rangeRows;
+      tallies[d] = CellTally();
       if (!ReadMatrix(matrix.get(), n, store.Flows.data() + d * cells, rangeRows, tallies[d])) {
         return refuse(messages::OmxReasonNotNumeric(name));
+      }
+      if (!rangeRows.empty() && matrixNames.size() > 1) {
+        for (size_t row : rangeRows) messages::AppendOutOfRange(skippedRange, name, zones[row]);
+        skipped.push_back(std::move(name));
+        std::fill(store.Flows.begin() + static_cast<std::ptrdiff_t>(d * cells),
+                  store.Flows.begin() + static_cast<std::ptrdiff_t>((d + 1) * cells), 0);
+        continue;
       }
       for (size_t row : rangeRows) messages::AppendOutOfRange(rangeText, name, zones[row]);
       DataSetInfo info;
@@ -373,15 +431,35 @@ ReadResult ReadOmxFile(const std::string& path, ODStore& store, const ReadOption
       info.RowNameStart = info.ColNameStart = static_cast<int32_t>(d * n);
       store.DataSets.push_back(std::move(info));
       store.RowNames.insert(store.RowNames.end(), zones.begin(), zones.end());
+      keptFrom.push_back(k);
+      ++d;
     }
+    // Every matrix left out: the file is refused as for one.
+    if (store.DataSets.empty() && !skipped.empty()) return ReadResult{ReadStatus::Rejected, skippedRange};
+    dataSetCount = store.DataSets.size();
+    store.Flows.resize(cells * dataSetCount);
+    store.IntraFlows.resize(n * dataSetCount);
     store.ColNames = store.RowNames;
     if (!rangeText.empty()) return ReadResult{ReadStatus::Rejected, rangeText};
     SplitIntraFlows(store);
     ReadResult result{ReadStatus::Accepted, std::string()};
     replaced.AppendNotice(NoticeFile::OD, result.Notices);
+    if (fitting > 1 || mappingRead.Trimmed > 0) {
+      Notice& notice = result.Notices.emplace_back();
+      notice.Kind = NoticeKind::OmxLookup;
+      RepairUtf8(lookupUsed, repairedName);
+      notice.Text = repairedName;
+      if (mappingRead.Trimmed > 0) notice.Count = mappingRead.Trimmed;
+    }
+    for (const std::string& name : skipped) {
+      Notice& notice = result.Notices.emplace_back();
+      notice.Kind = NoticeKind::OmxMatrixSkipped;
+      notice.DataSet = name;
+    }
     size_t nextSparse = 0;
     for (size_t d = 0; d < dataSetCount; ++d) {
-      if (nextSparse < sparse.size() && sparse[nextSparse].DataSet == d) {
+      while (nextSparse < sparse.size() && sparse[nextSparse].DataSet < keptFrom[d]) ++nextSparse;  // left out
+      if (nextSparse < sparse.size() && sparse[nextSparse].DataSet == keptFrom[d]) {
         Notice& notice = result.Notices.emplace_back();
         notice.Kind = NoticeKind::SparseOmx;
         notice.DataSet = store.DataSets[d].Name;

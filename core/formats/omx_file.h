@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/formats/od_reader.h"
 #include "core/platform/system_error.h"
@@ -19,20 +20,32 @@ namespace corvane {
 // True when this build reads and writes OMX files.
 bool OmxAvailable();
 
+// Which lookup and which matrices of an OMX file to read.
+struct OmxChoice {
+  std::string Lookup;                 // empty: the first that fits
+  std::vector<std::string> Matrices;  // empty: all, in the file's order
+};
+
 // Reads the OMX file at `path` into `store`, replacing everything it held,
 // with the own-zone flows (the diagonal) split off as after a matrix read.
 // Matrices are taken in the order the file lists them (creation order where
-// the file keeps it, else by name). Zone names are the first mapping under
-// /lookup whose length is the matrix size, numbers written as decimal text,
-// or 1 … n when there is none. Values of any numeric type are rounded and
-// range-checked like cells; NaN gives 0. A file that is not OMX (no
-// OMX_VERSION or SHAPE attribute, a matrix that is not square or not of the
-// size SHAPE gives) is refused with the reason, and so is one that links
-// out of itself (a soft or external link, a data set whose values lie in
-// another file). A store over the options' memory budget is refused before
-// it is made; a matrix whose file holds far fewer bytes than its shape
-// declares is read, with a sparse-omx notice.
-[[nodiscard]] ReadResult ReadOmxFile(const std::string& path, ODStore& store, const ReadOptions& options = ReadOptions());
+// the file keeps it, else by name), or those chosen, in the order chosen.
+// Zone names are the chosen mapping under /lookup or the first whose length
+// is the matrix size, numbers written as decimal text, or 1 … n when there
+// is none; fixed-length strings lose their padding (NUL, and white space at
+// both ends). Values of any numeric type are rounded and range-checked like
+// cells; NaN gives 0. A matrix holding an infinite or out-of-range value is
+// left out with a notice while another matrix remains, else the read is
+// refused as for cells. A file that is not OMX (no OMX_VERSION or SHAPE
+// attribute, a matrix that is not square or not of the size SHAPE gives, no
+// matrix at all, a chosen lookup or matrix it lacks, a zone name with a NUL
+// inside) is refused with the reason, and so is one that links out of
+// itself (a soft or external link, a data set whose values lie in another
+// file). A store over the options' memory budget is refused before it is
+// made; a matrix whose file holds far fewer bytes than its shape declares
+// is read, with a sparse-omx notice.
+[[nodiscard]] ReadResult ReadOmxFile(const std::string& path, ODStore& store, const ReadOptions& options = ReadOptions(),
+                                     const OmxChoice& choice = OmxChoice());
 
 // Writes `store` (a checked one) to `path` as an OMX file: one int32 matrix
 // per data set, the own-zone flows on the diagonal, the zone names of the

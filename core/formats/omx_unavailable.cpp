@@ -8,7 +8,7 @@ namespace corvane {
 
 bool OmxAvailable() { return false; }
 
-ReadResult ReadOmxFile(const std::string&, ODStore& store, const ReadOptions&) {
+ReadResult ReadOmxFile(const std::string&, ODStore& store, const ReadOptions&, const OmxChoice&) {
   store = ODStore();
   return ReadResult{ReadStatus::Rejected, std::string(messages::kOmxUnavailable)};
 }

@@ -184,6 +184,16 @@ inline constexpr std::string_view kOmxReasonExternalLink = "外部のファイ�
 inline std::string OmxReasonNotNumeric(std::string_view matrix) {
   return "「" + std::string(matrix) + "」は数値の行列ではないか、読み取れません。";
 }
+inline constexpr std::string_view kOmxReasonNoMatrix = "行列がありません。";
+inline std::string OmxReasonNoMatrixNamed(std::string_view matrix) {
+  return "行列「" + std::string(matrix) + "」がありません。";
+}
+inline std::string OmxReasonNoLookup(std::string_view lookup) {
+  return "対応表「" + std::string(lookup) + "」がないか、長さが行列の大きさと違います。";
+}
+inline std::string OmxReasonNulInName(std::string_view lookup) {
+  return "対応表「" + std::string(lookup) + "」の地区名に NUL 文字があります。";
+}
 inline std::string NotOmx(std::string_view path, std::string_view reason) {
   return WithPathAndReason(kNotOmx, path, reason);
 }

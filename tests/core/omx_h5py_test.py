@@ -251,6 +251,62 @@ class OmxTest(unittest.TestCase):
         self.assertEqual(code, 1)
         self.assertEqual(err, "「m」の「A」の行に範囲外の数値があります。\r\n")
 
+    def test_lookups_and_matrices_chosen(self):
+        # A model's output: trips, a skim with "no path" as infinity, and two
+        # lookups of the right length, one of space-padded byte strings.
+        path = self.path("model.omx")
+        trips = np.array([[1, 2, 3], [4, 5, 6], [7, 8, 9]], dtype=np.int32)
+        skim = np.array([[0, 1.5, np.inf], [1.5, 0, 2], [np.inf, 2, 0]], dtype=np.float64)
+        other = np.array([[0, 1, 0], [0, 0, 1], [1, 0, 0]], dtype=np.float32)
+        write_omx(path, {"am": trips, "time": skim, "md": other},
+                  {"zone_names": np.array([b"A  ", b" B", b"C"], dtype="S3"),
+                   "zone_number": np.array([101, 102, 103], dtype=np.int64)})
+        cases = [
+            # options, exit status, data sets, zones, notices (kind, text or data set, count)
+            ((), 0, ["am", "md"], ["A", "B", "C"],
+             [("omx-lookup", "zone_names", 2), ("omx-matrix-skipped", "time", None)]),
+            (("--omx-lookup", "zone_number"), 0, ["am", "md"], ["101", "102", "103"],
+             [("omx-matrix-skipped", "time", None)]),
+            (("--omx-matrices", "md,am"), 0, ["md", "am"], ["A", "B", "C"], [("omx-lookup", "zone_names", 2)]),
+        ]
+        for options, status, names, zones, notices in cases:
+            with self.subTest(options):
+                code, store, err = dump(path, *options)
+                self.assertEqual((code, err), (status, ""))
+                self.assertEqual([d["name"] for d in store["datasets"]], names)
+                self.assertEqual(store["datasets"][0]["row_names"], zones)
+                self.assertEqual([(n["kind"], n.get("text", n.get("data_set")), n.get("count")) for n in store["notices"]],
+                                 notices)
+        self.assertEqual(dump(path)[1]["datasets"][0]["flows"], [0, 2, 3, 4, 0, 6, 7, 8, 0])
+        messages = [n["message"] for n in dump(path)[1]["notices"]]
+        self.assertEqual(messages, ["OMX ファイル: 地区名を対応表「zone_names」から取りました（前後の空白や埋め草を除いた名前 2 個）",
+                                    "OMX ファイル: 行列「time」は無限大か範囲外の値を含むため、読み込みませんでした"])
+        refusals = [
+            # options, exit status, standard error
+            (("--omx-matrices", "time"), 1,
+             "「time」の「A」の行に範囲外の数値があります。\r\n「time」の「C」の行に範囲外の数値があります。\r\n"),
+            (("--omx-matrices", "am,pm"), 1, "OMX ファイルとして読み込めません。\r\n" + path + ": 行列「pm」がありません。\r\n"),
+            (("--omx-lookup", "taz"), 1,
+             "OMX ファイルとして読み込めません。\r\n" + path + ": 対応表「taz」がないか、長さが行列の大きさと違います。\r\n"),
+        ]
+        for options, status, message in refusals:
+            with self.subTest(options):
+                code, _, err = run("dump", path, *options)
+                self.assertEqual((code, err), (status, message))
+
+    def test_refuses_a_file_without_matrices_or_with_nul_in_a_name(self):
+        cases = [
+            ("no matrix", {}, None, "行列がありません。"),
+            ("a NUL inside a zone name", {"m": np.ones((2, 2), dtype=np.int32)},
+             {"zones": np.array([b"A\x00B", b"C"], dtype="S3")}, "対応表「zones」の地区名に NUL 文字があります。"),
+        ]
+        for name, matrices, lookup, reason in cases:
+            with self.subTest(name):
+                path = self.path(name + ".omx")
+                write_omx(path, matrices, lookup, shape=(2, 2))
+                code, _, err = run("dump", path)
+                self.assertEqual((code, err), (1, "OMX ファイルとして読み込めません。\r\n" + path + ": " + reason + "\r\n"))
+
     def test_h5py_reads_what_corvane_writes(self):
         matrix = self.path("in.csv")
         with open(matrix, "w", encoding="utf-8", newline="") as f:
