@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <new>
-#include <unordered_map>
 
 #include "core/formats/read_file.h"
 #include "core/formats/remade_input.h"
@@ -10,6 +9,7 @@
 #include "core/notices/notices.h"
 #include "core/platform/platform.h"
 #include "core/text/line_reader.h"
+#include "core/text/name_index.h"
 #include "core/text/named_value.h"
 #include "core/text/split_fields.h"
 #include "core/text/text_output.h"
@@ -136,22 +136,18 @@ std::string GroupsNamed(const std::vector<std::string>& names) {
 // the first column (each once) their members.
 void ReadMapping(const std::vector<std::string>& lines, size_t column, GroupTable& table) {
   std::vector<std::string_view> fields;
-  std::unordered_map<std::string, size_t> groups, zones;
-  std::vector<std::vector<size_t>> members;
+  NameIndex groups, zones;
+  std::vector<std::vector<size_t>> members;  // per group
   for (size_t k = 1; k < lines.size(); ++k) {
     const int32_t n = SplitFieldViews(lines[k], fields);
-    const std::string zoneName(fields[0]);
-    auto [zone, newZone] = zones.emplace(zoneName, table.GroupZoneNames.size());
-    if (newZone) table.GroupZoneNames.push_back(zoneName);
+    const uint32_t zone = zones.Intern(fields[0]);
     if (static_cast<size_t>(n) <= column || fields[column].empty()) continue;
-    const std::string groupName(fields[column]);
-    auto [group, newGroup] = groups.emplace(groupName, table.GroupNames.size());
-    if (newGroup) {
-      table.GroupNames.push_back(groupName);
-      members.emplace_back();
-    }
-    members[group->second].push_back(zone->second);
+    const uint32_t group = groups.Intern(fields[column]);
+    if (group == members.size()) members.emplace_back();
+    members[group].push_back(zone);
   }
+  table.GroupZoneNames = zones.Names();
+  table.GroupNames = groups.Names();
   table.MemberFlags.assign(table.GroupNames.size(), std::vector<bool>(table.GroupZoneNames.size(), false));
   for (size_t g = 0; g < members.size(); ++g) {
     for (size_t z : members[g]) table.MemberFlags[g][z] = true;
