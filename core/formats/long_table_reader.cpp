@@ -434,8 +434,9 @@ void ReadLine(std::string_view line, const Shape& shape, Chunk& chunk, Scratch& 
   const size_t n = target->ZoneCount;
   const size_t valueColumns = shape.ValueColumns();
   uint64_t cell = static_cast<uint64_t>(chunk.ZoneIds[originId]) * n + chunk.ZoneIds[destinationId];
-  if (shape.Keyed()) cell += static_cast<uint64_t>(chunk.DataSetIds[dataSetId]) * valueColumns * target->Cells;
-  const size_t firstDataSet = cell / target->Cells;
+  // The line's first data set; its cell is in that data set's block.
+  const size_t firstDataSet = shape.Keyed() ? static_cast<size_t>(chunk.DataSetIds[dataSetId]) * valueColumns : 0;
+  cell += static_cast<uint64_t>(firstDataSet) * target->Cells;
   int32_t* const flows = target->Store.Flows.data();
   const bool first = Claim(*target, cell);
   Repeat* repeat = nullptr;
