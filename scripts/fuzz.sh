@@ -13,10 +13,13 @@ shift || true
 targets=("$@")
 if [ "${#targets[@]}" -eq 0 ]; then
   targets=(split_fields_fuzzer line_reader_fuzzer cell_number_fuzzer od_reader_fuzzer group_reader_fuzzer long_table_fuzzer report_fuzzer)
+  all=1
 fi
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$(nproc)"
+# The OMX target is built where HDF5 is; h5py writes its seeds.
+if [ -n "${all:-}" ] && [ -x build/fuzz/fuzz/omx_reader_fuzzer ]; then targets+=(omx_reader_fuzzer); fi
 
 bin=build/fuzz/fuzz
 corpus=build/fuzz/corpus
@@ -57,6 +60,8 @@ seed() {
       # A file that changes while it is read: what the later reads see follows the marker.
       { cat samples/od_sample.csv; printf '%s' "$marker"; cat tests/data/od_misaligned.csv; } >"$dir/seed-changing-1"
       { printf '\x03'; cat tests/data/od_utf8_lf.csv; printf '%s' "$marker"; head -c 40 samples/od_sample.csv; } >"$dir/seed-changing-2" ;;
+    omx_reader_fuzzer)
+      /usr/bin/python3 fuzz/omx_seeds.py "$dir" ;;
     long_table_fuzzer)
       for f in tests/data/*.csv samples/*.csv; do cp "$f" "$dir/seed-$(basename "$f")"; done
       # Both layouts, TAB and comma, repeated and own-zone pairs, quotes, CP932 names.
@@ -71,13 +76,21 @@ seed() {
 run() {
   local target="$1" dict=()
   case "$target" in
-    cell_number_fuzzer) ;;
+    cell_number_fuzzer | omx_reader_fuzzer) ;;
     *) dict=(-dict=fuzz/csv.dict) ;;
   esac
   seed "$target"
+  local lsan="" asan="${ASAN_OPTIONS:-}"
+  if [ "$target" = omx_reader_fuzzer ]; then
+    # HDF5 trusts the sizes a damaged file gives its metadata cache and
+    # asks malloc for terabytes; outside the sanitizer malloc says no and
+    # HDF5 gives up on the file, which is what the target is to see.
+    lsan="suppressions=$PWD/fuzz/hdf5_leaks.supp"
+    asan="allocator_may_return_null=1${asan:+:$asan}"
+  fi
   # A single input that takes seconds is a hang in the making: -timeout
   # turns it into a finding. Leaks are findings too.
-  "$bin/$target" "$corpus/$target" "${dict[@]}" -max_total_time="$seconds" -timeout=10 \
+  LSAN_OPTIONS="$lsan" ASAN_OPTIONS="$asan" "$bin/$target" "$corpus/$target" "${dict[@]}" -max_total_time="$seconds" -timeout=10 \
     -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$artifacts/$target-" \
     >"build/fuzz/$target.log" 2>&1
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <new>
 #include <set>
@@ -159,11 +160,14 @@ bool ReadMapping(hid_t dataSet, size_t count, std::vector<std::string>& names, M
         H5Tset_size(memType.get(), H5T_VARIABLE);
         H5Tset_cset(memType.get(), H5Tget_cset(type.get()));
         std::vector<char*> texts(count, nullptr);
-        if (H5Dread(dataSet, memType.get(), H5S_ALL, H5S_ALL, H5P_DEFAULT, texts.data()) < 0) return false;
-        for (char* text : texts) names.emplace_back(text != nullptr ? text : "");
+        // A read that fails partway has made some texts all the same.
+        const bool read = H5Dread(dataSet, memType.get(), H5S_ALL, H5S_ALL, H5P_DEFAULT, texts.data()) >= 0;
+        if (read) {
+          for (char* text : texts) names.emplace_back(text != nullptr ? text : "");
+        }
         const Handle space(H5Dget_space(dataSet), H5Sclose);
         H5Dvlen_reclaim(memType.get(), space.get(), H5P_DEFAULT, texts.data());
-        return true;
+        return read;
       }
       const size_t size = H5Tget_size(type.get());
       if (size == 0) return false;
@@ -251,28 +255,23 @@ bool ReadMatrix(hid_t dataSet, size_t n, int32_t* cells, std::vector<size_t>& ra
 
 bool OmxAvailable() { return true; }
 
-ReadResult ReadOmxFile(const std::string& path, ODStore& store, const ReadOptions& options, const OmxChoice& choice) {
+namespace {
+
+// The read of an OMX file that `open` opens in HDF5 (an invalid handle when
+// it cannot), named `path` in the messages; `hasSignature` tells a damaged
+// HDF5 file from something else.
+ReadResult ReadOmxOpened(const std::string& path, ODStore& store, const ReadOptions& options,
+                         const OmxChoice& choice, const std::function<hid_t()>& open,
+                         const std::function<bool()>& hasSignature) {
   store = ODStore();
   auto refuse = [&](std::string_view reason) {
     store = ODStore();
     return ReadResult{ReadStatus::Rejected, messages::NotOmx(path, reason)};
   };
-  {
-    // The system's reason for a file that cannot be opened at all.
-    SystemError error;
-    if (platform::ReadOnlyFile::Open(path, error) == nullptr) {
-      return ReadResult{ReadStatus::Unreadable, CannotOpenMessage(path, error)};
-    }
-  }
   SilenceHdf5Errors();
   try {
-    const Handle file(H5Fopen(path.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose);
-    if (!file.ok()) {
-      SystemError error;
-      const auto source = FileByteSource::Open(path, error);
-      const bool hasSignature = source != nullptr && HasHdf5Signature(*source);
-      return refuse(hasSignature ? messages::kOmxReasonDamaged : messages::kOmxReasonNotHdf5);
-    }
+    const Handle file(open(), H5Fclose);
+    if (!file.ok()) return refuse(hasSignature() ? messages::kOmxReasonDamaged : messages::kOmxReasonNotHdf5);
     if (H5Aexists(file.get(), "OMX_VERSION") <= 0 || H5Aexists(file.get(), "SHAPE") <= 0) {
       return refuse(messages::kOmxReasonNoAttributes);
     }
@@ -477,6 +476,43 @@ ReadResult ReadOmxFile(const std::string& path, ODStore& store, const ReadOption
     store = ODStore();
     return ReadResult{ReadStatus::Rejected, std::string(messages::kReadOutOfMemory)};
   }
+}
+
+}  // namespace
+
+ReadResult ReadOmxFile(const std::string& path, ODStore& store, const ReadOptions& options, const OmxChoice& choice) {
+  // The system's reason for a file that cannot be opened at all, and no
+  // FIFO or device handed to HDF5.
+  SystemError error;
+  if (platform::ReadOnlyFile::Open(path, error) == nullptr) {
+    store = ODStore();
+    return ReadResult{ReadStatus::Unreadable, CannotOpenMessage(path, error)};
+  }
+  return ReadOmxOpened(
+      path, store, options, choice, [&] { return H5Fopen(path.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT); },
+      [&] {
+        SystemError ignored;
+        const auto source = FileByteSource::Open(path, ignored);
+        return source != nullptr && HasHdf5Signature(*source);
+      });
+}
+
+ReadResult ReadOmxImage(std::string_view bytes, const std::string& name, ODStore& store, const ReadOptions& options,
+                        const OmxChoice& choice) {
+  return ReadOmxOpened(
+      name, store, options, choice,
+      [&]() -> hid_t {
+        // The core driver over the image: HDF5 reads the bytes given. It
+        // refuses a name that is a file on disk, so it gets one that no
+        // file can have (a folder of a control character at the root).
+        const Handle access(H5Pcreate(H5P_FILE_ACCESS), H5Pclose);
+        if (!access.ok() || bytes.empty() || H5Pset_fapl_core(access.get(), 1 << 20, 0) < 0 ||
+            H5Pset_file_image(access.get(), const_cast<char*>(bytes.data()), bytes.size()) < 0) {
+          return -1;
+        }
+        return H5Fopen("/\x01corvane/omx-image", H5F_ACC_RDONLY, access.get());
+      },
+      [&] { return HasHdf5Signature(MemoryByteSource(bytes)); });
 }
 
 namespace {

@@ -9,6 +9,7 @@
 
 #include <string>
 #include <vector>
+#include <string_view>
 
 #include "core/formats/od_reader.h"
 #include "core/platform/system_error.h"
@@ -46,6 +47,11 @@ struct OmxChoice {
 // is read, with a sparse-omx notice.
 [[nodiscard]] ReadResult ReadOmxFile(const std::string& path, ODStore& store, const ReadOptions& options = ReadOptions(),
                                      const OmxChoice& choice = OmxChoice());
+
+// The same read of the OMX file whose bytes are `bytes`, through HDF5's
+// memory file image; `name` stands for the file in the messages.
+[[nodiscard]] ReadResult ReadOmxImage(std::string_view bytes, const std::string& name, ODStore& store,
+                                      const ReadOptions& options = ReadOptions(), const OmxChoice& choice = OmxChoice());
 
 // Writes `store` (a checked one) to `path` as an OMX file: one int32 matrix
 // per data set, the own-zone flows on the diagonal, the zone names of the

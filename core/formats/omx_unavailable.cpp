@@ -13,6 +13,11 @@ ReadResult ReadOmxFile(const std::string&, ODStore& store, const ReadOptions&, c
   return ReadResult{ReadStatus::Rejected, std::string(messages::kOmxUnavailable)};
 }
 
+ReadResult ReadOmxImage(std::string_view, const std::string&, ODStore& store, const ReadOptions&, const OmxChoice&) {
+  store = ODStore();
+  return ReadResult{ReadStatus::Rejected, std::string(messages::kOmxUnavailable)};
+}
+
 bool WriteOmxFile(const std::string&, const ODStore&, std::string& message, SystemError*) {
   message = messages::kOmxUnavailable;
   return false;

@@ -25,6 +25,7 @@
 #include "core/formats/long_table_reader.h"
 #include "core/formats/od_formats.h"
 #include "core/formats/od_reader.h"
+#include "core/formats/omx_file.h"
 #include "core/formats/read_file.h"
 #include "core/messages/messages.h"
 #include "core/notices/notices.h"
@@ -465,6 +466,12 @@ TEST_F(BadInputTest, BrokenOmxTable) {
     EXPECT_EQ(printer, nullptr);
     EXPECT_EQ(outcome.Status, ReadStatus::Rejected);
     EXPECT_EQ(outcome.Message, messages::NotOmx(path, row.reason));
+    // The same bytes through HDF5's memory file image, as the fuzz target reads them.
+    ODStore fromImage;
+    const ReadResult image = ReadOmxImage(Slurp(path), path, fromImage);
+    EXPECT_EQ(image.Status, outcome.Status);
+    EXPECT_EQ(image.Message, outcome.Message);
+    EXPECT_TRUE(fromImage.DataSets.empty() && fromImage.Flows.empty());
     EXPECT_TRUE(store.DataSets.empty() && store.Flows.empty() && store.IntraFlows.empty() && store.RowNames.empty() &&
                 store.ColNames.empty());
     before.ExpectUnchanged();
