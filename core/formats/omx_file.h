@@ -8,8 +8,8 @@
 #pragma once
 
 #include <string>
-#include <vector>
 #include <string_view>
+#include <vector>
 
 #include "core/formats/od_reader.h"
 #include "core/platform/system_error.h"

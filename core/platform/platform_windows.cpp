@@ -96,6 +96,13 @@ std::unique_ptr<ReadOnlyFile> ReadOnlyFile::Open(const std::string& path, System
                                                                          : SystemError::FromWindows(code);
     return nullptr;
   }
+  // A pipe, a console or a device (NUL, COM1) is no file to read whole.
+  // Asked first: a device has no file information to give.
+  if (::GetFileType(file) != FILE_TYPE_DISK) {
+    error = SystemError::FromErrno(kNotRegularFile);
+    ::CloseHandle(file);
+    return nullptr;
+  }
   BY_HANDLE_FILE_INFORMATION info{};
   if (!::GetFileInformationByHandle(file, &info)) {
     error = SystemError::FromWindows(::GetLastError());
@@ -104,12 +111,6 @@ std::unique_ptr<ReadOnlyFile> ReadOnlyFile::Open(const std::string& path, System
   }
   if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     error = SystemError::FromErrno(EISDIR);
-    ::CloseHandle(file);
-    return nullptr;
-  }
-  // A pipe, a console or a device (NUL, COM1) is no file to read whole.
-  if (::GetFileType(file) != FILE_TYPE_DISK) {
-    error = SystemError::FromErrno(kNotRegularFile);
     ::CloseHandle(file);
     return nullptr;
   }
