@@ -91,11 +91,15 @@ inline constexpr char kNoteValues[] = "集計値";
 inline constexpr char kNoteOwnZone[] = "OD表に自地区内移動数を含める";
 inline constexpr char kNoteOthers[] = "OD表に「その他」の行と列を加える";
 inline constexpr char kNoteNameColumn[] = "出力時にデータセット名をつける";
+inline constexpr char kNoteEachArea[] = "エリアごとに集計";
+inline constexpr char kNoteCompareBase[] = "比較の基準";
+inline constexpr char kRoleCompareFile[] = "比較の基準の OD ファイル";
 inline constexpr char kNoteNotices[] = "確認してほしい点";
 inline constexpr char kNoteOn[] = "する";
 inline constexpr char kNoteOff[] = "しない";
 inline constexpr char kNoteNone[] = "なし";
 inline constexpr char kNoteSeparator[] = "、";
+inline constexpr char kNoteSeparatorShort[] = "・";
 inline std::string TableNumber(size_t n) { return "表 " + std::to_string(n); }
 
 }  // namespace corvane::aggregation_texts

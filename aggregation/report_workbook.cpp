@@ -204,7 +204,9 @@ std::string SelectionRows(const ODStore& store, const ReportRequest& request) {
     AppendRow(text, texts::kNoteOwnZone, OnOff(request.Table.OwnZoneFlows));
     AppendRow(text, texts::kNoteOthers, OnOff(request.Table.Others));
   }
+  if (request.Method == ReportMethod::InOut) AppendRow(text, texts::kNoteEachArea, OnOff(request.Options.EachArea));
   AppendRow(text, texts::kNoteNameColumn, OnOff(request.Options.NameColumn));
+  if (request.Options.Compare.On()) AppendRow(text, texts::kNoteCompareBase, request.Options.Compare.BaseName());
   return text;
 }
 
@@ -213,7 +215,8 @@ std::string SelectionRows(const ODStore& store, const ReportRequest& request) {
 WorkbookTable::WorkbookTable(const ODStore& store, const ReportRequest& request)
     : selection_(SelectionRows(store, request)),
       labelColumn_(request.Options.NameColumn || request.Method == ReportMethod::ODTable),
-      odTable_(request.Method == ReportMethod::ODTable) {
+      odTable_(request.Method == ReportMethod::ODTable),
+      compared_(request.Options.Compare.On()) {
   for (size_t j = 0; j < store.DataSets.size(); ++j) {
     if (j < request.Options.SelectedDataSets.size() && request.Options.SelectedDataSets[j]) {
       dataSets_.push_back(store.DataSets[j].Name);
@@ -230,18 +233,46 @@ WorkbookTable::WorkbookTable(std::string reportText, const ODStore& store, const
 void WorkbookTable::SetText(std::string reportText) {
   text_ = std::move(reportText);
   const std::string_view text = text_;
-  if (!odTable_) {
+  if (!odTable_ && !compared_) {
     parts_.front().Length = text.size();
     return;
   }
-  // One table per selected data set in store order, an empty line between.
+  // The text's tables, an empty line between. Against a base, a table that
+  // begins with a line of one cell begins a block (「値」, 「差（…）」, 「比（…）」)
+  // and that line is its title. The OD table gives a sheet per data set of
+  // each block; another report a sheet per block.
+  const std::string report = parts_.front().Name;
+  const std::string what = parts_.front().What;
   parts_.clear();
+  std::string_view title;
   size_t j = 0;
-  for (size_t start = 0; start < text.size(); ++j) {
+  for (size_t start = 0; start < text.size();) {
     size_t end = text.find("\r\n\r\n", start);
     end = end == std::string_view::npos ? text.size() : end + 2;
-    const std::string name = j < dataSets_.size() ? dataSets_[j] : std::string(texts::kReportSheet);
-    parts_.push_back({name, start, end - start, texts::ODTableSheet(name)});
+    size_t body = start;
+    const size_t lineEnd = text.find("\r\n", start);
+    const std::string_view first = text.substr(start, (lineEnd == std::string_view::npos ? end : lineEnd) - start);
+    const bool startsBlock = compared_ && first.find('\t') == std::string_view::npos;
+    if (startsBlock) {
+      title = first;
+      body = std::min(end, lineEnd + 2);
+      j = 0;
+    }
+    // The block's short name: its title up to the bracket (値, 差, 比).
+    const std::string_view label = title.substr(0, title.find("（"));
+    if (odTable_) {
+      std::string name = j < dataSets_.size() ? dataSets_[j] : std::string(report);
+      if (!label.empty()) name += texts::kNoteSeparatorShort + std::string(label);
+      parts_.push_back({name, body, end - body, texts::ODTableSheet(j < dataSets_.size() ? dataSets_[j] : name) +
+                                                     (title.empty() ? "" : " " + std::string(title))});
+      ++j;
+    } else if (startsBlock || parts_.empty()) {
+      std::string name(report);
+      if (!label.empty()) name += texts::kNoteSeparatorShort + std::string(label);
+      parts_.push_back({name, body, end - body, what + (title.empty() ? "" : " " + std::string(title))});
+    } else {
+      parts_.back().Length = end - parts_.back().Start;
+    }
     start = end + 2;
   }
 }

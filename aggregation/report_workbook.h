@@ -57,6 +57,7 @@ class WorkbookTable {
   std::string selection_;  // 備考's rows of the selection
   bool labelColumn_ = true;
   bool odTable_ = false;
+  bool compared_ = false;  // against a base: blocks, each under its title
   std::vector<std::string> dataSets_;  // the selected data sets' names, in store order
 };
 

@@ -234,6 +234,11 @@ WorkbookRecord MakeWorkbookRecord(const ReportArgs& parsed, const std::vector<No
   for (const std::string& arg : parsed.InputArgs) options += (options.empty() ? "" : " ") + arg;
   record.Files.push_back(ODFileRecord(*parsed.OdPath, parsed.Input.Choice, options));
   if (parsed.GroupPath) record.Files.push_back({aggregation_texts::kRoleGroupFile, *parsed.GroupPath, "", "", true});
+  if (parsed.CompareOdPath) {
+    InputFileRecord base = ODFileRecord(*parsed.CompareOdPath, parsed.Input.Choice, options);
+    base.Role = aggregation_texts::kRoleCompareFile;
+    record.Files.push_back(base);
+  }
   return record;
 }
 

@@ -642,6 +642,11 @@ WorkbookRecord FrmOD::CurrentWorkbookRecord() const {
   if (!groupPath.isEmpty()) {
     record.Files.push_back({aggregation_texts::kRoleGroupFile, LocalPath(groupPath), "", "", true});
   }
+  if (compareBase_.Source == CompareSource::OtherFile) {
+    InputFileRecord base = ODFileRecord(LocalPath(compareBase_.Path), odReadAs_, "");
+    base.Role = aggregation_texts::kRoleCompareFile;
+    record.Files.push_back(base);
+  }
   return record;
 }
 

@@ -107,6 +107,20 @@ class Workbooks(unittest.TestCase):
         self.assertEqual(code, 0, err)
         return path
 
+    def test_a_comparison_gives_a_sheet_per_block(self):
+        od = os.path.join(SAMPLES, "od_sample.csv")
+        path = self.make("c.xlsx", "matrix", "--od", od, "--origin-zone", "中央区", "--dest-zone", "北区",
+                         "--compare-dataset", "2020年")
+        book = openpyxl.load_workbook(path)
+        self.assertEqual(book.sheetnames, ["目次", "2020年・値", "2025年・値", "2020年・差", "2025年・差",
+                                           "2020年・比", "2025年・比", "備考"])
+        ratio = book["2025年・比"]
+        self.assertEqual(rows(ratio), [["2025年", "北区", "計"], ["中央区", 1.515, 1.515], ["計", 1.515, 1.515]])
+        self.assertEqual(ratio["B2"].number_format, "#,##0.000")
+        self.assertEqual(rows(book["2025年・差"])[1], ["中央区", 150, 150])
+        notes = dict((r[0], r[1]) for r in rows(book["備考"])[1:])
+        self.assertEqual(notes["比較の基準"], "2020年")
+
     def test_workbook_needs_a_file(self):
         code, out, err = run("report", "--od", os.path.join(SAMPLES, "od_sample.csv"), "--origin-zone", "中央区",
                              "--dest-zone", "北区", "--format", "xlsx")
