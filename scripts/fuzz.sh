@@ -2,7 +2,8 @@
 # Builds the libFuzzer targets (the `fuzz` preset, clang) and runs each one
 # for a bounded time on a corpus seeded from the test fixtures and samples.
 #   scripts/fuzz.sh [SECONDS] [TARGET...]
-# SECONDS defaults to 60; with no TARGET every target runs. The targets run
+# SECONDS defaults to 60; with no TARGET every target but omx_reader_fuzzer
+# runs (see below). The targets run
 # side by side, as many at once as there are cores. The corpora are kept in
 # build/fuzz/corpus/, and a failing input is written to build/fuzz/artifacts/.
 set -euo pipefail
@@ -18,8 +19,10 @@ fi
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$(nproc)"
-# The OMX target is built where HDF5 is; h5py writes its seeds.
-if [ -n "${all:-}" ] && [ -x build/fuzz/fuzz/omx_reader_fuzzer ]; then targets+=(omx_reader_fuzzer); fi
+# The OMX target is built where HDF5 is, and runs only when named: HDF5
+# 1.10.8 itself overruns its buffers on some damaged files (under
+# H5Aexists and H5Gget_info), which a run of a minute can meet, and the
+# bounded runs of the tests are for this program's own faults.
 
 bin=build/fuzz/fuzz
 corpus=build/fuzz/corpus
