@@ -429,7 +429,6 @@ void ReadLine(std::string_view line, const Shape& shape, Chunk& chunk, Scratch& 
   }
   const uint32_t dataSetId = shape.Keyed() ? DataSetId(KeyText(shape, scratch), plain, chunk, scratch) : 0;
   if (target == nullptr) return;
-  if (more) NoteWide(line, shape, chunk, scratch, lineIndex);
 
   const size_t n = target->ZoneCount;
   const size_t valueColumns = shape.ValueColumns();
@@ -467,6 +466,8 @@ void ReadLine(std::string_view line, const Shape& shape, Chunk& chunk, Scratch& 
   } else if (chunk.Replacing) {
     chunk.Replaced.Note(NameReplacements(shape, scratch), static_cast<int64_t>(lineIndex));
   }
+  // Last, since it decodes the line again.
+  if (more) NoteWide(line, shape, chunk, scratch, lineIndex);
 }
 
 // Reads the lines that start in [begin, limit): pass 1, or pass 2 with a target.

@@ -178,6 +178,11 @@ TEST(LongTableReaderTest, NoticesOfTheCellsAndTheRepeatedPairs) {
        "OD行列ファイル: 読めないバイト 2 か所を U+FFFD（\xEF\xBF\xBD）に置き換えました（2 行目、3 行目）\r\n"
        "先頭のセルが空の行 1 行を読み飛ばしました（4 行目）\r\n"},
       // The header names the data sets; a quoted line is decoded whole.
+      // A wider line is split again for its notice; its bytes count once.
+      {"a quoted line wider than the header, with a bad byte",
+       "\xEF\xBB\xBFo,d,v\na,\"b\xFF\",1,2\n",
+       "OD行列ファイル: 読めないバイト 1 か所を U+FFFD（\xEF\xBF\xBD）に置き換えました（2 行目）\r\n"
+       "見出しより列の多い行 1 行の、余りの列を読みませんでした（2 行目）\r\n"},
       {"UTF-8 with BOM: bad bytes in a heading and a quoted name",
        "\xEF\xBB\xBFo,d,v\xFF,w\na,\"b\xFF\",1,2\nc,a,3,4\n",
        "OD行列ファイル: 読めないバイト 2 か所を U+FFFD（\xEF\xBF\xBD）に置き換えました（1 行目、2 行目）\r\n"},
