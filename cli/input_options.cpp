@@ -15,53 +15,26 @@ namespace corvane::cli {
 
 bool TakeInputOption(const std::vector<std::string>& args, size_t& i, InputOptions& input, std::string& error) {
   const std::string& option = args[i];
-  ODInputChoice& choice = input.Choice;
-  LongColumnChoice& columns = choice.Columns;
-  std::string* column = option == "--origin-col"    ? &columns.Origin
-                        : option == "--dest-col"    ? &columns.Destination
-                        : option == "--dataset-col" ? &columns.DataSet
-                        : option == "--split-by"    ? &columns.SplitBy
-                                                    : nullptr;
-  if (option != "--od-format" && option != "--long-layout" && option != "--value-col" && option != "--header-line" &&
-      option != "--zone-key" && option != "--max-memory" && option != "--omx-lookup" &&
-      option != "--omx-matrices" && column == nullptr) {
-    return false;
-  }
-  if (i + 1 >= args.size()) {
-    error = texts::MissingValue(option);
+  if (option == "--max-memory") {
+    if (i + 1 >= args.size()) {
+      error = texts::MissingValue(option);
+    } else if (!ParseByteCount(args[++i], input.Read.MemoryBudget)) {
+      error = texts::BadMaxMemory(args[i]);
+    }
     return true;
   }
-  const std::string& value = args[++i];
-  if (option == "--od-format" && !ParseODFormat(value, choice.Format)) {
-    error = texts::UnknownODFormat(value);
-  } else if (option == "--long-layout" && !ParseLongLayout(value, choice.Layout)) {
-    error = texts::UnknownLongLayout(value);
-  } else if (option == "--zone-key" && !ParseZoneKey(value, columns.Key)) {
-    error = texts::UnknownZoneKey(value);
-  } else if (option == "--max-memory") {
-    if (!ParseByteCount(value, input.Read.MemoryBudget)) error = texts::BadMaxMemory(value);
-  } else if (option == "--value-col") {
-    columns.Values.push_back(value);
-  } else if (option == "--header-line") {
-    const bool digits = !value.empty() && value.size() < 10 &&
-                        std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
-    columns.HeaderLine = digits ? std::stoll(value) : 0;
-    if (columns.HeaderLine < 1) error = texts::NotALineNumber(value);
-  } else if (column != nullptr) {
-    if (!column->empty()) {
-      error = texts::GivenTwice(option);
-    } else {
-      *column = value;
-    }
-  } else if (option == "--omx-lookup") {
-    choice.Omx.Lookup = value;
-  } else if (option == "--omx-matrices") {
-    // Names cut at the commas; an empty name is none.
-    choice.Omx.Matrices.clear();
-    for (size_t start = 0; start <= value.size();) {
-      const size_t comma = std::min(value.find(',', start), value.size());
-      if (comma > start) choice.Omx.Matrices.push_back(value.substr(start, comma - start));
-      start = comma + 1;
+  switch (TakeODInputArg(args, i, input.Choice)) {
+    case ODInputArgStatus::NotReading: return false;
+    case ODInputArgStatus::Taken: break;
+    case ODInputArgStatus::MissingValue: error = texts::MissingValue(option); break;
+    case ODInputArgStatus::GivenTwice: error = texts::GivenTwice(option); break;
+    case ODInputArgStatus::BadValue: {
+      const std::string& value = args[i];
+      error = option == "--od-format"     ? texts::UnknownODFormat(value)
+              : option == "--long-layout" ? texts::UnknownLongLayout(value)
+              : option == "--zone-key"    ? texts::UnknownZoneKey(value)
+                                          : texts::NotALineNumber(value);
+      break;
     }
   }
   return true;

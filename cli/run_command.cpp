@@ -6,7 +6,6 @@
 
 #include "commands.h"
 #include "core/formats/recipe_file.h"
-#include "core/platform/file_digest.h"
 #include "notice_output.h"
 #include "output_options.h"
 #include "texts.h"
@@ -84,10 +83,7 @@ std::vector<std::string> TableArgs(const Recipe& recipe, const RecipeTable& tabl
 
 // The recipe-file-changed notice of an input whose digest the recipe keeps.
 void CheckDigest(const RecipeInput& input, const std::string& path, NoticeFile file, std::vector<Notice>& notices) {
-  if (input.Sha256.empty()) return;
-  std::string digest;
-  SystemError error;
-  if (platform::Sha256OfFile(path, digest, error) && digest == input.Sha256) return;
+  if (!RecipeFileChanged(input, path)) return;
   Notice notice;
   notice.Kind = NoticeKind::RecipeFileChanged;
   notice.File = file;

@@ -36,6 +36,11 @@ OD のファイルの形 / Shapes of OD files (dump, check, report, matrix, conv
   --origin-col C, --dest-col C, --dataset-col C, --value-col C（くり返し可）
                            縦持ちの表の列を見出し（または 1 からの番号）で指定
                            a long table's columns by heading (or number from 1)
+  --origin-name-col C, --dest-name-col C
+                           地区名の列（コードの列の地区の名前として残す）
+                           the columns of the zones' names beside their codes
+  --only-given-cols        指定しなかった列はすべて使わない
+                           every column not named is left unused
   --split-by C             文字の列 C の値ごとに、値の列を別のデータセットにする
                            （「値の列・値」） / one data set per value of text
                            column C and value column

@@ -12,7 +12,12 @@ constexpr char kLastFolderKey[] = "LastFolder";
 QSettings Store() { return QSettings(QStringLiteral("Corvane"), QStringLiteral("Corvane")); }
 
 QString RecentKey(FileKind kind) {
-  return kind == FileKind::ODMatrix ? QStringLiteral("RecentODFiles") : QStringLiteral("RecentGroupDefFiles");
+  switch (kind) {
+    case FileKind::ODMatrix: return QStringLiteral("RecentODFiles");
+    case FileKind::GroupDef: return QStringLiteral("RecentGroupDefFiles");
+    case FileKind::Recipe: break;
+  }
+  return QStringLiteral("RecentRecipes");
 }
 
 }  // namespace

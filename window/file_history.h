@@ -8,7 +8,7 @@
 
 namespace corvane {
 
-enum class FileKind { ODMatrix, GroupDef };
+enum class FileKind { ODMatrix, GroupDef, Recipe };
 
 inline constexpr qsizetype kRecentFileCount = 8;
 

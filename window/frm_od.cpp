@@ -402,6 +402,7 @@ bool FrmOD::ReadRecentFile(FileKind kind, const QString& path) {
     platform_.ShowMessage(this, MessageStyle::Warning, QString::fromUtf8(window_texts::kLaunchFileNotFound));
     return false;
   }
+  if (kind == FileKind::Recipe) return OpenRecipeAt(path);
   if (kind == FileKind::ODMatrix) {
     ReadODFileAt(path);
   } else {
@@ -598,7 +599,7 @@ void FrmOD::ReportCommand(ReportMethod method) {
     const ReportRequest request = SnapshotRequest(method);
     result = MakeReport(store_, groups_, request, [&] { busy.emplace(platform_); });
     if (result.Ok) {
-      lastOrigin_.emplace(ReportOrigin{WorkbookTable(store_, request), CurrentWorkbookRecord()});
+      lastOrigin_.emplace(ReportOrigin{WorkbookTable(store_, request), CurrentWorkbookRecord(), RecipeSourceOf(request)});
       lastBlockTitles_.clear();
       for (const ReportBlock& block : result.Blocks) lastBlockTitles_ << QString::fromStdString(block.Title);
       // One line per area begins with the area, whatever the name column.

@@ -19,6 +19,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "aggregation/report_recipe.h"
 #include "aggregation/report_request.h"
 #include "aggregation/report_workbook.h"
 #include "core/formats/od_formats.h"
@@ -89,9 +90,17 @@ class FrmOD final : public QWidget {
   void SetTableSwitches(const ODTableSwitches& switches) { tableSwitches_ = switches; }
   // What the last report was made of, for a workbook of it: its selection,
   // and the files and notices of the reads as they were then.
+  // What a recipe keeps of a report: the files as they were read, and
+  // its table.
+  struct RecipeSource {
+    QString ODPath, GroupPath;  // empty: none read
+    ODInputChoice ODRead;
+    RecipeTable Table;
+  };
   struct ReportOrigin {
     WorkbookTable Table;
     WorkbookRecord Record;
+    RecipeSource Recipe;
   };
   const std::optional<ReportOrigin>& LastReportOrigin() const { return lastOrigin_; }
   // The files read now, how, and the notices their reads gave.
@@ -107,6 +116,18 @@ class FrmOD final : public QWidget {
   void SetCompareBase(CompareBase base);
   // 「比較の基準: …」 while a base is set, else empty.
   QString CompareStatus() const;
+  // 「集計条件を保存…」: a recipe of the last report, or of the controls
+  // before the first, with the output of the last save of a result.
+  void SaveRecipeCommand();
+  // 「集計条件を開く…」: reads a recipe's files as the read commands do and
+  // sets every tick and choice it names; the names the files no longer have
+  // and the files changed since are said in one message.
+  void OpenRecipeCommand();
+  // The recipe at `path`, as if chosen in that dialog; false when it was
+  // not valid or its files could not be read.
+  bool OpenRecipeAt(const QString& path);
+  // The output of a save of a result, which a recipe saved after it keeps.
+  void NoteReportSaved(const RecipeOutput& output) { lastSaved_ = output; }
   void ShowFileCommand(int index);
   void HelpCommand();
   void EndCommand();
@@ -172,10 +193,17 @@ class FrmOD final : public QWidget {
   // text to the clipboard, the warning or the success message (with the
   // report's notice, when it has one).
   void ReportCommand(ReportMethod method);
+  // What a recipe keeps of `request` and the files read now.
+  RecipeSource RecipeSourceOf(const ReportRequest& request) const;
+  // Sets the controls as a recipe's table says; names no list has go to
+  // `missing`, options the window has no control for to `unused`.
+  void ApplyRecipeTable(const RecipeTable& table, const ODInputChoice& read, std::vector<std::string>& missing,
+                        QStringList& unused);
 
   Platform& platform_;
   ODStore store_;
   std::optional<ReportOrigin> lastOrigin_;
+  std::optional<RecipeOutput> lastSaved_;
   // The notices of the last accepted read of each file (ODMatrix, GroupDef).
   std::array<std::vector<Notice>, 2> readNotices_;
   // How the OD file row reads its file: as the dialog's filter or the offer

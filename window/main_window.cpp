@@ -161,7 +161,11 @@ void MainWindow::SaveReport(const QString& text, QWidget* owner) {
     const ReportWorkbook book(std::move(tables), origin->Record);
     return WriteXlsx(book.Sheets(), path, message);
   };
-  (void)SaveReportText(platform_, owner, text, platform_.DocumentsDirectory(), workbook);
+  SaveChoice saved;
+  if (SaveReportText(platform_, owner, text, platform_.DocumentsDirectory(), workbook, &saved)) {
+    const SaveFormat& format = SaveFormats()[static_cast<size_t>(saved.FilterIndex)];
+    form_->NoteReportSaved({saved.FullPath.toStdString(), format.FormatName, format.EncodingName});
+  }
 }
 
 void MainWindow::LastResultCommand() {

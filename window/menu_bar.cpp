@@ -70,6 +70,8 @@ void AddTableSwitches(QMenu* menu, FrmOD& form) {
       table.*flag = on;
       form.SetTableSwitches(table);
     });
+    // A recipe opened may have set the switch since.
+    QObject::connect(menu, &QMenu::aboutToShow, action, [action, &form, flag] { action->setChecked(form.TableSwitches().*flag); });
   }
 }
 
@@ -82,7 +84,8 @@ void FillRecentFiles(QMenu* menu, FrmOD& form) {
     const char* Heading;
     const char* Prefix;  // of the actions' object names
   } kinds[] = {{FileKind::ODMatrix, window_texts::kRecentODFiles, "actRecentOD"},
-               {FileKind::GroupDef, window_texts::kRecentGroupDefFiles, "actRecentGroupDef"}};
+               {FileKind::GroupDef, window_texts::kRecentGroupDefFiles, "actRecentGroupDef"},
+               {FileKind::Recipe, window_texts::kRecentRecipes, "actRecentRecipe"}};
   const QFontMetrics metrics(menu->font());
   for (const auto& kind : kinds) {
     const QStringList files = form.History().RecentFiles(kind.Kind);
@@ -118,6 +121,11 @@ void BuildMenuBar(MainWindow& window) {
   recent->setObjectName(QStringLiteral("mnuRecentFiles"));
   QObject::connect(file, &QMenu::aboutToShow, recent, [recent, &form] { FillRecentFiles(recent, form); });
   FillRecentFiles(recent, form);
+  file->addSeparator();
+  AddItem(file, {"actOpenRecipe", window_texts::kMenuOpenRecipe, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O),
+                 [&form] { form.OpenRecipeCommand(); }});
+  AddItem(file, {"actSaveRecipe", window_texts::kMenuSaveRecipe, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+                 [&form] { form.SaveRecipeCommand(); }});
   file->addSeparator();
   QAction* save = AddItem(file, {"actSaveResult", window_texts::kMenuSaveResult, QKeySequence(Qt::CTRL | Qt::Key_S),
                                  [&window] { window.SaveResultCommand(); }});

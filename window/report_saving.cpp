@@ -15,10 +15,10 @@ namespace corvane {
 namespace {
 
 constexpr std::array<SaveFormat, 4> kSaveFormats = {{
-    {window_texts::kSaveFormatXlsx, "xlsx", TableFormat::Tsv, OutputEncoding::Utf8, true},
-    {window_texts::kSaveFormatCsvExcel, "csv", TableFormat::Csv, OutputEncoding::Utf8Bom},
-    {window_texts::kSaveFormatCsvShiftJis, "csv", TableFormat::Csv, OutputEncoding::Windows31J},
-    {window_texts::kSaveFormatTab, "txt", TableFormat::Tsv, OutputEncoding::Utf8Bom},
+    {window_texts::kSaveFormatXlsx, "xlsx", TableFormat::Tsv, OutputEncoding::Utf8, true, "xlsx", ""},
+    {window_texts::kSaveFormatCsvExcel, "csv", TableFormat::Csv, OutputEncoding::Utf8Bom, false, "csv", "utf-8-bom"},
+    {window_texts::kSaveFormatCsvShiftJis, "csv", TableFormat::Csv, OutputEncoding::Windows31J, false, "csv", "cp932"},
+    {window_texts::kSaveFormatTab, "txt", TableFormat::Tsv, OutputEncoding::Utf8Bom, false, "tsv", "utf-8-bom"},
 }};
 
 }  // namespace
@@ -37,7 +37,7 @@ bool EncodeReport(const QString& text, size_t format, QByteArray& bytes, QString
 }
 
 bool SaveReportText(Platform& platform, QWidget* owner, const QString& text, const QString& startFolder,
-                    const WorkbookWriter& workbook) {
+                    const WorkbookWriter& workbook, SaveChoice* saved) {
   QStringList filters, suffixes;
   for (const SaveFormat& format : SaveFormats()) {
     filters << QString::fromUtf8(format.Filter);
@@ -77,6 +77,7 @@ bool SaveReportText(Platform& platform, QWidget* owner, const QString& text, con
     platform.ShowMessage(owner, MessageStyle::Warning, failure);
     return false;
   }
+  if (saved != nullptr) *saved = SaveChoice{path, static_cast<int>(format)};
   return true;
 }
 

@@ -16,6 +16,7 @@ class QWidget;
 namespace corvane {
 
 class Platform;
+struct SaveChoice;
 
 
 // One way of writing a report, as the save dialog offers it.
@@ -25,6 +26,9 @@ struct SaveFormat {
   TableFormat Table;
   OutputEncoding Encoding;
   bool Workbook = false;  // an Excel workbook, written by the WorkbookWriter
+  // As corvane-report's --format and --encoding name them (empty: none).
+  const char* FormatName = "";
+  const char* EncodingName = "";
 };
 
 // Writes the report as a workbook at `path`; false with the message.
@@ -45,7 +49,9 @@ std::span<const SaveFormat> SaveFormats();
 // when the user cancelled or after a warning that says why the file could
 // not be written (nothing is written when the text cannot be encoded, and
 // running out of memory is told the same way).
+// `saved`, when given, is set to the file and the entry chosen once it
+// has been written.
 bool SaveReportText(Platform& platform, QWidget* owner, const QString& text, const QString& startFolder,
-                    const WorkbookWriter& workbook = nullptr);
+                    const WorkbookWriter& workbook = nullptr, SaveChoice* saved = nullptr);
 
 }  // namespace corvane

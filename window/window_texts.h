@@ -100,6 +100,28 @@ inline constexpr char kSaveFormatTab[] = "タブ区切りテキスト (*.txt)";
 inline constexpr char kSaveOutOfMemory[] = "メモリが足りないため、保存できません。";
 inline constexpr char kSaveFailedUnexpectedly[] = "予期しないエラーのため、保存できません。";
 
+// Recipes (集計条件ファイル): what made a table, saved and opened again.
+inline constexpr char kMenuSaveRecipe[] = "集計条件を保存…";
+inline constexpr char kMenuOpenRecipe[] = "集計条件を開く…";
+inline constexpr char kRecentRecipes[] = "集計条件ファイル";
+inline constexpr char kRecipeSaveTitle[] = "集計条件を保存";
+inline constexpr char kRecipeOpenTitle[] = "集計条件を開く";
+inline constexpr char kRecipeDefaultName[] = "集計条件";
+inline constexpr char kRecipeFilter[] = "集計条件ファイル (*.json)";
+inline constexpr char kRecipeNoODFile[] = "OD行列ファイルを読み込んでから保存してください。";
+// "%1": the option as the recipe gives it.
+inline constexpr char kRecipeBadOption[] = "集計条件ファイルの読み込みの設定が読めません: %1";
+// The one message after a recipe has been opened: files changed since it
+// was saved, and the names they no longer have (each on a line below).
+inline constexpr char kRecipeNamesMissing[] = "集計条件の次の名前がファイルにありません。チェックせずにおきます。";
+inline constexpr char kRecipeNotApplied[] = "集計条件の次の指定は画面では使えないため、使いませんでした。";
+inline constexpr char kRecipeDataSet[] = "データセット";
+inline constexpr char kRecipeZone[] = "地区";
+inline constexpr char kRecipeGroup[] = "グループ";
+inline constexpr char kRecipeBaseDataSet[] = "比較の基準のデータセット";
+inline constexpr char kRecipeBaseFile[] = "比較の基準のファイル";
+inline constexpr char kRecipeTablesAfterFirst[] = "集計条件ファイルの表は %1 個です。画面には最初の表を設定しました。";
+
 // The base of a comparison: its dialog, and the window's status while
 // one is set ("%1" the base data set, "%2" the other file's name).
 inline constexpr char kCompareDialogTitle[] = "比較の基準 - Corvane";

@@ -68,7 +68,7 @@ std::string_view LongRoleName(LongRole role);
 // from 1.
 struct LongColumnChoice {
   std::string Origin, Destination, DataSet, SplitBy;
-  std::string OriginName, DestinationName;  // the window's choice; no option of their own
+  std::string OriginName, DestinationName;  // the zones' names beside their code columns
   std::vector<std::string> Values;          // the value columns, all of them
   ZoneKey Key = ZoneKey::Code;
   int64_t HeaderLine = 0;  // from 1; 0: found from the lines

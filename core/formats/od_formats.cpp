@@ -13,6 +13,25 @@
 
 namespace corvane {
 
+namespace {
+
+// The column options of a long table: each names one role's column.
+struct ColumnOption {
+  const char* Option;
+  std::string LongColumnChoice::*Column;
+};
+constexpr ColumnOption kColumnOptions[] = {
+    {"--origin-col", &LongColumnChoice::Origin},
+    {"--dest-col", &LongColumnChoice::Destination},
+    {"--dataset-col", &LongColumnChoice::DataSet},
+    {"--split-by", &LongColumnChoice::SplitBy},
+    {"--origin-name-col", &LongColumnChoice::OriginName},
+    {"--dest-name-col", &LongColumnChoice::DestinationName},
+};
+constexpr char kOnlyGivenColumns[] = "--only-given-cols";
+
+}  // namespace
+
 std::vector<std::string> ODInputArgs(const ODInputChoice& choice) {
   std::vector<std::string> args;
   switch (choice.Format) {
@@ -26,7 +45,69 @@ std::vector<std::string> ODInputArgs(const ODInputChoice& choice) {
     case LongLayout::Columns: args.insert(args.end(), {"--long-layout", "columns"}); break;
     case LongLayout::Stacked: args.insert(args.end(), {"--long-layout", "stacked"}); break;
   }
+  const LongColumnChoice& columns = choice.Columns;
+  for (const ColumnOption& option : kColumnOptions) {
+    if (!(columns.*option.Column).empty()) args.insert(args.end(), {option.Option, columns.*option.Column});
+  }
+  for (const std::string& value : columns.Values) args.insert(args.end(), {"--value-col", value});
+  if (columns.Key == ZoneKey::Name) args.insert(args.end(), {"--zone-key", "name"});
+  if (columns.HeaderLine > 0) args.insert(args.end(), {"--header-line", std::to_string(columns.HeaderLine)});
+  if (columns.AllGiven) args.push_back(kOnlyGivenColumns);
+  if (!choice.Omx.Lookup.empty()) args.insert(args.end(), {"--omx-lookup", choice.Omx.Lookup});
+  if (!choice.Omx.Matrices.empty()) {
+    std::string names;
+    for (const std::string& name : choice.Omx.Matrices) names += (names.empty() ? "" : ",") + name;
+    args.insert(args.end(), {"--omx-matrices", names});
+  }
   return args;
+}
+
+ODInputArgStatus TakeODInputArg(const std::vector<std::string>& args, size_t& i, ODInputChoice& choice) {
+  const std::string& option = args[i];
+  LongColumnChoice& columns = choice.Columns;
+  if (option == kOnlyGivenColumns) {
+    columns.AllGiven = true;
+    return ODInputArgStatus::Taken;
+  }
+  const auto* column = std::find_if(std::begin(kColumnOptions), std::end(kColumnOptions),
+                                    [&](const ColumnOption& c) { return option == c.Option; });
+  if (option != "--od-format" && option != "--long-layout" && option != "--value-col" && option != "--header-line" &&
+      option != "--zone-key" && option != "--omx-lookup" && option != "--omx-matrices" &&
+      column == std::end(kColumnOptions)) {
+    return ODInputArgStatus::NotReading;
+  }
+  if (i + 1 >= args.size()) return ODInputArgStatus::MissingValue;
+  const std::string& value = args[++i];
+  bool known = true;
+  if (option == "--od-format") {
+    known = ParseODFormat(value, choice.Format);
+  } else if (option == "--long-layout") {
+    known = ParseLongLayout(value, choice.Layout);
+  } else if (option == "--zone-key") {
+    known = ParseZoneKey(value, columns.Key);
+  } else if (option == "--value-col") {
+    columns.Values.push_back(value);
+  } else if (option == "--omx-lookup") {
+    choice.Omx.Lookup = value;
+  } else if (option == "--omx-matrices") {
+    // Names cut at the commas; an empty name is none.
+    choice.Omx.Matrices.clear();
+    for (size_t start = 0; start <= value.size();) {
+      const size_t comma = std::min(value.find(',', start), value.size());
+      if (comma > start) choice.Omx.Matrices.push_back(value.substr(start, comma - start));
+      start = comma + 1;
+    }
+  } else if (option == "--header-line") {
+    const bool digits = !value.empty() && value.size() < 10 &&
+                        std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+    columns.HeaderLine = digits ? std::stoll(value) : 0;
+    known = columns.HeaderLine >= 1;
+  } else {
+    std::string& slot = columns.*column->Column;
+    if (!slot.empty()) return ODInputArgStatus::GivenTwice;
+    slot = value;
+  }
+  return known ? ODInputArgStatus::Taken : ODInputArgStatus::BadValue;
 }
 
 bool ParseODFormat(std::string_view name, ODFormat& format) {

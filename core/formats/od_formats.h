@@ -40,6 +40,20 @@ struct ODInputChoice {
 // its place here.
 std::vector<std::string> ODInputArgs(const ODInputChoice& choice);
 
+// What TakeODInputArg made of an argument.
+enum class ODInputArgStatus {
+  NotReading,    // not a reading option: nothing taken
+  Taken,
+  MissingValue,  // the option is last, without its value
+  BadValue,      // a value the option does not take
+  GivenTwice,    // a column option given before
+};
+
+// Takes the reading option at args[i] and its value into `choice`, moving
+// i to the value: the reverse of ODInputArgs, for corvane-report's options
+// and a recipe's alike.
+ODInputArgStatus TakeODInputArg(const std::vector<std::string>& args, size_t& i, ODInputChoice& choice);
+
 // True when the bytes carry the HDF5 signature at one of the places HDF5
 // puts it (offset 0, 512, 1024, 2048, …).
 bool HasHdf5Signature(const ByteSource& source);

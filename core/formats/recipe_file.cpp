@@ -6,6 +6,7 @@
 
 #include "core/messages/messages.h"
 #include "core/platform/byte_source.h"
+#include "core/platform/file_digest.h"
 
 namespace corvane {
 namespace {
@@ -243,6 +244,13 @@ std::string RecipeRelativePath(const std::string& path, const std::string& recip
     return Utf8(file);
   }
   return Utf8(relative);
+}
+
+bool RecipeFileChanged(const RecipeInput& input, const std::string& path) {
+  if (input.Sha256.empty()) return false;
+  std::string digest;
+  SystemError error;
+  return !platform::Sha256OfFile(path, digest, error) || digest != input.Sha256;
 }
 
 std::string RecipeResolvedPath(const std::string& path, const std::string& recipeFolder) {

@@ -76,6 +76,11 @@ std::string RecipeText(const Recipe& recipe);
 // folder when it lies inside it or beside it, else absolute.
 std::string RecipeRelativePath(const std::string& path, const std::string& recipeFolder);
 
+// True when the file at `path` is not the one the recipe saw: its SHA-256
+// differs from the one kept, or it cannot be read. False when the recipe
+// keeps no SHA-256.
+bool RecipeFileChanged(const RecipeInput& input, const std::string& path);
+
 // A path read from a recipe in `recipeFolder`, made usable: relative paths
 // are taken from that folder.
 std::string RecipeResolvedPath(const std::string& path, const std::string& recipeFolder);

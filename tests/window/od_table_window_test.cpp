@@ -44,16 +44,6 @@ class ODTableWindowTest : public ShownWindowTest<MainWindow> {
     QTest::mouseClick(Find<QPushButton>("cmdReadGroupDefFile"), Qt::LeftButton);
     ASSERT_TRUE(platform_.Messages.empty());
   }
-
-  // Ticks the entries of a list by their texts.
-  void Tick(const char* listName, const Args& texts) {
-    auto* list = Find<QListWidget>(listName);
-    for (const std::string& text : texts) {
-      const QList<QListWidgetItem*> items = list->findItems(QString::fromStdString(text), Qt::MatchExactly);
-      ASSERT_EQ(items.size(), 1) << text;
-      items[0]->setCheckState(Qt::Checked);
-    }
-  }
 };
 
 // What the window puts on the clipboard is what `matrix` writes for the

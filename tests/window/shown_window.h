@@ -3,7 +3,10 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
+#include <QListWidget>
 #include <QString>
 #include <QTest>
 
@@ -30,6 +33,16 @@ class ShownWindowTest : public ::testing::Test {
     T* object = window_->template findChild<T*>(QString::fromUtf8(name));
     EXPECT_NE(object, nullptr) << name;
     return object;
+  }
+
+  // Ticks the entries of a check-box list by their texts (each once).
+  void Tick(const char* listName, const std::vector<std::string>& texts) {
+    auto* list = Find<QListWidget>(listName);
+    for (const std::string& text : texts) {
+      const QList<QListWidgetItem*> items = list->findItems(QString::fromStdString(text), Qt::MatchExactly);
+      ASSERT_EQ(items.size(), 1) << text;
+      items[0]->setCheckState(Qt::Checked);
+    }
   }
 
   // Declared first, so that the window that uses it goes first.
