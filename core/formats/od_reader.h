@@ -21,7 +21,7 @@ namespace corvane {
 // threads are started and joined inside the read.
 struct ReadOptions {
   // 0: the CORVANE_THREADS environment variable when it holds a positive
-  // number, else one thread per core.
+  // number, else one thread per processor the process may run on.
   int Threads = 0;
   // Bytes of the file per piece of work; 0 chooses from the file size and
   // the thread count. Small values only make sense in tests.

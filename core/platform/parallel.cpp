@@ -15,8 +15,7 @@ int DefaultThreadCount() {
     const auto [stop, error] = std::from_chars(text, end, value);
     if (error == std::errc() && stop == end && value > 0) return std::min(value, kMaxThreads);
   }
-  const unsigned cores = std::thread::hardware_concurrency();
-  return cores == 0 ? 1 : std::min(static_cast<int>(cores), kMaxThreads);
+  return std::min(platform::UsableProcessorCount(), kMaxThreads);
 }
 
 void AssignZeros(std::vector<int32_t>& numbers, size_t count, int threads) {

@@ -17,7 +17,8 @@
 namespace corvane {
 
 // The thread count for work split across threads: the CORVANE_THREADS
-// environment variable when it holds a positive number, else one per core.
+// environment variable when it holds a positive number, else one per
+// processor that the process may run on (its CPU affinity).
 int DefaultThreadCount();
 
 // The most threads any operation starts.

@@ -179,6 +179,13 @@ std::vector<std::string> ProgramArguments(int argc, char** argv);
 // written; Windows would otherwise write each LF as CR LF.
 void UseBinaryStandardStreams();
 
+// ---- Processors ----
+
+// How many processors this process may run on: those of its CPU affinity
+// (a `taskset` or a container's CPU set narrows it), at least one. Where
+// the system cannot say, every processor the computer has.
+int UsableProcessorCount();
+
 // ---- Memory ----
 
 // The computer's physical memory in bytes; 0 when the system cannot say.

@@ -8,8 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <thread>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <iconv.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -308,6 +310,27 @@ std::FILE* OpenCFile(const std::string& path, const char* mode) { return std::fo
 std::vector<std::string> ProgramArguments(int argc, char** argv) { return std::vector<std::string>(argv, argv + argc); }
 
 void UseBinaryStandardStreams() {}
+
+int UsableProcessorCount() {
+  const unsigned every = std::max(std::thread::hardware_concurrency(), 1u);
+#ifdef CPU_ALLOC
+  // The mask is sized for the processors the kernel may know of, which can
+  // be more than are online; a mask too small for the kernel's is grown.
+  for (size_t processors = std::max<size_t>(every, 1024); processors <= (size_t{1} << 20); processors *= 2) {
+    cpu_set_t* mask = CPU_ALLOC(processors);
+    if (mask == nullptr) break;
+    const size_t size = CPU_ALLOC_SIZE(processors);
+    CPU_ZERO_S(size, mask);
+    const bool got = ::sched_getaffinity(0, size, mask) == 0;
+    const int count = got ? CPU_COUNT_S(size, mask) : 0;
+    const bool tooSmall = !got && errno == EINVAL;
+    CPU_FREE(mask);
+    if (got) return std::max(count, 1);
+    if (!tooSmall) break;
+  }
+#endif
+  return static_cast<int>(every);
+}
 
 uint64_t PhysicalMemoryBytes() {
   const long pages = ::sysconf(_SC_PHYS_PAGES);

@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <cwchar>
 #include <random>
+#include <thread>
 
 #include "core/messages/messages.h"
 #include "core/platform/parallel.h"
@@ -484,6 +485,19 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) {
 void UseBinaryStandardStreams() {
   ::_setmode(::_fileno(stdout), _O_BINARY);
   ::_setmode(::_fileno(stderr), _O_BINARY);
+}
+
+int UsableProcessorCount() {
+  // The process's mask covers its own processor group (up to 64
+  // processors); where the system cannot say, every processor there is.
+  DWORD_PTR process = 0;
+  DWORD_PTR system = 0;
+  if (::GetProcessAffinityMask(::GetCurrentProcess(), &process, &system) && process != 0) {
+    int count = 0;
+    for (; process != 0; process &= process - 1) ++count;
+    return count;
+  }
+  return static_cast<int>(std::max(std::thread::hardware_concurrency(), 1u));
 }
 
 uint64_t PhysicalMemoryBytes() {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -16,12 +17,16 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <sched.h>
 #include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 #include "../scratch_folder.h"
 #include "core/formats/od_reader.h"
 #include "core/messages/messages.h"
+#include "core/platform/parallel.h"
 #include "core/platform/system_error.h"
 #include "core/store/read_result.h"
 
@@ -259,6 +264,61 @@ TEST(PlatformTest, PrefaultingNeverWritesTheBytes) {
   ::VirtualFree(pages, 0, MEM_RELEASE);
 #else
   ::munmap(pages, kBytes);
+#endif
+}
+
+// The default thread count is the processors the process may run on, not
+// every processor of the computer: a child narrowed to one or two of the
+// processors it was given gets that many threads, and CORVANE_THREADS
+// still wins over the mask.
+TEST(PlatformTest, DefaultThreadCountFollowsTheCpuAffinity) {
+#ifndef __linux__
+  GTEST_SKIP() << "the test narrows a child's affinity with sched_setaffinity, which only Linux has";
+#else
+  cpu_set_t given;
+  CPU_ZERO(&given);
+  ASSERT_EQ(::sched_getaffinity(0, sizeof given, &given), 0);
+  struct Case {
+    const char* name;
+    int processors;
+    const char* threadsVariable;  // null: unset
+    int expected;
+  } cases[] = {
+      {"one processor", 1, nullptr, 1},
+      {"two processors", 2, nullptr, 2},
+      {"the variable over the mask", 1, "3", 3},
+      {"a variable that is no count", 2, "0", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (CPU_COUNT(&given) < c.processors) {
+      GTEST_SKIP() << "the process may run on fewer than " << c.processors << " processors";
+    }
+    cpu_set_t narrow;
+    CPU_ZERO(&narrow);
+    int taken = 0;
+    for (size_t cpu = 0; cpu < CPU_SETSIZE && taken < c.processors; ++cpu) {
+      if (CPU_ISSET(cpu, &given)) {
+        CPU_SET(cpu, &narrow);
+        ++taken;
+      }
+    }
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (c.threadsVariable != nullptr) {
+        ::setenv("CORVANE_THREADS", c.threadsVariable, 1);
+      } else {
+        ::unsetenv("CORVANE_THREADS");
+      }
+      if (::sched_setaffinity(0, sizeof narrow, &narrow) != 0) ::_exit(200);
+      ::_exit(std::min(DefaultThreadCount(), 199));
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), c.expected);
+  }
 #endif
 }
 
