@@ -101,8 +101,9 @@ inline constexpr char kSaveOutOfMemory[] = "メモリが足りないため、保
 inline constexpr char kSaveFailedUnexpectedly[] = "予期しないエラーのため、保存できません。";
 
 // Recipes (集計条件ファイル): what made a table, saved and opened again.
-inline constexpr char kMenuSaveRecipe[] = "集計条件を保存…";
-inline constexpr char kMenuOpenRecipe[] = "集計条件を開く…";
+// Their access keys stand before the "…", as the menu's other items' do.
+inline constexpr char kMenuSaveRecipe[] = "集計条件を保存(&V)…";
+inline constexpr char kMenuOpenRecipe[] = "集計条件を開く(&L)…";
 inline constexpr char kRecentRecipes[] = "集計条件ファイル";
 inline constexpr char kRecipeSaveTitle[] = "集計条件を保存";
 inline constexpr char kRecipeOpenTitle[] = "集計条件を開く";
