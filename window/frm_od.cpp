@@ -382,6 +382,16 @@ void FrmOD::ReadGroupDefFileCommand() {
       ChooseFile(platform_, this, lblGroupDefFileName_, QStringLiteral("csv"), StartLocation(lblGroupDefFileName_)));
 }
 
+void FrmOD::CloseGroupDefFileCommand() {
+  if (HiddenValue(lblGroupDefFileName_).isEmpty()) return;
+  groups_ = GroupTable();
+  SetFileLabel(lblGroupDefFileName_, QString(), QString());
+  cmdShowFile_[1]->setEnabled(false);
+  // Only the group lists go; the data sets and the zone ticks stay.
+  RefillCheckList(lstOrigin_[1], QStringList());
+  RefillCheckList(lstDestination_[1], QStringList());
+}
+
 void FrmOD::ReadODFileAt(const QString& path) {
   const QFileInfo file(path);
   if (file.absoluteFilePath() != HiddenValue(lblODFileName_)) odReadAs_ = ODInputChoice();
@@ -394,6 +404,8 @@ void FrmOD::ReadGroupDefFileAt(const QString& path) {
   SetFileLabel(lblGroupDefFileName_, file.fileName(), file.absoluteFilePath());
   ReadGroupDefFileChosen(true);
 }
+
+bool FrmOD::GroupDefFileLoaded() const { return !HiddenValue(lblGroupDefFileName_).isEmpty(); }
 
 bool FrmOD::ReadRecentFile(FileKind kind, const QString& path) {
   // A recent file that has gone since: said so, and nothing loaded changes.
@@ -449,6 +461,7 @@ void FrmOD::ShowReadNotices(std::vector<Notice> notices) {
     notices.insert(notices.end(), between.begin(), between.end());
   }
   if (notices.empty()) return;
+  notices = NoticesForReading(std::move(notices));
   const QString text = QString::fromUtf8(window_texts::kReadWithNotices) + QStringLiteral("\r\n\r\n") +
                        QString::fromStdString(NoticeSummary(notices));
   platform_.ShowMessageWithDetails(this, MessageStyle::Plain, text, QString::fromStdString(NoticeLines(notices)));

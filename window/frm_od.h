@@ -72,6 +72,10 @@ class FrmOD final : public QWidget {
   void ClearList(int index);
   void ReadODFileCommand();
   void ReadGroupDefFileCommand();
+  // Forgets the group definition file: its row and its lists empty, the
+  // rest stays as it is.
+  void CloseGroupDefFileCommand();
+  bool GroupDefFileLoaded() const;
   // The read commands without their dialog: `path` is read as if it had
   // been chosen there (a file dropped on the window, given at start or
   // picked from the recent files).

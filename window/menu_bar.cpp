@@ -33,6 +33,35 @@ QAction* AddItem(QMenu* menu, const MenuItem& item) {
   return action;
 }
 
+// The access key of each menu item, by the action's object name, shown in
+// the Japanese way after the caption: 「OD行列ファイルを開く(&O)…」.
+constexpr struct {
+  const char* Name;
+  char Key;
+} kAccessKeys[] = {
+    {"actReadODFile", 'O'},   {"actReadGroupDefFile", 'G'}, {"actCloseGroupDefFile", 'C'}, {"mnuRecentFiles", 'R'},
+    {"actSaveResult", 'S'},   {"actEnd", 'X'},              {"actStart", 'S'},              {"actODTable", 'T'},
+    {"actODTableOwnZone", 'I'}, {"actODTableOthers", 'O'},  {"actEachArea", 'E'},           {"actCompareBase", 'B'},
+    {"actFindZones", 'F'},    {"actLastResult", 'R'},       {"actHelp", 'H'},               {"actAbout", 'A'},
+};
+
+QString WithAccessKey(const QString& caption, char key) {
+  const QString mark = QStringLiteral("(&%1)").arg(QChar::fromLatin1(key));
+  if (caption.endsWith(u'…')) return caption.chopped(1) + mark + u'…';
+  return caption + mark;
+}
+
+void AddAccessKeys(QMenuBar* bar) {
+  for (const auto& entry : kAccessKeys) {
+    const QString name = QString::fromUtf8(entry.Name);
+    QAction* action = bar->findChild<QAction*>(name);
+    if (action == nullptr) {
+      if (auto* menu = bar->findChild<QMenu*>(name)) action = menu->menuAction();
+    }
+    if (action != nullptr && !action->text().contains(u'&')) action->setText(WithAccessKey(action->text(), entry.Key));
+  }
+}
+
 QMenu* AddMenu(QMenuBar* bar, const char* name, const char* caption) {
   QMenu* menu = bar->addMenu(QString::fromUtf8(caption));
   menu->setObjectName(QString::fromUtf8(name));
@@ -117,6 +146,10 @@ void BuildMenuBar(MainWindow& window) {
                  [&form] { form.ReadODFileCommand(); }});
   AddItem(file, {"actReadGroupDefFile", window_texts::kMenuReadGroupDefFile, QKeySequence(Qt::CTRL | Qt::Key_G),
                  [&form] { form.ReadGroupDefFileCommand(); }});
+  QAction* closeGroups = AddItem(file, {"actCloseGroupDefFile", window_texts::kMenuCloseGroupDefFile, QKeySequence(),
+                                        [&form] { form.CloseGroupDefFileCommand(); }});
+  closeGroups->setEnabled(false);
+  QObject::connect(file, &QMenu::aboutToShow, closeGroups, [closeGroups, &form] { closeGroups->setEnabled(form.GroupDefFileLoaded()); });
   QMenu* recent = file->addMenu(QString::fromUtf8(window_texts::kMenuRecentFiles));
   recent->setObjectName(QStringLiteral("mnuRecentFiles"));
   QObject::connect(file, &QMenu::aboutToShow, recent, [recent, &form] { FillRecentFiles(recent, form); });
@@ -155,6 +188,8 @@ void BuildMenuBar(MainWindow& window) {
   QMenu* help = AddMenu(bar, "mnuHelp", window_texts::kMenuHelp);
   AddItem(help, {"actHelp", window_texts::kMenuHelpDocument, QKeySequence(Qt::Key_F1), [&form] { form.HelpCommand(); }});
   AddItem(help, {"actAbout", window_texts::kMenuAbout, QKeySequence(), [&window] { window.AboutCommand(); }});
+
+  AddAccessKeys(bar);
 
   // Saving and showing a result need one: both wait for the first report.
   for (QAction* action : {save, last}) action->setEnabled(false);

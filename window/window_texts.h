@@ -66,6 +66,7 @@ inline constexpr char kMessageCut[] = "……（以下省略。全文は詳細�
 inline constexpr char kMenuFile[] = "ファイル(&F)";
 inline constexpr char kMenuReadODFile[] = "OD行列ファイルを開く…";
 inline constexpr char kMenuReadGroupDefFile[] = "グループ定義ファイルを開く…";
+inline constexpr char kMenuCloseGroupDefFile[] = "グループ定義ファイルを閉じる";
 inline constexpr char kMenuRecentFiles[] = "最近使ったファイル";
 inline constexpr char kRecentODFiles[] = "OD行列ファイル";
 inline constexpr char kRecentGroupDefFiles[] = "グループ定義ファイル";

@@ -312,6 +312,12 @@ inline std::string NoticeGroupZoneMissing(std::string_view group, std::string_vi
   if (!suggestion.empty()) line += "（" + InBrackets(suggestion) + "のことでしょうか）";
   return line;
 }
+// Several members of one group that no data set has: their count and the
+// first of them, `names` as "「A」「B」", with ほか when there are more.
+inline std::string NoticeGroupZonesMissing(std::string_view group, int64_t count, std::string_view names, bool more) {
+  return "グループ" + InBrackets(group) + "の " + std::to_string(count) + " 地区が OD 行列ファイルにありません（" +
+         std::string(names) + (more ? "ほか）" : "）");
+}
 inline std::string NoticeGroupNoZone(std::string_view group) {
   return "グループ" + InBrackets(group) + "の地区は、どれも OD行列ファイルにありません";
 }

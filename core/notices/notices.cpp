@@ -231,6 +231,12 @@ std::string LineOf(const Notice& notice) {
       return messages::NoticeReplacedBytes(notice.File == NoticeFile::OD ? messages::kODFile : messages::kGroupFile, count,
                                            LinesNamed(notice), More(notice, notice.Lines.size()));
     case NoticeKind::GroupZoneMissing:
+      if (notice.Count && !notice.Zones.empty()) {
+        std::string names;
+        for (const std::string& zone : notice.Zones) names += messages::InBrackets(VisibleName(zone));
+        return messages::NoticeGroupZonesMissing(notice.Group.value_or(""), *notice.Count, names,
+                                                 *notice.Count > static_cast<int64_t>(notice.Zones.size()));
+      }
       return messages::NoticeGroupZoneMissing(notice.Group.value_or(""), VisibleName(text), notice.Suggestion.value_or(""));
     case NoticeKind::GroupNoZone:
       return messages::NoticeGroupNoZone(notice.Group.value_or(""));
@@ -294,6 +300,38 @@ std::string NoticeLines(const std::vector<Notice>& notices) {
   std::string text;
   for (const Notice& notice : notices) text += NoticeLine(notice) + "\r\n";
   return text;
+}
+
+std::vector<Notice> NoticesForReading(std::vector<Notice> notices) {
+  std::stable_partition(notices.begin(), notices.end(), [](const Notice& notice) { return notice.File == NoticeFile::OD; });
+  const auto groupable = [](const Notice& notice) {
+    return notice.Kind == NoticeKind::GroupZoneMissing && !notice.Suggestion && notice.Group && notice.Text;
+  };
+  std::unordered_map<std::string, size_t> members;  // by group: how many are groupable
+  for (const Notice& notice : notices) {
+    if (groupable(notice)) ++members[*notice.Group];
+  }
+  std::vector<Notice> out;
+  out.reserve(notices.size());
+  std::unordered_map<std::string, size_t> grouped;  // by group: its notice in `out`
+  for (Notice& notice : notices) {
+    if (!groupable(notice) || members[*notice.Group] < 2) {
+      out.push_back(std::move(notice));
+      continue;
+    }
+    const auto [at, first] = grouped.emplace(*notice.Group, out.size());
+    if (first) {
+      Notice& group = out.emplace_back();
+      group.Kind = NoticeKind::GroupZoneMissing;
+      group.File = notice.File;
+      group.Group = notice.Group;
+      group.Count = 0;
+    }
+    Notice& group = out[at->second];
+    ++*group.Count;
+    if (group.Zones.size() < kGroupedMembersNamed) group.Zones.push_back(std::move(*notice.Text));
+  }
+  return out;
 }
 
 std::string VisibleName(std::string_view name) {

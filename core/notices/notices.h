@@ -36,6 +36,17 @@ std::string NoticeSummary(const std::vector<Notice>& notices);
 // Every notice line, each ending in CR LF.
 std::string NoticeLines(const std::vector<Notice>& notices);
 
+// How many members a grouped group-zone-missing notice names.
+inline constexpr size_t kGroupedMembersNamed = 3;
+
+// The notices as a person reads them on screen: the OD file's own first,
+// then the group file's, each in its order; and the members of one group
+// that no data set has, when there are several, in one notice (group-zone-
+// missing with Count and the first kGroupedMembersNamed in Zones) where the
+// first of them stood. A member with a suggestion keeps its own notice, so
+// that the suggestion shows.
+std::vector<Notice> NoticesForReading(std::vector<Notice> notices);
+
 // `name` with its invisible differences shown: ［全角空白］ for U+3000,
 // ［空白］ for a space at either end, ［タブ］ for a tab, and ［U+XXXX］ for
 // other characters that show nothing (controls, other spaces, zero-width

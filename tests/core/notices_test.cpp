@@ -193,5 +193,33 @@ TEST(NoticesTest, FailedReadSaysWhatToFix) {
   }
 }
 
+// On screen: the OD file's notices first, and a group's missing members in
+// one line when there are several, save those with a suggestion.
+TEST(NoticesTest, ForReadingGroupsMissingMembersAndPutsTheODFileFirst) {
+  const auto missing = [](const char* group, const char* member, const char* suggestion = nullptr) {
+    Notice notice;
+    notice.Kind = NoticeKind::GroupZoneMissing;
+    notice.File = NoticeFile::Groups;
+    notice.Group = group;
+    notice.Text = member;
+    if (suggestion != nullptr) notice.Suggestion = suggestion;
+    return notice;
+  };
+  Notice empty;
+  empty.Kind = NoticeKind::EmptyDataSet;
+  empty.DataSet = "R2";
+  std::vector<Notice> notices = {missing("G1", "a"), missing("G2", "x"), missing("G1", "b"), missing("G1", "c", "C"),
+                                 missing("G1", "d"), missing("G1", "e"), empty};
+  std::string lines;
+  for (const Notice& notice : NoticesForReading(notices)) lines += NoticeLine(notice) + "\n";
+  EXPECT_EQ(lines, NoticeLine(empty) + "\n" +
+                       "グループ「G1」の 4 地区が OD 行列ファイルにありません（「a」「b」「d」ほか）\n" +
+                       NoticeLine(missing("G2", "x")) + "\n" + NoticeLine(missing("G1", "c", "C")) + "\n");
+  // Exactly as many as are named: no ほか.
+  notices = {missing("G1", "a"), missing("G1", "b")};
+  ASSERT_EQ(NoticesForReading(notices).size(), 1u);
+  EXPECT_EQ(NoticeLine(NoticesForReading(notices)[0]), "グループ「G1」の 2 地区が OD 行列ファイルにありません（「a」「b」）");
+}
+
 }  // namespace
 }  // namespace corvane

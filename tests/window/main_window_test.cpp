@@ -77,6 +77,19 @@ class MainWindowTest : public ShownWindowTest<MainWindow> {
   }
 };
 
+std::vector<int> TickedRows(const MainWindow& window, const char* list) {
+  std::vector<int> rows;
+  const auto* widget = window.findChild<QListWidget*>(QString::fromUtf8(list));
+  for (int i = 0; i < widget->count(); ++i) {
+    if (widget->item(i)->checkState() == Qt::Checked) rows.push_back(i);
+  }
+  return rows;
+}
+
+QString FileLabel(const MainWindow& window, const char* name) {
+  return HiddenValue(window.findChild<QLabel*>(QString::fromUtf8(name)));
+}
+
 TEST_F(MainWindowTest, MenuBarStandsAboveTheUnchangedClientArea) {
   const int menuHeight = window_->menuBar()->height();
   EXPECT_GT(menuHeight, 0);
@@ -112,16 +125,16 @@ TEST_F(MainWindowTest, EachMenuItemRunsItsCommand) {
     std::function<void(FakePlatform&)> before;
     std::function<void(FakePlatform&, MainWindow&)> check;
   } rows[] = {
-      {"actReadODFile", "OD行列ファイルを開く…", "Ctrl+O",
+      {"actReadODFile", "OD行列ファイルを開く(&O)…", "Ctrl+O",
        [](FakePlatform& p) { p.Answers.push_back(Data("window_od.csv")); },
        [](FakePlatform& p, MainWindow& w) {
          EXPECT_EQ(p.Dialogs.size(), 1u);
          EXPECT_EQ(HiddenValue(w.findChild<QLabel*>(QStringLiteral("lblODFileName"))), Data("window_od.csv"));
        }},
-      {"actReadGroupDefFile", "グループ定義ファイルを開く…", "Ctrl+G",
+      {"actReadGroupDefFile", "グループ定義ファイルを開く(&G)…", "Ctrl+G",
        [](FakePlatform& p) { p.Answers.push_back(Data("window_groups.csv")); },
        [](FakePlatform&, MainWindow& w) { EXPECT_EQ(w.Form().Groups().GroupCount(), 2); }},
-      {"actSaveResult", "結果を保存…", "Ctrl+S",
+      {"actSaveResult", "結果を保存(&S)…", "Ctrl+S",
        [&savePath](FakePlatform& p) { p.SaveAnswers.push_back(SaveChoice{savePath, 3}); },  // タブ区切りテキスト
        [&savePath](FakePlatform& p, MainWindow& w) {
          ASSERT_EQ(p.SaveDialogs.size(), 1u);
@@ -130,39 +143,39 @@ TEST_F(MainWindowTest, EachMenuItemRunsItsCommand) {
          ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
          EXPECT_EQ(saved.readAll(), QByteArray("\xEF\xBB\xBF") + w.LastReport().toUtf8());
        }},
-      {"actEnd", "終了", "Ctrl+Q", nullptr,
+      {"actEnd", "終了(&X)", "Ctrl+Q", nullptr,
        [](FakePlatform& p, MainWindow& w) {
          EXPECT_FALSE(w.isVisible());
          EXPECT_EQ(p.Kept, std::vector<QString>{w.LastReport()});  // the report outlives the program
        }},
-      {"actStart", "集計開始", "F5", nullptr,
+      {"actStart", "集計開始(&S)", "F5", nullptr,
        [](FakePlatform& p, MainWindow&) {
          ASSERT_EQ(p.Messages.size(), 1u);
          EXPECT_EQ(Utf8(p.Messages[0].Text), "クリップボードに出力しました。");
        }},
-      {"actODTable", "OD表（行列）をコピー", "F6", nullptr,
+      {"actODTable", "OD表（行列）をコピー(&T)", "F6", nullptr,
        [](FakePlatform& p, MainWindow&) {
          ASSERT_EQ(p.Messages.size(), 1u);
          EXPECT_EQ(Utf8(p.Messages[0].Text), "クリップボードに出力しました。");
          EXPECT_TRUE(p.Clipboard.startsWith(QStringLiteral("H1\tB\t計\r\n"))) << Utf8(p.Clipboard);
        }},
-      {"actLastResult", "前回の集計結果", "Ctrl+R", nullptr,
+      {"actLastResult", "前回の集計結果(&R)", "Ctrl+R", nullptr,
        [](FakePlatform&, MainWindow& w) {
          ASSERT_NE(w.Results(), nullptr);
          EXPECT_TRUE(w.Results()->isVisible());
          EXPECT_EQ(w.Results()->Report(), w.LastReport());
        }},
-      {"actFindZones", "地区を探す…", "Ctrl+F", nullptr,
+      {"actFindZones", "地区を探す(&F)…", "Ctrl+F", nullptr,
        [](FakePlatform&, MainWindow& w) {
          ASSERT_NE(w.Finder(), nullptr);
          EXPECT_TRUE(w.Finder()->isVisible());
        }},
-      {"actHelp", "解説", "F1", [](FakePlatform& p) { p.ProgramDir = QStringLiteral(CORVANE_TEST_DATA_DIR); },
+      {"actHelp", "解説(&H)", "F1", [](FakePlatform& p) { p.ProgramDir = QStringLiteral(CORVANE_TEST_DATA_DIR); },
        [](FakePlatform& p, MainWindow&) {
          ASSERT_EQ(p.Messages.size(), 1u);
          EXPECT_EQ(Utf8(p.Messages[0].Text), "ファイルが見つかりません。");
        }},
-      {"actAbout", "Corvane について", "", nullptr,
+      {"actAbout", "Corvane について(&A)", "", nullptr,
        [](FakePlatform& p, MainWindow&) {
          ASSERT_EQ(p.Messages.size(), 1u);
          EXPECT_TRUE(p.Messages[0].Text.startsWith(QStringLiteral("Corvane バージョン "))) << Utf8(p.Messages[0].Text);
@@ -213,6 +226,50 @@ TEST_F(MainWindowTest, SavesTheLastReportAsAWorkbook) {
   // Three sheets: 目次, 集計結果, 備考 (the zip names its parts plainly).
   EXPECT_TRUE(bytes.contains("xl/worksheets/sheet3.xml"));
   EXPECT_FALSE(bytes.contains("xl/worksheets/sheet4.xml"));
+}
+
+// Every item of every menu has an access key, each once within its menu.
+TEST_F(MainWindowTest, EveryMenuItemHasItsAccessKey) {
+  for (QAction* inBar : window_->menuBar()->actions()) {
+    SCOPED_TRACE(Utf8(inBar->text()));
+    std::vector<QChar> keys;
+    for (QAction* item : inBar->menu()->actions()) {
+      if (item->isSeparator() || (item->objectName().isEmpty() && item->menu() == nullptr)) continue;
+      const qsizetype at = item->text().indexOf(u'&');
+      ASSERT_GE(at, 0) << Utf8(item->text());
+      const QChar key = item->text().at(at + 1).toUpper();
+      EXPECT_EQ(std::count(keys.begin(), keys.end(), key), 0) << Utf8(item->text());
+      keys.push_back(key);
+    }
+  }
+}
+
+// 「グループ定義ファイルを閉じる」 forgets the group file alone: the zone
+// ticks and the data sets stay.
+TEST_F(MainWindowTest, ClosingTheGroupFileKeepsTheRest) {
+  auto* file = Find<QMenu>("mnuFile");
+  auto* close = Find<QAction>("actCloseGroupDefFile");
+  emit file->aboutToShow();
+  EXPECT_FALSE(close->isEnabled());
+  platform_.Answers.push_back(Data("window_od.csv"));
+  Trigger("actReadODFile");
+  platform_.Answers.push_back(Data("window_groups.csv"));
+  Trigger("actReadGroupDefFile");
+  TickEntry("lstOrigin(0)", 2);
+  TickEntry("lstOrigin(1)", 0);
+  emit file->aboutToShow();
+  ASSERT_TRUE(close->isEnabled());
+  close->trigger();
+  EXPECT_TRUE(FileLabel(*window_, "lblGroupDefFileName").isEmpty());
+  EXPECT_EQ(window_->Form().Groups().GroupCount(), 0);
+  EXPECT_EQ(Find<QListWidget>("lstOrigin(1)")->count(), 0);
+  EXPECT_EQ(Find<QListWidget>("lstDestination(1)")->count(), 0);
+  EXPECT_FALSE(Find<QPushButton>("cmdShowFile(1)")->isEnabled());
+  EXPECT_EQ(TickedRows(*window_, "lstOrigin(0)"), std::vector<int>{2});
+  EXPECT_EQ(FileLabel(*window_, "lblODFileName"), Data("window_od.csv"));
+  emit file->aboutToShow();
+  EXPECT_FALSE(close->isEnabled());
+  EXPECT_TRUE(platform_.Messages.empty());
 }
 
 TEST_F(MainWindowTest, SaveAndLastResultWaitForTheFirstReport) {
@@ -380,19 +437,6 @@ TEST_F(MainWindowTest, HiddenResultViewWaitsUntilShown) {
   EXPECT_EQ(view->Tables()[0]->model()->columnCount(), 1);
   Trigger("actLastResult");
   EXPECT_EQ(ShownTables(*view), (std::vector<Rows>{{{"A", "流入数"}, {"H1", "4"}, {"H2", "8"}}}));
-}
-
-std::vector<int> TickedRows(const MainWindow& window, const char* list) {
-  std::vector<int> rows;
-  const auto* widget = window.findChild<QListWidget*>(QString::fromUtf8(list));
-  for (int i = 0; i < widget->count(); ++i) {
-    if (widget->item(i)->checkState() == Qt::Checked) rows.push_back(i);
-  }
-  return rows;
-}
-
-QString FileLabel(const MainWindow& window, const char* name) {
-  return HiddenValue(window.findChild<QLabel*>(QString::fromUtf8(name)));
 }
 
 // A drop on each frame reads the file as that frame's kind, a drop anywhere

@@ -718,6 +718,20 @@ TEST_F(WindowTest, NoticeBoxOnlyWhenAReadHasNotices) {
   EXPECT_EQ(platform_.Messages[0].Style, MessageStyle::Warning);
   EXPECT_EQ(Utf8(platform_.Messages[0].Text), Utf8(QString::fromUtf8("「P」で縦と横の地域数が異なっています。\r\n")));
   EXPECT_TRUE(platform_.Messages[0].Details.startsWith(QString::fromUtf8("「P」: 縦 "))) << Utf8(platform_.Messages[0].Details);
+
+  // With a group file loaded, a small OD file: its own notice first, then
+  // the members each group lacks, one line per group.
+  ForgetEvents();
+  ReadGroups(write("many.csv", "地区,北部,南部\r\nA,1,\r\n東町,1,\r\n西町,1,\r\n南町,1,\r\n北町,1,\r\nB,,1\r\n中町,,1\r\n"));
+  EXPECT_TRUE(platform_.Messages.empty());
+  ReadOD(write("small.csv", "D,A,B\r\nA,0,abc\r\nB,1,0\r\n"));
+  ASSERT_EQ(platform_.Messages.size(), 1u);
+  const QString lines = QString::fromUtf8(
+      "「D」: 数値でないセル 1 個を 0 として読みました（「A」の行・「B」の列「abc」）\r\n"
+      "グループ「北部」の 4 地区が OD 行列ファイルにありません（「東町」「西町」「南町」ほか）\r\n"
+      "グループ「南部」の「中町」は OD行列ファイルのどのデータセットにもありません\r\n");
+  EXPECT_EQ(Utf8(platform_.Messages[0].Text), Utf8(head + lines));
+  EXPECT_EQ(Utf8(platform_.Messages[0].Details), Utf8(lines));
 }
 
 }  // namespace
