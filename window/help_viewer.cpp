@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
+#include "window_placement.h"
 #include "window_texts.h"
 
 namespace corvane {
@@ -25,12 +26,22 @@ bool ShowHelpViewer(QWidget* owner, const QString& path) {
     page->setObjectName(QStringLiteral("txtHelp"));
     page->setReadOnly(true);
     page->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // The document lines up its underlines and indents by character: a
+    // face whose every full-width character is two half-width ones wide.
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    fixed.setFamilies({QStringLiteral("MS Gothic"), QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans Mono CJK JP"),
+                       fixed.family()});
+    fixed.setStyleHint(QFont::Monospace);
+    fixed.setFixedPitch(true);
+    fixed.setPointSizeF(10);
+    page->setFont(fixed);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, viewer);
     QObject::connect(buttons, &QDialogButtonBox::rejected, viewer, &QDialog::reject);
     auto* layout = new QVBoxLayout(viewer);
     layout->addWidget(page);
     layout->addWidget(buttons);
-    viewer->resize(720, 600);
+    viewer->resize(QSize(720, 600).boundedTo(AvailableRoom(owner)));
+    PlaceBeside(viewer, owner->window());
   }
   viewer->findChild<QPlainTextEdit*>(QStringLiteral("txtHelp"))->setPlainText(text);
   viewer->show();

@@ -6,6 +6,8 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 #include <QStatusBar>
 #include <QTimer>
 #include <QUrl>
@@ -47,7 +49,14 @@ MainWindow::MainWindow(Platform& platform, QWidget* parent) : QMainWindow(parent
   form_ = new FrmOD(platform, this);
   setWindowTitle(form_->windowTitle());
   setWindowIcon(form_->windowIcon());
-  setCentralWidget(form_);
+  // The form keeps its fixed size inside a scroll area, which only shows
+  // its bars on a screen too small for the window.
+  auto* scroll = new QScrollArea(this);
+  scroll->setObjectName(QStringLiteral("scrollClient"));
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(false);
+  scroll->setWidget(form_);
+  setCentralWidget(scroll);
   connect(form_, &FrmOD::ReportDelivered, this, [this](const QString& text, bool rowHeadings) {
     lastReport_ = text;
     lastRowHeadings_ = rowHeadings;
@@ -69,8 +78,11 @@ MainWindow::MainWindow(Platform& platform, QWidget* parent) : QMainWindow(parent
 void MainWindow::FitToClientArea() {
   // The client area below the menu bar (and above the status line, while
   // one shows) is exactly the form's fixed size.
+  // On a screen whose free area is smaller, the window takes that area and
+  // the client area scrolls.
   const int status = statusLine_ != nullptr && statusLine_->isVisible() ? statusLine_->sizeHint().height() : 0;
-  setFixedSize(form_->width(), form_->height() + menuBar()->sizeHint().height() + status);
+  const QSize whole(form_->width(), form_->height() + menuBar()->sizeHint().height() + status);
+  setFixedSize(FittedSize(whole, AvailableRoom(this), style()->pixelMetric(QStyle::PM_ScrollBarExtent)));
 }
 
 void MainWindow::ShowCompareStatus(const QString& status) {
@@ -91,9 +103,10 @@ void MainWindow::ShowCompareStatus(const QString& status) {
 void MainWindow::showEvent(QShowEvent* event) {
   if (!centred_) {
     centred_ = true;
-    if (const QScreen* shownOn = screen()) {
-      move(shownOn->availableGeometry().center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
-    }
+    // The screen is known now: fitted to it, and centred within its free
+    // area, the title bar never above it.
+    FitToClientArea();
+    move(CentredPosition(AvailableArea(this), size() + FrameExtra(this)));
   }
   QMainWindow::showEvent(event);
 }
@@ -188,17 +201,13 @@ void MainWindow::FindZonesCommand() {
   if (finder_ == nullptr) {
     finder_ = new ZoneFinder(*form_, this);
     // Beside the window, where it hides none of the lists it works on.
-    const QRect frame = frameGeometry();
-    QPoint at(frame.right() + 8, frame.top());
-    if (const QScreen* shownOn = screen()) {
-      const QRect room = shownOn->availableGeometry();
-      at.setX(std::max(room.left(), std::min(at.x(), room.right() - finder_->frameGeometry().width())));
-    }
-    finder_->move(at);
+    finder_->resize(finder_->size().boundedTo(AvailableRoom(this)));
+    PlaceBeside(finder_, this);
   }
   finder_->show();
   finder_->raise();
   finder_->activateWindow();
+  finder_->FocusQuery();
 }
 
 void MainWindow::AboutCommand() { platform_.ShowMessage(this, MessageStyle::Plain, AboutText()); }

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -22,6 +23,7 @@
 #include "clipboard_keeper.h"
 #include "desktop_open.h"
 #include "responsive_run.h"
+#include "window_placement.h"
 
 namespace corvane {
 
@@ -96,17 +98,24 @@ std::optional<std::pair<QString, QString>> RunFileDialog(QWidget* owner, QFileDi
     });
   }
   // A starting location that names a file opens its folder with that file
-  // selected.
+  // selected (for a save, the file need not exist yet). A folder that does
+  // not exist, such as a documents folder never made, opens the nearest
+  // one that does, with no name filled in.
   const QFileInfo start(initialLocation);
   if (!initialLocation.isEmpty() && start.isDir()) {
     dialog.setDirectory(initialLocation);
-  } else if (!initialLocation.isEmpty()) {
+  } else if (!initialLocation.isEmpty() && (start.isFile() || mode == QFileDialog::AcceptSave)) {
     dialog.setDirectory(start.absolutePath());
     dialog.selectFile(start.fileName());
+  } else if (!initialLocation.isEmpty()) {
+    QDir folder(start.absoluteFilePath());
+    while (!folder.exists() && folder.cdUp()) {
+    }
+    dialog.setDirectory(folder.exists() ? folder.absolutePath() : QDir::homePath());
   }
   dialog.setViewMode(QFileDialog::Detail);
   dialog.setProxyModel(new JapaneseFileColumns(&dialog));
-  dialog.resize(860, 520);
+  dialog.resize(QSize(860, 520).boundedTo(AvailableRoom(owner)));
   if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
     QHeaderView* header = details->header();
     header->setStretchLastSection(false);

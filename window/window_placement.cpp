@@ -14,6 +14,8 @@ namespace {
 constexpr int kGuessedTitle = 32;
 constexpr int kGuessedBorder = 4;
 
+}  // namespace
+
 QSize FrameExtra(const QWidget* window) {
   if (window->isVisible() || window->testAttribute(Qt::WA_WState_Created)) {
     const QSize extra = window->frameGeometry().size() - window->geometry().size();
@@ -22,7 +24,17 @@ QSize FrameExtra(const QWidget* window) {
   return QSize(2 * kGuessedBorder, kGuessedTitle + kGuessedBorder);
 }
 
-}  // namespace
+QSize FittedSize(const QSize& wanted, const QSize& room, int scrollBar) {
+  QSize size = wanted.boundedTo(room);
+  if (wanted.width() > room.width()) size.setHeight(std::min(room.height(), wanted.height() + scrollBar));
+  if (wanted.height() > room.height()) size.setWidth(std::min(room.width(), wanted.width() + scrollBar));
+  return size;
+}
+
+QPoint CentredPosition(const QRect& area, const QSize& frame) {
+  return QPoint(area.left() + std::max(0, (area.width() - frame.width()) / 2),
+                area.top() + std::max(0, (area.height() - frame.height()) / 2));
+}
 
 QRect AvailableArea(const QWidget* window) {
   const QScreen* screen = window != nullptr ? window->screen() : nullptr;

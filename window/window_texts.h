@@ -161,6 +161,15 @@ inline constexpr char kFinderUntick[] = "チェックを外す";
 inline constexpr char kFinderTicked[] = "チェック済み";
 inline constexpr char kFinderTypeSomething[] = "名前の一部を入力してください。";
 inline constexpr char kFinderFound[] = "%1 件見つかりました。";
+inline constexpr char kFinderNotFound[] = "見つかりませんでした。";
+// What the buttons act on: every match shown, or the rows chosen among
+// them; "%1" is the count, then the button's own caption follows.
+inline constexpr char kFinderOnShown[] = "表示中の %1 件を";
+inline constexpr char kFinderOnChosen[] = "選択した %1 件を";
+inline constexpr char kFinderUntickShown[] = "表示中の %1 件のチェックを外す";
+inline constexpr char kFinderUntickChosen[] = "選択した %1 件のチェックを外す";
+// The switch of what the matches are: zones, groups or both.
+inline constexpr char kFinderBoth[] = "両方";
 inline constexpr char kFinderOriginZones[] = "発地・地区名";
 inline constexpr char kFinderOriginGroups[] = "発地・グループ名";
 inline constexpr char kFinderDestinationZones[] = "着地・地区名";

@@ -5,8 +5,11 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
+#include <QSignalBlocker>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -21,7 +24,6 @@ namespace corvane {
 namespace {
 
 constexpr std::array<const char*, 2> kKindNames = {window_texts::kFinderZone, window_texts::kFinderGroup};
-const QString kTick = QStringLiteral("✓");
 
 }  // namespace
 
@@ -40,6 +42,18 @@ ZoneFinder::ZoneFinder(FrmOD& form, QWidget* parent) : QDialog(parent), form_(fo
   query_->setClearButtonEnabled(true);
   matchCount_ = new QLabel(this);
   matchCount_->setObjectName(QStringLiteral("lblMatchCount"));
+  auto* kindRow = new QHBoxLayout;
+  const char* kindCaptions[] = {window_texts::kFinderZone, window_texts::kFinderGroup, window_texts::kFinderBoth};
+  for (size_t k = 0; k < kinds_.size(); ++k) {
+    kinds_[k] = new QRadioButton(QString::fromUtf8(kindCaptions[k]), this);
+    kinds_[k]->setObjectName(QStringLiteral("optKind(%1)").arg(k));
+    kindRow->addWidget(kinds_[k]);
+    kinds_[k]->setChecked(k == 2);  // both, to begin with
+    connect(kinds_[k], &QRadioButton::toggled, this, [this](bool on) {
+      if (on) Refresh();
+    });
+  }
+  kindRow->addStretch();
 
   matches_ = new QTreeWidget(this);
   matches_->setObjectName(QStringLiteral("lstMatches"));
@@ -48,6 +62,9 @@ ZoneFinder::ZoneFinder(FrmOD& form, QWidget* parent) : QDialog(parent), form_(fo
   matches_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   matches_->setHeaderLabels({QString::fromUtf8(window_texts::kFinderName), QString::fromUtf8(window_texts::kFinderKind), QString::fromUtf8(window_texts::kFinderOrigin), QString::fromUtf8(window_texts::kFinderDestination)});
   matches_->header()->setStretchLastSection(false);
+  // The headings sort nothing: drawn flat, not as buttons. The 発地 and 着地
+  // columns hold each entry's own tick box.
+  matches_->header()->setSectionsClickable(false);
   matches_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
   for (int column = 1; column < 4; ++column) matches_->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
 
@@ -63,6 +80,7 @@ ZoneFinder::ZoneFinder(FrmOD& form, QWidget* parent) : QDialog(parent), form_(fo
   ticked_->setObjectName(QStringLiteral("lstTicked"));
   ticked_->setHeaderLabel(QString::fromUtf8(window_texts::kFinderTicked));
   ticked_->setUniformRowHeights(true);
+  ticked_->header()->setSectionsClickable(false);
 
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(tickOrigins_);
@@ -70,6 +88,7 @@ ZoneFinder::ZoneFinder(FrmOD& form, QWidget* parent) : QDialog(parent), form_(fo
   buttons->addWidget(untick_);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(query_);
+  layout->addLayout(kindRow);
   layout->addWidget(matchCount_);
   layout->addWidget(matches_, 3);
   layout->addLayout(buttons);
@@ -77,6 +96,8 @@ ZoneFinder::ZoneFinder(FrmOD& form, QWidget* parent) : QDialog(parent), form_(fo
   resize(420, 520);
 
   connect(query_, &QLineEdit::textChanged, this, [this] { ScheduleRefresh(); });
+  connect(matches_, &QTreeWidget::itemSelectionChanged, this, &ZoneFinder::UpdateButtons);
+  connect(matches_, &QTreeWidget::itemChanged, this, &ZoneFinder::TickFromBox);
   connect(tickOrigins_, &QPushButton::clicked, this, &ZoneFinder::TickOrigins);
   connect(tickDestinations_, &QPushButton::clicked, this, &ZoneFinder::TickDestinations);
   connect(untick_, &QPushButton::clicked, this, &ZoneFinder::Untick);
@@ -100,6 +121,11 @@ void ZoneFinder::SetQuery(const QString& text) {
   Refresh();
 }
 
+void ZoneFinder::FocusQuery() {
+  query_->setFocus(Qt::ShortcutFocusReason);
+  query_->selectAll();
+}
+
 void ZoneFinder::ScheduleRefresh() {
   if (refreshPending_) return;
   refreshPending_ = true;
@@ -117,25 +143,33 @@ void ZoneFinder::Refresh() {
     foldedValid_ = true;
   }
 
-  // The matches, keeping the rows the user had chosen chosen.
-  std::vector<std::pair<size_t, int>> chosen;
-  for (size_t r = 0; r < shown_.size(); ++r) {
-    if (matches_->topLevelItem(static_cast<int>(r))->isSelected()) chosen.emplace_back(shown_[r].List, shown_[r].Row);
-  }
+  // The matches. A refresh of the same search (after ticks changed) keeps
+  // the rows the user had chosen chosen; a new search starts with none.
   const QString query = FoldForSearch(query_->text());
+  std::vector<std::pair<size_t, int>> chosen;
+  if (query == lastQuery_) {
+    for (size_t r = 0; r < shown_.size(); ++r) {
+      if (matches_->topLevelItem(static_cast<int>(r))->isSelected()) chosen.emplace_back(shown_[r].List, shown_[r].Row);
+    }
+  }
+  lastQuery_ = query;
   shown_.clear();
+  const QSignalBlocker quiet(matches_);
   matches_->setUpdatesEnabled(false);
   matches_->clear();
   if (!query.isEmpty()) {
     QList<QTreeWidgetItem*> items;
+    const bool destinationsShown = form_.DestinationsShown();
     for (size_t k = 0; k < 2; ++k) {
+      if ((k == 0 && kinds_[1]->isChecked()) || (k == 1 && kinds_[0]->isChecked())) continue;
       for (int i = 0; i < static_cast<int>(folded_[k].size()); ++i) {
         if (!folded_[k][static_cast<size_t>(i)].contains(query)) continue;
         const bool origin = origins_[k]->item(i)->checkState() == Qt::Checked;
         const bool destination = i < destinations_[k]->count() && destinations_[k]->item(i)->checkState() == Qt::Checked;
-        auto* item = new QTreeWidgetItem({origins_[k]->item(i)->text(), QString::fromUtf8(kKindNames[k]),
-                                          origin ? kTick : QString(), destination ? kTick : QString()});
-        for (int column = 2; column < 4; ++column) item->setTextAlignment(column, Qt::AlignCenter);
+        auto* item = new QTreeWidgetItem({origins_[k]->item(i)->text(), QString::fromUtf8(kKindNames[k])});
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        item->setCheckState(2, origin ? Qt::Checked : Qt::Unchecked);
+        if (destinationsShown) item->setCheckState(3, destination ? Qt::Checked : Qt::Unchecked);
         items << item;
         shown_.push_back({k, i});
       }
@@ -148,12 +182,10 @@ void ZoneFinder::Refresh() {
     }
   }
   matches_->setUpdatesEnabled(true);
-  matchCount_->setText(query.isEmpty() ? QString::fromUtf8(window_texts::kFinderTypeSomething)
-                                       : QString::fromUtf8(window_texts::kFinderFound).arg(shown_.size()));
-  const bool any = !shown_.empty();
-  tickOrigins_->setEnabled(any);
-  tickDestinations_->setEnabled(any && form_.DestinationsShown());
-  untick_->setEnabled(any);
+  matchCount_->setText(query.isEmpty()     ? QString::fromUtf8(window_texts::kFinderTypeSomething)
+                       : shown_.empty() ? QString::fromUtf8(window_texts::kFinderNotFound)
+                                        : QString::fromUtf8(window_texts::kFinderFound).arg(QLocale().toString(static_cast<qulonglong>(shown_.size()))));
+  UpdateButtons();
 
   // What is ticked in each list, with its count.
   const struct {
@@ -161,6 +193,9 @@ void ZoneFinder::Refresh() {
     const char* Caption;
   } lists[] = {{origins_[0], window_texts::kFinderOriginZones}, {origins_[1], window_texts::kFinderOriginGroups},
                {destinations_[0], window_texts::kFinderDestinationZones}, {destinations_[1], window_texts::kFinderDestinationGroups}};
+  // Each list starts folded, showing its count; one the user opened stays open.
+  std::vector<bool> open;
+  for (int i = 0; i < ticked_->topLevelItemCount(); ++i) open.push_back(ticked_->topLevelItem(i)->isExpanded());
   ticked_->setUpdatesEnabled(false);
   ticked_->clear();
   for (const auto& entry : lists) {
@@ -171,9 +206,39 @@ void ZoneFinder::Refresh() {
     }
     heading->setText(0, QString::fromUtf8(window_texts::kFinderListCount).arg(QString::fromUtf8(entry.Caption)).arg(names.size()));
     heading->addChildren(names);
-    heading->setExpanded(true);
+    const size_t at = static_cast<size_t>(ticked_->indexOfTopLevelItem(heading));
+    heading->setExpanded(at < open.size() && open[at]);
   }
   ticked_->setUpdatesEnabled(true);
+}
+
+size_t ZoneFinder::ChosenCount() const {
+  size_t count = 0;
+  for (size_t r = 0; r < shown_.size(); ++r) count += matches_->topLevelItem(static_cast<int>(r))->isSelected() ? 1 : 0;
+  return count;
+}
+
+void ZoneFinder::UpdateButtons() {
+  const bool any = !shown_.empty();
+  const size_t chosen = ChosenCount();
+  const QString count = QLocale().toString(static_cast<qulonglong>(chosen > 0 ? chosen : shown_.size()));
+  const QString on = any ? QString::fromUtf8(chosen > 0 ? window_texts::kFinderOnChosen : window_texts::kFinderOnShown).arg(count)
+                         : QString();
+  tickOrigins_->setText(on + QString::fromUtf8(window_texts::kFinderTickOrigins));
+  tickDestinations_->setText(on + QString::fromUtf8(window_texts::kFinderTickDestinations));
+  untick_->setText(!any ? QString::fromUtf8(window_texts::kFinderUntick)
+                        : QString::fromUtf8(chosen > 0 ? window_texts::kFinderUntickChosen : window_texts::kFinderUntickShown).arg(count));
+  tickOrigins_->setEnabled(any);
+  tickDestinations_->setEnabled(any && form_.DestinationsShown());
+  untick_->setEnabled(any);
+}
+
+void ZoneFinder::TickFromBox(QTreeWidgetItem* item, int column) {
+  const int row = matches_->indexOfTopLevelItem(item);
+  if (row < 0 || static_cast<size_t>(row) >= shown_.size() || (column != 2 && column != 3)) return;
+  const Match& match = shown_[static_cast<size_t>(row)];
+  QListWidget* list = column == 2 ? origins_[match.List] : destinations_[match.List];
+  if (match.Row < list->count()) list->item(match.Row)->setCheckState(item->checkState(column));
 }
 
 std::vector<ZoneFinder::Match> ZoneFinder::ChosenMatches() const {

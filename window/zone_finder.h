@@ -17,7 +17,9 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QRadioButton;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace corvane {
 
@@ -33,11 +35,15 @@ class ZoneFinder final : public QDialog {
   // check-box lists; it must outlive the finder.
   explicit ZoneFinder(FrmOD& form, QWidget* parent = nullptr);
 
-  // Shows the entries that contain `text`; the field shows it too.
+  // Shows the entries that contain `text`; the field shows it too. Each
+  // new search starts with no row chosen.
   void SetQuery(const QString& text);
+  // Puts the keyboard in the search field with its text selected, so that
+  // typing starts a new search.
+  void FocusQuery();
 
-  // The three buttons. Each acts on the matches chosen in the match list,
-  // or on every match when none is chosen.
+  // The three buttons. Each acts on the rows chosen in the match list, or
+  // on every match shown when none is chosen, and its caption says which.
   void TickOrigins();
   void TickDestinations();
   void Untick();
@@ -51,6 +57,11 @@ class ZoneFinder final : public QDialog {
   // Sets the tick of the chosen matches in the lists of the sides given.
   void SetTicks(const std::vector<Side>& sides, bool ticked);
   std::vector<Match> ChosenMatches() const;
+  size_t ChosenCount() const;
+  // The buttons' captions and states for what is shown and chosen.
+  void UpdateButtons();
+  // A click on a row's 発地 or 着地 box ticks or unticks that entry there.
+  void TickFromBox(QTreeWidgetItem* item, int column);
   // Updates the match list and the ticked lists soon, once however many
   // ticks changed meanwhile.
   void ScheduleRefresh();
@@ -60,6 +71,8 @@ class ZoneFinder final : public QDialog {
   std::array<QListWidget*, 2> destinations_{};  // the same entries
   const FrmOD& form_;
   QLineEdit* query_ = nullptr;
+  std::array<QRadioButton*, 3> kinds_{};  // 地区, グループ, 両方
+  QString lastQuery_;  // the folded search the match list shows
   QTreeWidget* matches_ = nullptr;
   QTreeWidget* ticked_ = nullptr;
   QLabel* matchCount_ = nullptr;

@@ -441,16 +441,17 @@ inline constexpr const char* kShownCodePointFormat = "［U+%04X］";
 // ---- Details after a rejected read: one line each, ending in CR LF ----
 
 // `rowOnly`, `colOnly`: the names on one side only, as NameList gives them.
-inline std::string DetailCountsDiffer(std::string_view dataSet, int32_t rows, int32_t cols, std::string_view rowOnly,
-                                      std::string_view colOnly) {
-  return InBrackets(dataSet) + ": 縦 " + std::to_string(rows) + " 地区、横 " + std::to_string(cols) +
+// The problem of a detail line, which follows the names of the data sets
+// that have it and ": ".
+inline std::string DetailCountsDiffer(int32_t rows, int32_t cols, std::string_view rowOnly, std::string_view colOnly) {
+  return "縦 " + std::to_string(rows) + " 地区、横 " + std::to_string(cols) +
          " 地区。縦だけにある地区: " + std::string(rowOnly) + "。横だけにある地区: " + std::string(colOnly) + "\r\n";
 }
 inline constexpr std::string_view kNoNames = "なし";
 inline std::string MoreNames(size_t more) { return " ほか " + std::to_string(more) + " 個"; }
 // `position` from 1; the names with what cannot be seen shown.
-inline std::string DetailNamesDiffer(std::string_view dataSet, int32_t position, std::string_view row, std::string_view col) {
-  return InBrackets(dataSet) + ": " + std::to_string(position) + " 番目の地区名が違います。縦" + InBrackets(row) + "、横" +
+inline std::string DetailNamesDiffer(int32_t position, std::string_view row, std::string_view col) {
+  return std::to_string(position) + " 番目の地区名が違います。縦" + InBrackets(row) + "、横" +
          InBrackets(col) + "\r\n";
 }
 // Hints from the file's shape.

@@ -1,6 +1,8 @@
 #include "core/notices/read_details.h"
 
+#include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "core/messages/messages.h"
@@ -90,23 +92,34 @@ bool LooksLong(const ByteSource& source, const TextFormat& format) {
 }  // namespace
 
 std::string DescribeMatrixProblems(const ODStore& store) {
-  std::string text;
+  // Data sets that share a problem (the same counts and names, as the
+  // several years of one zone system do) share its line too: the problem
+  // once, after all their names, where the first of them stood.
+  std::vector<std::pair<std::string, std::string>> lines;  // data sets' names, then the problem
+  std::unordered_map<std::string, size_t> byProblem;
+  const auto add = [&](const std::string& dataSet, std::string problem) {
+    const auto [at, first] = byProblem.emplace(problem, lines.size());
+    if (first) lines.emplace_back(std::string(), std::move(problem));
+    lines[at->second].first += messages::InBrackets(dataSet);
+  };
   for (const DataSetInfo& d : store.DataSets) {
     if (d.RowCount != d.ColCount) {
-      text += messages::DetailCountsDiffer(
-          d.Name, d.RowCount, d.ColCount,
-          NameList(OnlyIn(store.RowNames, d.RowNameStart, d.RowCount, store.ColNames, d.ColNameStart, d.ColCount)),
-          NameList(OnlyIn(store.ColNames, d.ColNameStart, d.ColCount, store.RowNames, d.RowNameStart, d.RowCount)));
+      add(d.Name, messages::DetailCountsDiffer(
+                      d.RowCount, d.ColCount,
+                      NameList(OnlyIn(store.RowNames, d.RowNameStart, d.RowCount, store.ColNames, d.ColNameStart, d.ColCount)),
+                      NameList(OnlyIn(store.ColNames, d.ColNameStart, d.ColCount, store.RowNames, d.RowNameStart, d.RowCount))));
     }
     const int32_t common = d.RowCount < d.ColCount ? d.RowCount : d.ColCount;
     for (int32_t j = 0; j < common; ++j) {
       const std::string& row = store.RowNames[static_cast<size_t>(d.RowNameStart + j)];
       const std::string& col = store.ColNames[static_cast<size_t>(d.ColNameStart + j)];
       if (row == col) continue;
-      text += messages::DetailNamesDiffer(d.Name, j + 1, VisibleName(row), VisibleName(col));
+      add(d.Name, messages::DetailNamesDiffer(j + 1, VisibleName(row), VisibleName(col)));
       break;
     }
   }
+  std::string text;
+  for (const auto& [dataSets, problem] : lines) text += dataSets + ": " + problem;
   return text;
 }
 

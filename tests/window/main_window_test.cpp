@@ -26,6 +26,11 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QRadioButton>
+#include <QLineEdit>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -41,6 +46,7 @@
 #include "main_window.h"
 #include "result_view.h"
 #include "shown_window.h"
+#include "window_placement.h"
 #include "zone_finder.h"
 
 namespace corvane {
@@ -63,6 +69,15 @@ class MainWindowTest : public ShownWindowTest<MainWindow> {
 
   void Click(const char* name) { QTest::mouseClick(Find<QAbstractButton>(name), Qt::LeftButton); }
   void Trigger(const char* name) { Find<QAction>(name)->trigger(); }
+  // Reads both fixture files and opens the finder.
+  ZoneFinder* OpenFinderOnBothFiles() {
+    platform_.Answers.push_back(Data("window_od.csv"));
+    Click("cmdReadODFile");
+    platform_.Answers.push_back(Data("window_groups.csv"));
+    Click("cmdReadGroupDefFile");
+    Trigger("actFindZones");
+    return window_->Finder();
+  }
   void TickEntry(const char* listName, int row) {
     Find<QListWidget>(listName)->item(row)->setCheckState(Qt::Checked);
   }
@@ -93,7 +108,12 @@ QString FileLabel(const MainWindow& window, const char* name) {
 TEST_F(MainWindowTest, MenuBarStandsAboveTheUnchangedClientArea) {
   const int menuHeight = window_->menuBar()->height();
   EXPECT_GT(menuHeight, 0);
-  EXPECT_EQ(window_->Form().geometry(), QRect(0, menuHeight, 692, 577));
+  EXPECT_EQ(QRect(window_->Form().mapTo(window_.get(), QPoint(0, 0)), window_->Form().size()),
+            QRect(0, menuHeight, 692, 577));
+  // It stands in a scroll area that shows no bar while the screen has room.
+  auto* scroll = Find<QScrollArea>("scrollClient");
+  EXPECT_EQ(scroll->widget(), &window_->Form());
+  EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
   EXPECT_EQ(window_->size(), QSize(692, 577 + menuHeight));
   EXPECT_EQ(window_->minimumSize(), window_->maximumSize());  // it never resizes
   EXPECT_FALSE(window_->windowFlags() & Qt::WindowMaximizeButtonHint);
@@ -749,12 +769,7 @@ TEST_F(MainWindowTest, FinderTicksTheMatches) {
       {"every match: zones and groups", "部", {}, "cmdTickOrigin", {}, {0, 1}, {}, {}},
       {"only the chosen match", "部", {1}, "cmdTickOrigin", {}, {1}, {}, {}},
   };
-  platform_.Answers.push_back(Data("window_od.csv"));
-  Click("cmdReadODFile");
-  platform_.Answers.push_back(Data("window_groups.csv"));
-  Click("cmdReadGroupDefFile");
-  Trigger("actFindZones");
-  ZoneFinder* finder = window_->Finder();
+  ZoneFinder* finder = OpenFinderOnBothFiles();
   ASSERT_NE(finder, nullptr);
   auto* matches = finder->findChild<QTreeWidget*>(QStringLiteral("lstMatches"));
   for (const auto& row : rows) {
@@ -778,6 +793,56 @@ TEST_F(MainWindowTest, FinderTicksTheMatches) {
   QTest::mouseClick(finder->findChild<QPushButton*>(QStringLiteral("cmdUntick")), Qt::LeftButton);
   EXPECT_EQ(TickedRows(*window_, "lstOrigin(0)"), Rows{0});
   EXPECT_TRUE(TickedRows(*window_, "lstDestination(0)").empty());
+}
+
+// Each search starts with nothing chosen; the buttons act on every match
+// shown, or on the chosen rows, and say which; the kind switch filters;
+// Ctrl+F puts the keyboard in the field with its text selected; a row's
+// own boxes tick it.
+TEST_F(MainWindowTest, FinderActsOnWhatItSaysItActsOn) {
+  ZoneFinder* finder = OpenFinderOnBothFiles();
+  ASSERT_NE(finder, nullptr);
+  auto* query = finder->findChild<QLineEdit*>(QStringLiteral("txtQuery"));
+  auto* matches = finder->findChild<QTreeWidget*>(QStringLiteral("lstMatches"));
+  auto* tickOrigins = finder->findChild<QPushButton*>(QStringLiteral("cmdTickOrigin"));
+  auto* untick = finder->findChild<QPushButton*>(QStringLiteral("cmdUntick"));
+  const auto caption = [](const QPushButton* button) { return Utf8(button->text()); };
+
+  finder->SetQuery(QStringLiteral("部"));  // both groups
+  EXPECT_EQ(caption(tickOrigins), "表示中の 2 件を発地にチェック");
+  EXPECT_EQ(caption(untick), "表示中の 2 件のチェックを外す");
+  matches->topLevelItem(1)->setSelected(true);
+  EXPECT_EQ(caption(tickOrigins), "選択した 1 件を発地にチェック");
+  EXPECT_EQ(caption(untick), "選択した 1 件のチェックを外す");
+  // A new search drops the choice, even where the chosen row matches again.
+  finder->SetQuery(QStringLiteral("南"));
+  finder->SetQuery(QStringLiteral("部"));
+  EXPECT_TRUE(matches->selectedItems().isEmpty());
+  EXPECT_EQ(caption(tickOrigins), "表示中の 2 件を発地にチェック");
+  QTest::mouseClick(tickOrigins, Qt::LeftButton);
+  EXPECT_EQ(TickedRows(*window_, "lstOrigin(1)"), (std::vector<int>{0, 1}));
+
+  // 地区／グループ／両方.
+  finder->SetQuery(QStringLiteral("B"));  // zone B only
+  EXPECT_EQ(matches->topLevelItemCount(), 1);
+  finder->findChild<QRadioButton*>(QStringLiteral("optKind(1)"))->click();
+  EXPECT_EQ(matches->topLevelItemCount(), 0);
+  EXPECT_EQ(Utf8(finder->findChild<QLabel*>(QStringLiteral("lblMatchCount"))->text()), "見つかりませんでした。");
+  finder->findChild<QRadioButton*>(QStringLiteral("optKind(0)"))->click();
+  ASSERT_EQ(matches->topLevelItemCount(), 1);
+
+  // The row's 着地 box ticks zone B as a destination.
+  matches->topLevelItem(0)->setCheckState(3, Qt::Checked);
+  EXPECT_EQ(TickedRows(*window_, "lstDestination(0)"), std::vector<int>{1});
+  EXPECT_FALSE(matches->header()->sectionsClickable());
+
+  // Ctrl+F again: the field has the keyboard and its text is selected.
+  Trigger("actFindZones");
+  EXPECT_EQ(Utf8(query->selectedText()), "B");
+  // The ticked lists start folded.
+  QTest::qWait(0);
+  const auto* ticked = finder->findChild<QTreeWidget*>(QStringLiteral("lstTicked"));
+  EXPECT_FALSE(ticked->topLevelItem(1)->isExpanded());
 }
 
 // However far down a tick is, the finder shows it, with the count per list.
@@ -811,6 +876,38 @@ TEST_F(MainWindowTest, FinderListsWhatIsTicked) {
   Click("cmdReadODFile");
   QTest::qWait(0);
   EXPECT_EQ(Utf8(ticked->topLevelItem(0)->text(0)), "発地・地区名（0 件）");
+}
+
+// A window larger than the screen's free area takes that area, its
+// contents scrolling; it is placed inside the area, title bar and all, and
+// the smaller windows open beside it, within the screen.
+TEST(WindowPlacement, FitsTheScreenAndOpensBeside) {
+  // 1366 × 768 at 150 %: 910 × 512 free, less a task bar.
+  const QRect small(0, 0, 910, 480);
+  const QSize frame(8, 36);
+  EXPECT_EQ(FittedSize(QSize(692, 600), QSize(1912, 1000), 16), QSize(692, 600));  // room enough: as it is
+  EXPECT_EQ(FittedSize(QSize(692, 600), small.size() - frame, 16), QSize(692 + 16, 480 - 36));
+  EXPECT_EQ(FittedSize(QSize(1200, 300), QSize(902, 444), 16), QSize(902, 316));
+  EXPECT_EQ(CentredPosition(QRect(0, 0, 1920, 1040), QSize(700, 636)), QPoint(610, 202));
+  EXPECT_EQ(CentredPosition(small, QSize(910, 480)), QPoint(0, 0));  // never above the area
+  EXPECT_EQ(CentredPosition(QRect(0, 30, 800, 600), QSize(900, 700)), QPoint(0, 30));
+
+  const QRect area(0, 0, 1920, 1040);
+  const struct {
+    const char* name;
+    QRect main;
+    QSize frame;
+    QPoint at;
+  } rows[] = {
+      {"to the right", QRect(100, 100, 700, 640), QSize(420, 520), QPoint(808, 100)},
+      {"to the left when the right has no room", QRect(1200, 100, 700, 640), QSize(420, 520), QPoint(772, 100)},
+      {"the side with more room, inside the screen", QRect(400, 0, 700, 640), QSize(1500, 600), QPoint(420, 0)},
+      {"kept inside from the bottom", QRect(100, 800, 700, 200), QSize(420, 520), QPoint(808, 520)},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(BesidePosition(row.main, row.frame, area), row.at);
+  }
 }
 
 TEST(FoldForSearch, MeetsWidthAndCase) {
