@@ -23,8 +23,9 @@ run_packages=(
   xdg-utils
 )
 
-# Testing only: GoogleTest, Google Benchmark, a display server for checking
-# the window, Python for the scripts' own tests, h5py (an OMX
+# Testing only: GoogleTest, Google Benchmark, a display server and a window
+# manager (openbox, so that frames and placement are as on a desktop) for
+# checking the window, Python for the scripts' own tests, h5py (an OMX
 # implementation of others' to test against), openpyxl and LibreOffice's
 # Calc (others' readers of the workbooks we write), clang with its sanitizer
 # and fuzzing runtimes and LLVM's symbolizer for their stack traces, and for
@@ -33,7 +34,7 @@ run_packages=(
 # `wine`, which starts wine64) to run its tests.
 test_packages=(
   libgtest-dev libbenchmark-dev
-  xvfb xauth
+  xvfb xauth openbox
   python3 python3-h5py python3-numpy python3-openpyxl libreoffice-calc-nogui
   clang-14 libclang-rt-14-dev llvm-14
   g++-mingw-w64-x86-64-posix googletest wine wine64

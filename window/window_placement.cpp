@@ -66,6 +66,15 @@ QPoint BesidePosition(const QRect& main, const QSize& frame, const QRect& area) 
 void PlaceBeside(QWidget* window, const QWidget* main) {
   const QRect area = AvailableArea(main);
   const QSize extra = FrameExtra(window);
+  // Where neither side has room for it, a window that can be narrower
+  // becomes as wide as the wider side allows, rather than cover the main
+  // window's controls.
+  const QRect beside = main->frameGeometry();
+  constexpr int kGap = 8;
+  const int sideRoom = std::max(area.right() - beside.right() - kGap, beside.left() - area.left() - kGap) - extra.width();
+  if (window->width() > sideRoom && sideRoom >= window->minimumSizeHint().width()) {
+    window->resize(sideRoom, window->height());
+  }
   const QSize frame = window->size() + extra;
   window->move(BesidePosition(main->frameGeometry(), frame, area));
 }

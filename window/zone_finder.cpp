@@ -82,7 +82,8 @@ ZoneFinder::ZoneFinder(FrmOD& form, QWidget* parent) : QDialog(parent), form_(fo
   ticked_->setUniformRowHeights(true);
   ticked_->header()->setSectionsClickable(false);
 
-  auto* buttons = new QHBoxLayout;
+  // One above the other: their captions name a count, which makes them long.
+  auto* buttons = new QVBoxLayout;
   buttons->addWidget(tickOrigins_);
   buttons->addWidget(tickDestinations_);
   buttons->addWidget(untick_);
@@ -93,7 +94,7 @@ ZoneFinder::ZoneFinder(FrmOD& form, QWidget* parent) : QDialog(parent), form_(fo
   layout->addWidget(matches_, 3);
   layout->addLayout(buttons);
   layout->addWidget(ticked_, 2);
-  resize(420, 520);
+  resize(360, 560);
 
   connect(query_, &QLineEdit::textChanged, this, [this] { ScheduleRefresh(); });
   connect(matches_, &QTreeWidget::itemSelectionChanged, this, &ZoneFinder::UpdateButtons);
