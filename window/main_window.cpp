@@ -13,6 +13,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
 
 #include "file_history.h"
@@ -27,6 +28,9 @@
 
 namespace corvane {
 namespace {
+
+// How long after the first show the frame is taken as known.
+constexpr std::chrono::milliseconds kFrameKnownDelay{300};
 
 QString AboutText() {
   return QString::fromUtf8(window_texts::kAbout).arg(QStringLiteral(CORVANE_VERSION), QString::fromLatin1(qVersion()));
@@ -107,6 +111,14 @@ void MainWindow::showEvent(QShowEvent* event) {
     // area, the title bar never above it.
     FitToClientArea();
     move(CentredPosition(AvailableArea(this), size() + FrameExtra(this)));
+    // The window manager tells the frame's size only once the window is up,
+    // and may have put it elsewhere: once it is known, the window is fitted
+    // to it and brought inside the free area again where it is not.
+    QTimer::singleShot(kFrameKnownDelay, this, [this] {
+      const QRect area = AvailableArea(this);
+      FitToClientArea();
+      if (!area.contains(frameGeometry())) move(CentredPosition(area, frameGeometry().size()));
+    });
   }
   QMainWindow::showEvent(event);
 }

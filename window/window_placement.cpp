@@ -17,7 +17,7 @@ constexpr int kGuessedBorder = 4;
 }  // namespace
 
 QSize FrameExtra(const QWidget* window) {
-  if (window->isVisible() || window->testAttribute(Qt::WA_WState_Created)) {
+  if (window != nullptr && (window->isVisible() || window->testAttribute(Qt::WA_WState_Created))) {
     const QSize extra = window->frameGeometry().size() - window->geometry().size();
     if (!extra.isEmpty()) return extra;
   }

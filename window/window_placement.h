@@ -12,7 +12,8 @@ namespace corvane {
 
 // The available area of the screen `window` is on (or the primary one).
 QRect AvailableArea(const QWidget* window);
-// The largest size `window` can take inside that area, its frame included.
+// The largest size `window` can take inside that area, its frame included;
+// `window` may be null (a dialog without an owner).
 QSize AvailableRoom(const QWidget* window);
 
 // What the window manager adds around `window`: its frame as it stands
