@@ -43,6 +43,7 @@ constexpr struct {
     {"actSaveResult", 'S'},   {"actEnd", 'X'},              {"actStart", 'S'},              {"actODTable", 'T'},
     {"actODTableOwnZone", 'I'}, {"actODTableOthers", 'O'},  {"actEachArea", 'E'},           {"actCompareBase", 'B'},
     {"actFindZones", 'F'},    {"actLastResult", 'R'},       {"actHelp", 'H'},               {"actAbout", 'A'},
+    {"actSaveRecipe", 'K'},   {"actOpenRecipe", 'L'},
 };
 
 QString WithAccessKey(const QString& caption, char key) {
