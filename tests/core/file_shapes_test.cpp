@@ -11,6 +11,7 @@
 #include "core/formats/od_formats.h"
 #include "core/notices/notices.h"
 #include "core/store/group_table.h"
+#include "core/text/utf8.h"
 
 namespace corvane {
 namespace {
@@ -21,12 +22,9 @@ using Lines = std::vector<std::string>;
 std::string Utf16(const std::string& utf8, bool bigEndian) {
   std::u32string points;
   for (size_t i = 0; i < utf8.size();) {
-    const auto c = static_cast<unsigned char>(utf8[i]);
-    const int length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-    char32_t value = length == 1 ? c : c & (0xFF >> (length + 1));
-    for (int k = 1; k < length; ++k) value = (value << 6) | (static_cast<unsigned char>(utf8[i + static_cast<size_t>(k)]) & 0x3F);
-    points += value;
-    i += static_cast<size_t>(length);
+    const Utf8Char c = DecodeUtf8(utf8, i);
+    points += c.Code;
+    i += c.Length;
   }
   std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
   auto unit = [&](char32_t u) {
