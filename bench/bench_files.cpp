@@ -1,6 +1,7 @@
 #include "bench_files.h"
 
 #include <charconv>
+#include <cstdio>
 #include <stdexcept>
 
 #include "core/platform/platform.h"
@@ -110,6 +111,13 @@ std::string MakeODFile(const ODFileShape& shape) {
 }
 
 std::string MakeGroupFile(int32_t zones, int32_t groups) {
+  std::vector<std::string> names;
+  for (int32_t i = 0; i < zones; ++i) names.push_back(ZoneName(i));
+  return MakeGroupFile(names, groups);
+}
+
+std::string MakeGroupFile(const std::vector<std::string>& names, int32_t groups) {
+  const auto zones = static_cast<int32_t>(names.size());
   std::string utf8 = "地区";
   for (int32_t g = 0; g < groups; ++g) {
     utf8 += ",グループ";
@@ -117,7 +125,7 @@ std::string MakeGroupFile(int32_t zones, int32_t groups) {
   }
   utf8 += "\r\n";
   for (int32_t i = 0; i < zones; ++i) {
-    utf8 += ZoneName(i);
+    utf8 += names[static_cast<size_t>(i)];
     for (int32_t g = 0; g < groups; ++g) {
       utf8 += ',';
       if (g == i % groups || (g == 0 && i % 10 == 0)) utf8 += '1';
@@ -125,6 +133,33 @@ std::string MakeGroupFile(int32_t zones, int32_t groups) {
     utf8 += "\r\n";
   }
   return ToWindows31J(utf8);
+}
+
+std::string LongTableCode(int32_t i) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "%05d", 1000 + i * 3);
+  return buffer;
+}
+
+int32_t LongTableValue(int32_t d, int32_t o, int32_t e) {
+  const uint32_t h = static_cast<uint32_t>(o) * 2654435761u ^ static_cast<uint32_t>(e) * 40503u ^ static_cast<uint32_t>(d) * 97u;
+  if (o == e) return static_cast<int32_t>(h % 5000);
+  return h % 7 == 0 ? 0 : static_cast<int32_t>(h % 200);
+}
+
+std::string MakeLongTable() {
+  std::string text = "origin,destination,am,pm\r\n";
+  text.reserve(size_t{180} << 20);
+  char buffer[64];
+  for (int32_t o = 0; o < kLongTableZones; ++o) {
+    const std::string origin = LongTableCode(o);
+    for (int32_t e = 0; e < kLongTableZones; ++e) {
+      const int n = std::snprintf(buffer, sizeof buffer, "%s,%s,%d,%d\r\n", origin.c_str(), LongTableCode(e).c_str(),
+                                  LongTableValue(0, o, e), LongTableValue(1, o, e));
+      text.append(buffer, static_cast<size_t>(n));
+    }
+  }
+  return text;
 }
 
 }  // namespace corvane::bench

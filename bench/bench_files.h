@@ -34,6 +34,23 @@ std::string MakeODFile(const ODFileShape& shape);
 // group i % groups and every tenth zone also in group 0. Windows-31J, CR LF.
 std::string MakeGroupFile(int32_t zones, int32_t groups);
 
+// The same over the zones named `names` (UTF-8), in that order.
+std::string MakeGroupFile(const std::vector<std::string>& names, int32_t groups);
+
+// The long table of the formats benchmark: origin, destination and two
+// value columns (am, pm) for every pair of kLongTableZones zones, 9 million
+// lines, ASCII, CR LF.
+inline constexpr int32_t kLongTableZones = 3000;
+
+// The zone code of zone i: five digits with leading zeros, as survey codes are.
+std::string LongTableCode(int32_t i);
+
+// The value of data set d from zone o to zone e: mostly small counts,
+// every seventh 0, larger on the diagonal.
+int32_t LongTableValue(int32_t d, int32_t o, int32_t e);
+
+std::string MakeLongTable();
+
 // UTF-8 to Windows-31J through iconv.
 std::string ToWindows31J(const std::string& utf8);
 

@@ -12,36 +12,24 @@
 #include <fstream>
 #include <iostream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <unistd.h>
 
+#include "bench_files.h"
 #include "core/formats/long_table_reader.h"
 #include "core/formats/od_formats.h"
 #include "core/formats/omx_file.h"
+#include "core/platform/platform.h"
 
 namespace {
 
 using corvane::DataSetInfo;
 using corvane::ODStore;
+using corvane::bench::LongTableCode;
+using corvane::bench::LongTableValue;
 
-constexpr int32_t kZones = 3000;
-
-// The zone code of zone i: five digits with leading zeros, as survey codes are.
-std::string Code(int32_t i) {
-  char buffer[8];
-  std::snprintf(buffer, sizeof buffer, "%05d", 1000 + i * 3);
-  return buffer;
-}
-
-// The value of data set d from zone o to zone e: mostly small counts,
-// every seventh 0, larger on the diagonal.
-int32_t Value(int32_t d, int32_t o, int32_t e) {
-  const uint32_t h = static_cast<uint32_t>(o) * 2654435761u ^ static_cast<uint32_t>(e) * 40503u ^ static_cast<uint32_t>(d) * 97u;
-  if (o == e) return static_cast<int32_t>(h % 5000);
-  return h % 7 == 0 ? 0 : static_cast<int32_t>(h % 200);
-}
+constexpr int32_t kZones = corvane::bench::kLongTableZones;
 
 void Require(bool ok, const std::string& what) {
   if (!ok) {
@@ -58,28 +46,13 @@ void CheckStore(const ODStore& store, int32_t dataSets) {
     const DataSetInfo& info = store.DataSets[static_cast<size_t>(d)];
     Require(info.RowCount == kZones && info.ColCount == kZones, "size");
     for (int32_t o = 0; o < kZones; ++o) {
-      Require(store.RowNames[static_cast<size_t>(info.RowNameStart + o)] == Code(o), "zone name");
-      Require(store.IntraFlows[static_cast<size_t>(info.RowNameStart + o)] == Value(d, o, o), "own-zone flow");
+      Require(store.RowNames[static_cast<size_t>(info.RowNameStart + o)] == LongTableCode(o), "zone name");
+      Require(store.IntraFlows[static_cast<size_t>(info.RowNameStart + o)] == LongTableValue(d, o, o), "own-zone flow");
       for (int32_t e = 0; e < kZones; ++e) {
-        if (o != e && store.Cell(info, o, e) != Value(d, o, e)) Require(false, "cell");
+        if (o != e && store.Cell(info, o, e) != LongTableValue(d, o, e)) Require(false, "cell");
       }
     }
   }
-}
-
-std::string MakeLongTable() {
-  std::string text = "origin,destination,am,pm\r\n";
-  text.reserve(size_t{180} << 20);
-  char buffer[64];
-  for (int32_t o = 0; o < kZones; ++o) {
-    const std::string origin = Code(o);
-    for (int32_t e = 0; e < kZones; ++e) {
-      const int n = std::snprintf(buffer, sizeof buffer, "%s,%s,%d,%d\r\n", origin.c_str(), Code(e).c_str(), Value(0, o, e),
-                                  Value(1, o, e));
-      text.append(buffer, static_cast<size_t>(n));
-    }
-  }
-  return text;
 }
 
 ODStore MakeStore(int32_t dataSets) {
@@ -93,9 +66,9 @@ ODStore MakeStore(int32_t dataSets) {
     info.FlowStart = static_cast<int32_t>(static_cast<size_t>(d) * n * n);
     info.RowNameStart = info.ColNameStart = d * kZones;
     for (int32_t o = 0; o < kZones; ++o) {
-      for (int32_t e = 0; e < kZones; ++e) store.Flows.push_back(o == e ? 0 : Value(d, o, e));
-      store.IntraFlows.push_back(Value(d, o, o));
-      store.RowNames.push_back(Code(o));
+      for (int32_t e = 0; e < kZones; ++e) store.Flows.push_back(o == e ? 0 : LongTableValue(d, o, e));
+      store.IntraFlows.push_back(LongTableValue(d, o, o));
+      store.RowNames.push_back(LongTableCode(o));
     }
     store.DataSets.push_back(info);
   }
@@ -131,14 +104,14 @@ int main(int argc, char** argv) {
   const std::string longPath = (folder / "long_3000x3000x2.csv").string();
   const std::string omxPath = (folder / "od_3000x3000x10.omx").string();
   {
-    const std::string text = MakeLongTable();
+    const std::string text = corvane::bench::MakeLongTable();
     std::ofstream(longPath, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
     std::string message;
     Require(corvane::WriteOmxFile(omxPath, MakeStore(10), message), message);
   }
   const double longMB = static_cast<double>(std::filesystem::file_size(longPath)) / 1e6;
   const double omxMB = static_cast<double>(std::filesystem::file_size(omxPath)) / 1e6;
-  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const int cores = corvane::platform::UsableProcessorCount();
 
   std::cout << "\n" << cores << " cores, median of " << runs << " runs, warm page cache.\n\n";
   std::cout << "| file | MB | threads | seconds | MB/s |\n|---|---|---|---|---|\n";

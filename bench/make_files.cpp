@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "bench_files.h"
 
@@ -47,5 +48,11 @@ int main(int argc, char** argv) {
   }
   write("groups_10000.csv", corvane::bench::MakeGroupFile(10000, 50));
   write("groups_3000x100.csv", corvane::bench::MakeGroupFile(3000, 100));
+  if (!smallOnly) {
+    std::vector<std::string> codes;
+    for (int32_t i = 0; i < corvane::bench::kLongTableZones; ++i) codes.push_back(corvane::bench::LongTableCode(i));
+    write("long_3000x3000x2.csv", corvane::bench::MakeLongTable());
+    write("groups_long_3000x100.csv", corvane::bench::MakeGroupFile(codes, 100));
+  }
   return 0;
 }

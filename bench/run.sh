@@ -3,8 +3,10 @@
 # builds the optimised tree (preset "bench", build/bench), runs the
 # micro-benchmarks and the window's timings, the long-table and OMX reads
 # (corvane-formats-bench), then the end-to-end comparison with pandas and the
-# OD table (`matrix`) checked against numpy, whose Markdown tables go to
-# standard output. With --windows it also builds the "windows" preset and
+# OD table (`matrix`) checked against numpy, the 187 MB file read with runs
+# 3 s apart, and the group table against Polars and DuckDB (npm packages
+# pinned in bench/peers, installed there by this script), whose Markdown
+# tables go to standard output. With --windows it also builds the "windows" preset and
 # times its corvane-report.exe under Wine against the Linux build on the
 # 187 MB file (bench/windows_read.py). Not part of the tests.
 #   bench/run.sh [--runs N] [--no-micro] [--windows]
@@ -22,7 +24,7 @@ for a in "$@"; do
   esac
 done
 
-packages=(build-essential cmake ninja-build libbenchmark-dev nlohmann-json3-dev qt6-base-dev libgl-dev libhdf5-dev libxlsxwriter-dev libssl-dev python3-pandas python3-numpy time)
+packages=(build-essential cmake ninja-build libbenchmark-dev nlohmann-json3-dev qt6-base-dev libgl-dev libhdf5-dev libxlsxwriter-dev libssl-dev python3-pandas python3-numpy time nodejs)
 ((windows)) && packages+=(g++-mingw-w64-x86-64-posix googletest wine wine64)
 missing=()
 for p in "${packages[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
@@ -30,6 +32,10 @@ if ((${#missing[@]})); then
   sudo=""; [[ $(id -u) -eq 0 ]] || sudo=sudo
   $sudo apt-get update && $sudo apt-get install -y --no-install-recommends "${missing[@]}"
 fi
+
+# Polars and DuckDB, exactly as bench/peers/package-lock.json pins them.
+command -v npm >/dev/null || { sudo=""; [[ $(id -u) -eq 0 ]] || sudo=sudo; $sudo apt-get install -y --no-install-recommends npm; }
+npm ci --prefix bench/peers --no-audit --no-fund --loglevel=error >&2
 
 cmake --preset bench >/dev/null
 cmake --build --preset bench --target corvane-report corvane-bench-files corvane-micro-bench corvane-window-bench \

@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """End to end: corvane-report against pandas on the generated files, then
-the OD table (`matrix`) against numpy.
+the OD table (`matrix`) against numpy, the 187 MB file read with pauses
+between runs, and the group table against Polars and DuckDB.
 
 Generates the files into a temporary folder, checks for every file that
 `corvane-report report` and the pandas equivalent (pandas_report.py) give
@@ -13,6 +14,7 @@ to pandas. corvane runs with 1 thread, 2 threads and every core
 usage: run_e2e.py --build BUILD_DIR [--runs N] [--keep DIR]"""
 import argparse
 import os
+import random
 import shutil
 import statistics
 import subprocess
@@ -45,6 +47,25 @@ def run(argv, env=None):
     if os.waitstatus_to_exitcode(status) != 0:
         sys.exit(f"failed: {' '.join(argv)}\n{err.decode(errors='replace')}")
     return seconds, usage.ru_maxrss / 1024.0, out
+
+
+def print_table(head, rows):
+    """A Markdown table of the column headings and the rows."""
+    print("| " + " | ".join(head) + " |")
+    print("|" + "|".join("---" for _ in head) + "|")
+    for row in rows:
+        print("| " + " | ".join(row) + " |")
+
+
+def report_argv(report, path):
+    """The timed report on `path`: the origin and destination zones above,
+    all three values."""
+    argv = [report, "report", "--od", path, "--values", "0,1,2"]
+    for zone in ORIGINS:
+        argv += ["--origin-zone", zone]
+    for zone in DESTS:
+        argv += ["--dest-zone", zone]
+    return argv
 
 
 def memory_within_allowance(results):
@@ -85,10 +106,7 @@ def matrix_tables(report, folder, cores, runs):
             rows.append((name, str(threads), f"{seconds:.3f}", f"{base:.3f}", f"{len(expected) / 1e6:.1f}"))
     print(f"\n`matrix` on {TARGET}, all ten data sets, median of {runs} runs (answers checked against numpy first):\n")
     head = ("table", "threads", "seconds", "`report` seconds (the read)", "output MB")
-    print("| " + " | ".join(head) + " |")
-    print("|" + "|".join("---" for _ in head) + "|")
-    for row in rows:
-        print("| " + " | ".join(row) + " |")
+    print_table(head, rows)
     workbook_tables(report, path, tables, cores)
 
 
@@ -105,10 +123,100 @@ def workbook_tables(report, path, tables, cores):
             rows.append((name, f"{seconds:.1f}", f"{peak:.0f}", f"{os.path.getsize(out) / 1e6:.0f}"))
     print(f"\n`matrix --output table.xlsx` on {TARGET}, all ten data sets, one run:\n")
     head = ("table", "seconds", "peak MB", "workbook MB")
-    print("| " + " | ".join(head) + " |")
-    print("|" + "|".join("---" for _ in head) + "|")
-    for row in rows:
-        print("| " + " | ".join(row) + " |")
+    print_table(head, rows)
+
+
+def idle_gap(report, folder, cores, runs):
+    """`report` on the 187 MB file back to back and with 3 s between runs:
+    memory the system took back while the machine idled costs more to get
+    again (on a virtual machine, from the host), so both are kept measured."""
+    argv = report_argv(report, os.path.join(folder, TARGET))
+    rows, gap_every = [], None
+    for threads in sorted({1, cores}):
+        env = dict(os.environ, CORVANE_THREADS=str(threads))
+        run(argv, env)
+        back = [run(argv, env)[0] for _ in range(runs)]
+        apart = []
+        for _ in range(runs):
+            time.sleep(3)
+            apart.append(run(argv, env)[0])
+        for case, samples in (("back to back", back), ("3 s apart", apart)):
+            rows.append((case, str(threads), f"{statistics.median(samples):.3f}", f"{min(samples):.3f}–{max(samples):.3f}"))
+        if threads == cores:
+            gap_every = statistics.median(apart)
+    print(f"\n`report` on {TARGET}, back to back and with 3 s idle before each run, median of {runs}:\n")
+    head = ("runs", "threads", "seconds", "range")
+    print_table(head, rows)
+    print(f"\n- {'met' if gap_every < 0.250 else 'MISSED'} (target, not in the exit code): "
+          f"{cores} threads under 250 ms with runs 3 s apart")
+
+
+PEERS = os.path.join(HERE, "peers")
+# data file, its group file, what it is
+PEER_DATA = [
+    (TARGET, "groups_3000x100.csv", "matrix file, 3,000 zones × 10"),
+    ("long_3000x3000x2.csv", "groups_long_3000x100.csv", "long table, 9 M lines × 2"),
+]
+
+
+def utf8_copy(path, scratch):
+    """The file in UTF-8, which the peers read (Polars reads nothing else):
+    the decoding of Windows-31J is left out of their time."""
+    out = os.path.join(scratch, os.path.basename(path))
+    with open(path, "rb") as f:
+        data = f.read()
+    with open(out, "wb") as f:
+        f.write(data.decode("cp932").encode("utf-8"))
+    return out
+
+
+def peer_tables(report, folder, cores, runs):
+    """The 100 × 100 group table of every data set on both sides made by
+    `corvane-report matrix`, by Polars and by DuckDB (bench/peers, from
+    npm) from the matrix file and from the long table. Every answer is
+    checked against corvane's byte for byte first; then rounds in random
+    order, medians, at one thread and at every core."""
+    if not os.path.isdir(os.path.join(PEERS, "node_modules")):
+        print("\nPolars and DuckDB are not installed (bench/run.sh installs them): no comparison.")
+        return
+    rows = []
+    with tempfile.TemporaryDirectory() as scratch:
+        for data, groups, what in PEER_DATA:
+            path, group_path = os.path.join(folder, data), os.path.join(folder, groups)
+            kind = "long" if data.startswith("long") else "matrix"
+            peer_data, peer_groups = utf8_copy(path, scratch), utf8_copy(group_path, scratch)
+            tools = {
+                "corvane": ([report, "matrix", "--od", path, "--groups", group_path, "--all-origin-groups",
+                             "--all-dest-groups"], "CORVANE_THREADS"),
+                "polars": (["node", os.path.join(PEERS, "polars_groups.mjs"), kind, peer_data, peer_groups],
+                           "POLARS_MAX_THREADS"),
+                "duckdb": (["node", os.path.join(PEERS, "duckdb_groups.mjs"), kind, peer_data, peer_groups],
+                           "PEER_THREADS"),
+            }
+            configs = [(tool, threads) for tool in tools for threads in sorted({1, cores})]
+
+            def once(tool, threads):
+                argv, variable = tools[tool]
+                return run(argv, dict(os.environ, **{variable: str(threads)}))
+
+            expected = once("corvane", cores)[2]
+            for tool, threads in configs:
+                if once(tool, threads)[2] != expected:
+                    sys.exit(f"{what}: {tool} ({threads} threads) and corvane-report disagree")
+            samples = {config: [] for config in configs}
+            for _ in range(runs):
+                for config in random.sample(configs, len(configs)):
+                    samples[config].append(once(*config)[:2])
+            for tool, threads in configs:
+                seconds = statistics.median(s for s, _ in samples[(tool, threads)])
+                corvane = statistics.median(s for s, _ in samples[("corvane", threads)])
+                peak = max(m for _, m in samples[(tool, threads)])
+                rows.append((what, tool, str(threads), f"{seconds:.3f}", f"{peak:.0f}", f"{seconds / corvane:.1f}×"))
+            print(f"  peers, {what}: done", file=sys.stderr)
+    print(f"\nThe 100 × 100 group table of every data set against Polars and DuckDB (node), median of {runs} "
+          "rounds in random order, answers checked first:\n")
+    head = ("data", "tool", "threads", "seconds", "peak MB", "time / corvane's")
+    print_table(head, rows)
 
 
 def main():
@@ -119,7 +227,7 @@ def main():
     args = parser.parse_args()
     report = os.path.join(args.build, "cli", "corvane-report")
     make_files = os.path.join(args.build, "bench", "corvane-bench-files")
-    cores = os.cpu_count() or 1
+    cores = len(os.sched_getaffinity(0)) or 1
 
     folder = args.keep or tempfile.mkdtemp(prefix="corvane-bench-")
     os.makedirs(folder, exist_ok=True)
@@ -131,11 +239,7 @@ def main():
             path = os.path.join(folder, name)
             size_mb = os.path.getsize(path) / 1e6
             allowance = (zones * zones * sets * 4 + 2 * zones * sets * 64) / 1e6 + size_mb / 4 + 64
-            corvane_argv = [report, "report", "--od", path, "--values", "0,1,2"]
-            for zone in ORIGINS:
-                corvane_argv += ["--origin-zone", zone]
-            for zone in DESTS:
-                corvane_argv += ["--dest-zone", zone]
+            corvane_argv = report_argv(report, path)
             pandas_argv = ["/usr/bin/python3", os.path.join(HERE, "pandas_report.py"), path, encoding, ":".join(ORIGINS), ":".join(DESTS)]
             # The answers first: nothing is timed unless both sides agree.
             _, _, expected = run(pandas_argv)
@@ -159,10 +263,7 @@ def main():
         print(f"\n{cores} cores, median of {args.runs} runs, warm page cache; the report: "
               f"{len(ORIGINS)} origin and {len(DESTS)} destination zones, all three values.\n")
         head = ("file", "MB", "tool", "threads", "seconds", "MB/s", "peak MB", "allowance MB", "vs pandas")
-        print("| " + " | ".join(head) + " |")
-        print("|" + "|".join("---" for _ in head) + "|")
-        for row in rows:
-            print("| " + " | ".join(row) + " |")
+        print_table(head, rows)
 
         one = results[(TARGET, "corvane", 1)]
         every = results[(TARGET, "corvane", cores)]
@@ -180,6 +281,8 @@ def main():
         for text, ok in checks:
             print(f"- {'met' if ok else 'MISSED'}: {text}")
         matrix_tables(report, folder, cores, args.runs)
+        idle_gap(report, folder, cores, args.runs)
+        peer_tables(report, folder, cores, args.runs)
         return 0 if all(ok for _, ok in checks) else 1
     finally:
         if not args.keep:
