@@ -186,8 +186,8 @@ def peer_tables(report, folder, cores, runs):
             kind = "long" if data.startswith("long") else "matrix"
             peer_data, peer_groups = utf8_copy(path, scratch), utf8_copy(group_path, scratch)
             tools = {
-                "corvane": ([report, "matrix", "--od", path, "--groups", group_path, "--all-origin-groups",
-                             "--all-dest-groups"], "CORVANE_THREADS"),
+                "corvane": ([report, "matrix", "--od", path, "--od-format", kind, "--groups", group_path,
+                             "--all-origin-groups", "--all-dest-groups"], "CORVANE_THREADS"),
                 "polars": (["node", os.path.join(PEERS, "polars_groups.mjs"), kind, peer_data, peer_groups],
                            "POLARS_MAX_THREADS"),
                 "duckdb": (["node", os.path.join(PEERS, "duckdb_groups.mjs"), kind, peer_data, peer_groups],
