@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../file_bytes.h"
+#include "../memory_limit.h"
 #include "../scratch_folder.h"
 #include "process.h"
 
@@ -94,8 +95,11 @@ TEST(WriteFailureCliTest, AFailedWriteLeavesTheOldFileAsItWas) {
 // message with status 1, whatever the limit; the limits step up from below
 // what the program needs to start to above what the commands need.
 TEST(WriteFailureCliTest, RunningOutOfMemoryIsAMessageAndStatusOne) {
-#ifdef CORVANE_NO_CHILD_LIMITS
+#if defined(CORVANE_NO_CHILD_LIMITS)
   GTEST_SKIP() << CORVANE_NO_CHILD_LIMITS;
+#elif defined(CORVANE_NO_ADDRESS_LIMIT)
+  // The command is built as this test is: under AddressSanitizer too.
+  GTEST_SKIP() << CORVANE_NO_ADDRESS_LIMIT;
 #else
   testing_support::ScratchFolder scratch("corvane_memory_");
   std::string od = "平日";
