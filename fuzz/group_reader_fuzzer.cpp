@@ -1,5 +1,7 @@
 // The group definition reader on any bytes, from memory: the table's shape,
-// and each zone and membership against a plain reading of the lines.
+// and, for a file read as a plain table (the table layout, no notice that
+// a mark or a column was read otherwise, no TAB or UTF-16 to convert), each
+// zone and membership against a plain reading of the lines.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -18,8 +20,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   corvane::MemoryByteSource source(bytes);
   corvane::GroupTable table;
   table.GroupNames = {"old"};
-  const corvane::ReadResult outcome = corvane::ReadGroupDefSource(source, table);
+  corvane::GroupReadOptions options;
+  options.Layout = corvane::GroupLayout::Table;
+  const corvane::ReadResult outcome = corvane::ReadGroupDefSource(source, table, options);
   corvane::fuzz::CheckGroupTable(table, outcome);
+  const bool converted = bytes.find('\t') != std::string_view::npos || bytes.substr(0, 2) == "\xFF\xFE" ||
+                         bytes.substr(0, 2) == "\xFE\xFF";
+  if (!outcome.Ok() || !outcome.Notices.empty() || converted) return 0;
 
   // Plainly: zero-length lines skipped, the first other line the header.
   corvane::LineReader reader(source, corvane::DetectTextFormat(source));
