@@ -233,7 +233,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     store.DataSets.resize(2);  // whatever the store held before is replaced
     store.Flows.assign(5, 1);
     const corvane::ReadResult outcome = corvane::ReadLongTableSource(source, store, layout);
-    CheckAgainstPlain(store, outcome, plain);
+    // The plain reading is of UTF-8 or Windows-31J; UTF-16 is read
+    // converted and held to the other checks only.
+    const bool utf16 = bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF";
+    if (utf16) {
+      corvane::fuzz::CheckODStore(store, outcome);
+    } else {
+      CheckAgainstPlain(store, outcome, plain);
+    }
 
     if (size >= 2 && layout == LongLayout::Auto) {
       corvane::ReadOptions options;

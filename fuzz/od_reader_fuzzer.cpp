@@ -94,9 +94,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(outcome.Status != corvane::ReadStatus::Unreadable);
   corvane::fuzz::CheckODStore(store, outcome);
 
-  const corvane::fuzz::PlainRead plain = corvane::fuzz::ReadODPlainly(source);
-  corvane::fuzz::CheckSameStore(store, plain.Store);
-  FUZZ_CHECK(outcome.Message == plain.Message);
+  // The plain reading is of comma-separated text; a file with a TAB or in
+  // UTF-16 may be read converted, and is held to the other checks only.
+  const bool converted = bytes.find('\t') != std::string_view::npos || bytes.substr(0, 2) == "\xFF\xFE" ||
+                         bytes.substr(0, 2) == "\xFE\xFF";
+  if (!converted) {
+    const corvane::fuzz::PlainRead plain = corvane::fuzz::ReadODPlainly(source);
+    corvane::fuzz::CheckSameStore(store, plain.Store);
+    FUZZ_CHECK(outcome.Message == plain.Message);
+  }
   CheckNotices(outcome);
   if (outcome.Ok() && std::all_of(store.DataSets.begin(), store.DataSets.end(),
                                   [](const corvane::DataSetInfo& d) { return d.RowCount > 0; })) {
