@@ -28,6 +28,9 @@ wineboot </dev/null >/dev/null 2>&1
 
 cmake --preset windows
 cmake --build --preset windows -j "$jobs"
+# Under Wine a program now and then fails to start when many start at
+# once (exit -1 with nothing written); the preset runs a failed test up to
+# three times, so that only what fails every time fails the suite.
 ctest --preset windows -j "$jobs"
 /usr/bin/python3 scripts/windows_compare.py --linux build/dev/cli/corvane-report \
   --windows build/windows/cli/corvane-report.exe --jobs "$jobs"
