@@ -43,7 +43,8 @@ class BenchPlatform final : public Platform {
   std::optional<ChosenFile> ChooseOpenFile(QWidget*, const QString&, const QString&, const QStringList&) override {
     return ChosenFile{Path, QFileInfo(Path).fileName()};
   }
-  std::optional<SaveChoice> ChooseSaveFile(QWidget*, const QString&, const QString&, const QStringList&) override {
+  std::optional<SaveChoice> ChooseSaveFile(QWidget*, const QString&, const QString&, const QStringList&,
+                                           const QStringList&) override {
     return std::nullopt;
   }
   void ShowMessage(QWidget*, MessageStyle, const QString& text) override { Messages << text; }
@@ -54,11 +55,12 @@ class BenchPlatform final : public Platform {
   }
   bool OpenWithDesktop(const QString&) override { return true; }
   void SetClipboardText(const QString& text) override { Clipboard = text; }
-  void KeepClipboard(const QString&) override {}
+  bool KeepClipboard(const QString&) override { return true; }
   void SetBusyCursor() override {}
   void RestoreCursor() override {}
   // The read runs here, on this thread, as the timings measure it.
-  void RunResponsively(QWidget*, const std::function<void()>& work, const std::function<WorkProgress()>&) override {
+  void RunResponsively(QWidget*, const std::function<void()>& work, const std::function<WorkProgress()>&,
+                       const std::function<void()>&) override {
     work();
   }
   QString ProgramDirectory() const override { return QDir::tempPath(); }
