@@ -1,5 +1,6 @@
 #include "core/notices/read_details.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -61,24 +62,30 @@ bool IsBlankLine(int32_t count, const std::vector<std::string_view>& fields) {
 
 // The first data set of the file as a long table would have it: a header
 // of three to five fields over data lines whose first two columns both
-// repeat a name.
+// repeat a name, or over more data lines than a matrix of that header has
+// rows with a name repeating in the first column, or in the second among
+// names the first also has (a matrix's second column is numbers, which
+// repeat). One side is enough there: a table sorted by origin repeats no
+// destination before the origin's last line, which in a file of many zones
+// comes long after the lines looked at.
 bool LooksLong(const ByteSource& source, const TextFormat& format) {
   LineReader reader(source, format);
   std::vector<std::string_view> fields;
   std::string_view line;
-  bool header = false;
+  int32_t width = 0;
+  int lines = 0;
   std::unordered_set<std::string> origins, destinations;
   bool originRepeats = false, destinationRepeats = false;
-  for (int lines = 0; lines < kLinesLookedAt && reader.Next(line);) {
+  for (; lines < kLinesLookedAt && reader.Next(line);) {
     int32_t n = SplitFieldViews(line, fields);
     if (fields[0].empty()) {
-      if (header) break;  // the end of the first data set
+      if (width > 0) break;  // the end of the first data set
       continue;
     }
-    if (!header) {
+    if (width == 0) {
       while (n > 0 && fields[static_cast<size_t>(n - 1)].empty()) --n;
       if (n < 3 || n > 5) return false;
-      header = true;
+      width = n;
       continue;
     }
     ++lines;
@@ -86,7 +93,11 @@ bool LooksLong(const ByteSource& source, const TextFormat& format) {
     originRepeats = !origins.insert(std::string(fields[0])).second || originRepeats;
     destinationRepeats = !destinations.insert(std::string(fields[1])).second || destinationRepeats;
   }
-  return originRepeats && destinationRepeats;
+  if (originRepeats && destinationRepeats) return true;
+  if (lines < width) return false;
+  if (originRepeats) return true;
+  return destinationRepeats && std::any_of(destinations.begin(), destinations.end(),
+                                           [&](const std::string& name) { return origins.count(name) != 0; });
 }
 
 }  // namespace

@@ -135,6 +135,28 @@ TEST(FileShapesTest, LongTablesInUtf16) {
   }
 }
 
+// Without --od-format, a long table is read as one once the matrix read
+// fails. A table sorted by one side repeats no name of the other side for
+// as many lines as there are zones, so a repeat on either side is enough.
+TEST(FileShapesTest, AutoReadsLongTablesSortedEitherWay) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    int64_t total;
+  } cases[] = {
+      {"sorted by origin, one origin", "origin,destination,trips\r\nZ1,Z1,5\r\nZ1,Z2,3\r\nZ1,Z3,4\r\n", 12},
+      {"sorted by destination", "origin,destination,trips\r\nZ1,Z1,5\r\nZ2,Z1,3\r\nZ3,Z1,4\r\nZ1,Z2,1\r\n", 13},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ODStore store;
+    const ReadResult read = ReadOD(c.bytes, store);
+    ASSERT_TRUE(read.Ok()) << read.MessageWithDetails();
+    EXPECT_EQ(Total(store), c.total);
+    EXPECT_EQ(NoticeTexts(read.Notices), Lines{"OD行列ファイルとしては読めないため、縦持ちの表として読みました"});
+  }
+}
+
 // Group files over one OD file whose rows total Z1 6, Z2 15, Z3 24.
 const std::string kGroupOD = "A,Z1,Z2,Z3\r\nZ1,1,2,3\r\nZ2,4,5,6\r\nZ3,7,8,9\r\n";
 

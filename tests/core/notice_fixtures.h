@@ -106,6 +106,10 @@ inline const FailureCase kFailures[] = {
      "「origin」: 縦 4 地区、横 2 地区。縦だけにある地区: 「Z1」、「Z2」。横だけにある地区: 「destination」、「trips」\r\n"
      "「origin」: 1 番目の地区名が違います。縦「Z1」、横「destination」\r\n"
      "縦持ち（発地,着地,値）の表のようです。縦持ちの表として読み込めます。\r\n", true},
+    // A matrix file has no more rows than its header has zones, so a row
+    // name given twice is no long table.
+    {"a row name twice", "P,Z1,Z2\r\nZ1,0,1\r\nZ1,1,0\r\n",
+     "「P」: 2 番目の地区名が違います。縦「Z1」、横「Z2」\r\n", false},
     {"data sets that share a problem share its line",
      "R1,Z1,Z2\r\nZ1,0,1\r\nZ2,1,0\r\nZ3,1,1\r\n\r\nR2,Z1,Z2\r\nZ1,0,1\r\nZ2,1,0\r\n\r\n"
      "R3,Z1,Z2\r\nZ1,0,1\r\nZ2,1,0\r\nZ3,1,1\r\n",
