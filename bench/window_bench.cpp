@@ -44,7 +44,7 @@ class BenchPlatform final : public Platform {
     return ChosenFile{Path, QFileInfo(Path).fileName()};
   }
   std::optional<SaveChoice> ChooseSaveFile(QWidget*, const QString&, const QString&, const QStringList&,
-                                           const QStringList&) override {
+                                           const QStringList&, int) override {
     return std::nullopt;
   }
   void ShowMessage(QWidget*, MessageStyle, const QString& text) override { Messages << text; }

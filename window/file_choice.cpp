@@ -55,7 +55,7 @@ bool ChooseFile(Platform& platform, QWidget* owner, QLabel* fileLabel, const QSt
   QString fullPath;
   QString fileName;
   if (!ShowOpenDialog(platform, owner, startingLocation, QString::fromUtf8(window_texts::kOpenDialogTitle),
-                      MakeFilterText(extension), fullPath, fileName)) {
+                      MakeFilterText(extension), fullPath, fileName, {QString::fromUtf8(window_texts::kFilterAllFiles)})) {
     return false;
   }
   SetFileLabel(fileLabel, fileName, MendChosenPath(fullPath, extension));
@@ -67,11 +67,13 @@ bool ChooseODFile(Platform& platform, QWidget* owner, QLabel* fileLabel, const Q
   QString fullPath;
   QString fileName;
   int index = 0;
-  const QStringList more = {QString::fromUtf8(window_texts::kFilterOmx), QString::fromUtf8(window_texts::kFilterLongTable)};
+  const QStringList more = {QString::fromUtf8(window_texts::kFilterOmx), QString::fromUtf8(window_texts::kFilterLongTable),
+                            QString::fromUtf8(window_texts::kFilterAllFiles)};
   if (!ShowOpenDialog(platform, owner, startingLocation, QString::fromUtf8(window_texts::kOpenDialogTitle),
                       MakeFilterText(QStringLiteral("csv")), fullPath, fileName, more, &index)) {
     return false;
   }
+  // The csv entry and every file leave the shape to the file.
   filter = index == 1 ? ODFileFilter::Omx : index == 2 ? ODFileFilter::LongTable : ODFileFilter::Matrix;
   SetFileLabel(fileLabel, fileName, MendChosenPath(fullPath, filter == ODFileFilter::Omx ? QStringLiteral("omx") : QStringLiteral("csv")));
   return true;

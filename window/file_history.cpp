@@ -8,6 +8,8 @@ namespace corvane {
 namespace {
 
 constexpr char kLastFolderKey[] = "LastFolder";
+constexpr char kLastSaveFolderKey[] = "LastSaveFolder";
+constexpr char kLastSaveFormatKey[] = "LastSaveFormat";
 
 QSettings Store() { return QSettings(QStringLiteral("Corvane"), QStringLiteral("Corvane")); }
 
@@ -20,12 +22,15 @@ QString RecentKey(FileKind kind) {
   return QStringLiteral("RecentRecipes");
 }
 
-}  // namespace
-
-QString FileHistory::LastFolder() const {
-  const QString folder = Store().value(QString::fromLatin1(kLastFolderKey)).toString();
+// The folder kept under `key`, while it still exists.
+QString ExistingFolder(const char* key) {
+  const QString folder = Store().value(QString::fromLatin1(key)).toString();
   return !folder.isEmpty() && QDir(folder).exists() ? folder : QString();
 }
+
+}  // namespace
+
+QString FileHistory::LastFolder() const { return ExistingFolder(kLastFolderKey); }
 
 QStringList FileHistory::RecentFiles(FileKind kind) const { return Store().value(RecentKey(kind)).toStringList(); }
 
@@ -45,6 +50,16 @@ void FileHistory::NoteRead(FileKind kind, const QString& path) {
 void FileHistory::Forget(FileKind kind, const QString& path) {
   QStringList recent = RecentFiles(kind);
   if (recent.removeAll(QFileInfo(path).absoluteFilePath()) > 0) Store().setValue(RecentKey(kind), recent);
+}
+
+QString FileHistory::LastSaveFolder() const { return ExistingFolder(kLastSaveFolderKey); }
+
+QString FileHistory::LastSaveFormat() const { return Store().value(QString::fromLatin1(kLastSaveFormatKey)).toString(); }
+
+void FileHistory::NoteSaved(const QString& path, const QString& format) {
+  QSettings store = Store();
+  store.setValue(QString::fromLatin1(kLastSaveFolderKey), QFileInfo(path).absolutePath());
+  store.setValue(QString::fromLatin1(kLastSaveFormatKey), format);
 }
 
 }  // namespace corvane

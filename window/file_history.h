@@ -1,6 +1,7 @@
 // What the window remembers between runs: the folder of the last file
-// chosen, and the last files read of each kind. Kept with QSettings under
-// "Corvane"; nothing else is stored.
+// chosen, the last files read of each kind, and where and how the last
+// result was saved. Kept with QSettings under "Corvane"; nothing else is
+// stored.
 #pragma once
 
 #include <QString>
@@ -28,6 +29,15 @@ class FileHistory {
   void NoteRead(FileKind kind, const QString& path);
   // Takes `path` off the recent files of `kind`.
   void Forget(FileKind kind, const QString& path);
+
+  // The folder of the last result saved, in this run or an earlier one;
+  // empty when there is none or it no longer exists.
+  QString LastSaveFolder() const;
+  // The format of the last result saved, as the save names it; empty when
+  // nothing has been saved.
+  QString LastSaveFormat() const;
+  // Notes that a result was saved to `path` in format `format`.
+  void NoteSaved(const QString& path, const QString& format);
 };
 
 }  // namespace corvane

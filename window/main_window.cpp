@@ -186,10 +186,18 @@ void MainWindow::SaveReport(const QString& text, QWidget* owner) {
     const ReportWorkbook book(std::move(tables), origin->Record);
     return WriteXlsx(book.Sheets(), path, message);
   };
+  // The dialog starts where the last result went, in its format, in this
+  // run or an earlier one.
+  FileHistory history;
+  const QString lastFolder = history.LastSaveFolder();
+  const SaveStart start(lastFolder.isEmpty() ? platform_.DocumentsDirectory() : lastFolder,
+                        SaveFormatNamed(history.LastSaveFormat()));
   SaveChoice saved;
-  if (SaveReportText(platform_, owner, text, platform_.DocumentsDirectory(), workbook, &saved)) {
-    const SaveFormat& format = SaveFormats()[static_cast<size_t>(saved.FilterIndex)];
+  if (SaveReportText(platform_, owner, text, start, workbook, &saved)) {
+    const auto index = static_cast<size_t>(saved.FilterIndex);
+    const SaveFormat& format = SaveFormats()[index];
     form_->NoteReportSaved({saved.FullPath.toStdString(), format.FormatName, format.EncodingName});
+    history.NoteSaved(saved.FullPath, SaveFormatKey(index));
   }
 }
 

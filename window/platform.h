@@ -48,11 +48,11 @@ class Platform {
   // folder, or a file name in one). `suffixes` holds one suffix per entry
   // of `nameFilters`: the dialog adds that of the chosen entry to a name
   // typed without one, and asks before replacing a file of the name it
-  // gives, so the caller adds nothing afterwards. Nothing when the user
-  // cancelled.
+  // gives, so the caller adds nothing afterwards. The dialog starts with
+  // entry `initialFilter` chosen. Nothing when the user cancelled.
   virtual std::optional<SaveChoice> ChooseSaveFile(QWidget* owner, const QString& initialLocation,
                                                    const QString& title, const QStringList& nameFilters,
-                                                   const QStringList& suffixes) = 0;
+                                                   const QStringList& suffixes, int initialFilter) = 0;
 
   // A modal box with one OK button and the caption "Corvane"; returns when
   // the user has closed it.

@@ -77,21 +77,23 @@ class JapaneseFileColumns final : public QIdentityProxyModel {
 // language (Qt's Japanese translations and locale, dates included), and it
 // opens large enough to show its name, size, type and date columns.
 // `suffixes`, when given, are the default suffixes of the filters, in the
-// same order. Nothing when the user cancelled; otherwise the path and the
-// filter chosen.
+// same order; the dialog starts with filter `initialFilter` chosen. Nothing
+// when the user cancelled; otherwise the path and the filter chosen.
 std::optional<std::pair<QString, QString>> RunFileDialog(QWidget* owner, QFileDialog::AcceptMode mode,
                                                          const QString& initialLocation, const QString& title,
                                                          const QStringList& nameFilters,
-                                                         const QStringList& suffixes = {}) {
+                                                         const QStringList& suffixes = {}, int initialFilter = 0) {
   QFileDialog dialog(owner, title);
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(mode);
   dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
   dialog.setNameFilters(nameFilters);
+  if (initialFilter < 0 || initialFilter >= nameFilters.size()) initialFilter = 0;
+  if (initialFilter > 0) dialog.selectNameFilter(nameFilters[initialFilter]);
   // The dialog adds the suffix itself, before it looks for a file to
   // replace: a name typed without one is checked as the name it saves to.
   if (!suffixes.isEmpty()) {
-    dialog.setDefaultSuffix(suffixes.front());
+    dialog.setDefaultSuffix(suffixes.value(initialFilter, suffixes.front()));
     QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString& filter) {
       const qsizetype index = nameFilters.indexOf(filter);
       if (index >= 0 && index < suffixes.size()) dialog.setDefaultSuffix(suffixes[index]);
@@ -142,9 +144,10 @@ std::optional<ChosenFile> QtPlatform::ChooseOpenFile(QWidget* owner, const QStri
 
 std::optional<SaveChoice> QtPlatform::ChooseSaveFile(QWidget* owner, const QString& initialLocation,
                                                      const QString& title, const QStringList& nameFilters,
-                                                     const QStringList& suffixes) {
+                                                     const QStringList& suffixes, int initialFilter) {
   // The dialog asks before it replaces a file.
-  const auto chosen = RunFileDialog(owner, QFileDialog::AcceptSave, initialLocation, title, nameFilters, suffixes);
+  const auto chosen =
+      RunFileDialog(owner, QFileDialog::AcceptSave, initialLocation, title, nameFilters, suffixes, initialFilter);
   if (!chosen) return std::nullopt;
   return SaveChoice{chosen->first, std::max(0, static_cast<int>(nameFilters.indexOf(chosen->second)))};
 }

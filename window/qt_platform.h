@@ -25,7 +25,8 @@ class QtPlatform final : public Platform {
   std::optional<ChosenFile> ChooseOpenFile(QWidget* owner, const QString& initialLocation, const QString& title,
                                            const QStringList& nameFilters) override;
   std::optional<SaveChoice> ChooseSaveFile(QWidget* owner, const QString& initialLocation, const QString& title,
-                                           const QStringList& nameFilters, const QStringList& suffixes) override;
+                                           const QStringList& nameFilters, const QStringList& suffixes,
+                                           int initialFilter) override;
   void ShowMessage(QWidget* owner, MessageStyle style, const QString& text) override;
   void ShowMessageWithDetails(QWidget* owner, MessageStyle style, const QString& text, const QString& details) override;
   [[nodiscard]] bool ShowMessageWithAction(QWidget* owner, MessageStyle style, const QString& text,

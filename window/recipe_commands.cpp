@@ -74,7 +74,7 @@ void FrmOD::SaveRecipeCommand() {
   const QString folder = history_.LastFolder().isEmpty() ? platform_.DocumentsDirectory() : history_.LastFolder();
   const std::optional<SaveChoice> choice = platform_.ChooseSaveFile(
       this, QDir(folder).filePath(Utf8(window_texts::kRecipeDefaultName) + QStringLiteral(".json")),
-      Utf8(window_texts::kRecipeSaveTitle), {Utf8(window_texts::kRecipeFilter)}, {QStringLiteral("json")});
+      Utf8(window_texts::kRecipeSaveTitle), {Utf8(window_texts::kRecipeFilter)}, {QStringLiteral("json")}, 0);
   if (!choice) return;
   const std::string recipeFolder = FolderOf(choice->FullPath);
 

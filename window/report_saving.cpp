@@ -36,17 +36,30 @@ bool EncodeReport(const QString& text, size_t format, QByteArray& bytes, QString
   return true;
 }
 
-bool SaveReportText(Platform& platform, QWidget* owner, const QString& text, const QString& startFolder,
+QString SaveFormatKey(size_t format) {
+  const SaveFormat& entry = SaveFormats()[std::min(format, SaveFormats().size() - 1)];
+  return QString::fromUtf8(entry.FormatName) + u':' + QString::fromUtf8(entry.EncodingName);
+}
+
+size_t SaveFormatNamed(const QString& key) {
+  for (size_t i = 0; i < SaveFormats().size(); ++i) {
+    if (SaveFormatKey(i) == key) return i;
+  }
+  return 0;
+}
+
+bool SaveReportText(Platform& platform, QWidget* owner, const QString& text, const SaveStart& start,
                     const WorkbookWriter& workbook, SaveChoice* saved) {
   QStringList filters, suffixes;
   for (const SaveFormat& format : SaveFormats()) {
     filters << QString::fromUtf8(format.Filter);
     suffixes << QString::fromUtf8(format.Suffix);
   }
-  const QString startName = QDir(startFolder).filePath(QString::fromUtf8(window_texts::kSaveDefaultName) + u'.' +
-                                                       QString::fromUtf8(SaveFormats().front().Suffix));
-  const std::optional<SaveChoice> choice =
-      platform.ChooseSaveFile(owner, startName, QString::fromUtf8(window_texts::kSaveDialogTitle), filters, suffixes);
+  const size_t startFormat = std::min(start.Format, SaveFormats().size() - 1);
+  const QString startName = QDir(start.Folder).filePath(QString::fromUtf8(window_texts::kSaveDefaultName) + u'.' +
+                                                        QString::fromUtf8(SaveFormats()[startFormat].Suffix));
+  const std::optional<SaveChoice> choice = platform.ChooseSaveFile(
+      owner, startName, QString::fromUtf8(window_texts::kSaveDialogTitle), filters, suffixes, static_cast<int>(startFormat));
   if (!choice) return false;
   const size_t format = std::min(static_cast<size_t>(std::max(choice->FilterIndex, 0)), SaveFormats().size() - 1);
   const QString& path = choice->FullPath;

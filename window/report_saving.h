@@ -5,6 +5,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <utility>
 
 #include <QByteArray>
 #include <QString>
@@ -43,6 +44,21 @@ std::span<const SaveFormat> SaveFormats();
 // naming the character, when the encoding cannot hold one.
 [[nodiscard]] bool EncodeReport(const QString& text, size_t format, QByteArray& bytes, QString& message);
 
+// Where the save dialog starts: a folder, and the entry of SaveFormats()
+// chosen at first (which also gives the suggested name its suffix).
+struct SaveStart {
+  SaveStart(QString folder, size_t format = 0) : Folder(std::move(folder)), Format(format) {}
+  QString Folder;
+  size_t Format = 0;
+};
+
+// The entry of SaveFormats() that `key` names (as SaveFormatKey gives it),
+// or 0, the default, for a key no entry has.
+size_t SaveFormatNamed(const QString& key);
+// A name of entry `format` that stays while the dialog's captions change,
+// for remembering it between runs.
+QString SaveFormatKey(size_t format);
+
 // Asks where to save, then writes `text` there in the format chosen, by
 // the one writer of every output: a file already there is replaced only
 // once the new one is whole. True when the file has been written; false
@@ -51,7 +67,7 @@ std::span<const SaveFormat> SaveFormats();
 // running out of memory is told the same way).
 // `saved`, when given, is set to the file and the entry chosen once it
 // has been written.
-bool SaveReportText(Platform& platform, QWidget* owner, const QString& text, const QString& startFolder,
+bool SaveReportText(Platform& platform, QWidget* owner, const QString& text, const SaveStart& start,
                     const WorkbookWriter& workbook = nullptr, SaveChoice* saved = nullptr);
 
 }  // namespace corvane

@@ -41,6 +41,8 @@ inline constexpr char kFilterSuffix[] = "ファイル";
 // The OD file dialog's other filters, after the csv one.
 inline constexpr char kFilterOmx[] = "OMX ファイル (*.omx)";
 inline constexpr char kFilterLongTable[] = "縦持ち OD 表 (*.csv *.txt *.tsv)";
+// The last filter of both open dialogs.
+inline constexpr char kFilterAllFiles[] = "すべてのファイル (*)";
 // The second button of a failed read's box when the file looks like a long table.
 inline constexpr char kReadAsLongTable[] = "縦持ちの表として読み込む";
 

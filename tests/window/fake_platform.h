@@ -54,6 +54,7 @@ struct SaveCall {
   QString Title;
   QStringList Filters;
   QStringList Suffixes;
+  int InitialFilter = 0;
 };
 
 struct Message {
@@ -110,8 +111,9 @@ class FakePlatform final : public Platform {
   }
   // The answer is the path as the dialog gives it, its suffix added.
   std::optional<SaveChoice> ChooseSaveFile(QWidget*, const QString& initialLocation, const QString& title,
-                                           const QStringList& nameFilters, const QStringList& suffixes) override {
-    SaveDialogs.push_back({initialLocation, title, nameFilters, suffixes});
+                                           const QStringList& nameFilters, const QStringList& suffixes,
+                                           int initialFilter) override {
+    SaveDialogs.push_back({initialLocation, title, nameFilters, suffixes, initialFilter});
     if (SaveAnswers.empty()) {
       ADD_FAILURE() << "an unexpected save dialog";
       return std::nullopt;

@@ -248,6 +248,49 @@ TEST_F(MainWindowTest, SavesTheLastReportAsAWorkbook) {
   EXPECT_FALSE(bytes.contains("xl/worksheets/sheet4.xml"));
 }
 
+// The save dialog starts where the last result was saved, in its format,
+// in this run and in the next; a folder gone since gives the documents
+// folder again, still in that format.
+TEST_F(MainWindowTest, SaveStartsAtTheLastSavesFolderAndFormat) {
+  MakeReport();
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString folder = dir.filePath(QStringLiteral("報告"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  platform_.SaveAnswers.push_back(SaveChoice{folder + QStringLiteral("/a.csv"), 2});  // CSV（Shift_JIS）
+  platform_.SaveAnswers.push_back(std::nullopt);
+  Trigger("actSaveResult");
+  Trigger("actSaveResult");
+  ASSERT_EQ(platform_.SaveDialogs.size(), 2u);
+  EXPECT_EQ(platform_.SaveDialogs[0].InitialLocation, platform_.DocumentsDir + QStringLiteral("/集計結果.xlsx"));
+  EXPECT_EQ(platform_.SaveDialogs[0].InitialFilter, 0);
+  EXPECT_EQ(platform_.SaveDialogs[1].InitialLocation, folder + QStringLiteral("/集計結果.csv"));
+  EXPECT_EQ(platform_.SaveDialogs[1].InitialFilter, 2);
+
+  // The next run, from the result view's save too.
+  FakePlatform next;
+  MainWindow window(next);
+  next.Answers.push_back(Data("window_od.csv"));
+  window.Form().ReadODFileCommand();
+  window.findChild<QListWidget*>(QStringLiteral("lstDataSet"))->selectAll();
+  window.findChild<QListWidget*>(QStringLiteral("lstOrigin(0)"))->item(0)->setCheckState(Qt::Checked);
+  window.findChild<QListWidget*>(QStringLiteral("lstDestination(0)"))->item(1)->setCheckState(Qt::Checked);
+  window.findChild<QAction*>(QStringLiteral("actStart"))->trigger();
+  ASSERT_FALSE(window.LastReport().isEmpty());
+  window.findChild<QAction*>(QStringLiteral("actLastResult"))->trigger();
+  ASSERT_NE(window.Results(), nullptr);
+  next.SaveAnswers.push_back(std::nullopt);
+  QTest::mouseClick(window.Results()->findChild<QPushButton*>(QStringLiteral("cmdSave")), Qt::LeftButton);
+  ASSERT_TRUE(QDir(folder).removeRecursively());
+  next.SaveAnswers.push_back(std::nullopt);
+  window.findChild<QAction*>(QStringLiteral("actSaveResult"))->trigger();
+  ASSERT_EQ(next.SaveDialogs.size(), 2u);
+  EXPECT_EQ(next.SaveDialogs[0].InitialLocation, folder + QStringLiteral("/集計結果.csv"));
+  EXPECT_EQ(next.SaveDialogs[0].InitialFilter, 2);
+  EXPECT_EQ(next.SaveDialogs[1].InitialLocation, next.DocumentsDir + QStringLiteral("/集計結果.csv"));
+  EXPECT_EQ(next.SaveDialogs[1].InitialFilter, 2);
+}
+
 // Every item of every menu has an access key, each once within its menu.
 TEST_F(MainWindowTest, EveryMenuItemHasItsAccessKey) {
   for (QAction* inBar : window_->menuBar()->actions()) {

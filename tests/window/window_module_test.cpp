@@ -243,17 +243,21 @@ TEST(SaveReportText, TheDialogAsksBeforeReplacingANameTypedWithoutSuffix) {
   const QByteArray tab = QByteArray("\xEF\xBB\xBF") + report.toUtf8();
   const struct {
     const char* name;
-    int filterSteps;       // file-type entries below the first (the workbook)
+    size_t startFormat;    // the file type the dialog starts with
+    int filterSteps;       // file-type entries below that one
     bool replace;          // the answer, when asked
     const char* existing;  // the file there before
     bool asked;
     const char* savedAs;   // the file that holds the report afterwards, or nothing
     QByteArray bytes;
   } rows[] = {
-      {"a CSV kept", 1, false, "集計結果.csv", true, nullptr, {}},
-      {"a CSV replaced", 1, true, "集計結果.csv", true, "集計結果.csv", csv},
-      {"a text file replaced", 3, true, "集計結果.txt", true, "集計結果.txt", tab},
-      {"a CSV of that name beside a new text file", 3, false, "集計結果.csv", false, "集計結果.txt", tab},
+      {"a CSV kept", 0, 1, false, "集計結果.csv", true, nullptr, {}},
+      {"a CSV replaced", 0, 1, true, "集計結果.csv", true, "集計結果.csv", csv},
+      {"a text file replaced", 0, 3, true, "集計結果.txt", true, "集計結果.txt", tab},
+      {"a CSV of that name beside a new text file", 0, 3, false, "集計結果.csv", false, "集計結果.txt", tab},
+      // Started at the last save's format, the dialog gives its suffix.
+      {"the text format it started with", 3, 0, false, "集計結果.csv", false, "集計結果.txt", tab},
+      {"one entry below the Shift_JIS CSV it started with", 2, 1, true, "集計結果.txt", true, "集計結果.txt", tab},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -267,7 +271,7 @@ TEST(SaveReportText, TheDialogAsksBeforeReplacingANameTypedWithoutSuffix) {
     }
     QtPlatform platform;
     SaveDialogUser user(QStringLiteral("集計結果"), row.filterSteps, row.replace);
-    EXPECT_EQ(SaveReportText(platform, nullptr, report, dir.path()), row.savedAs != nullptr);
+    EXPECT_EQ(SaveReportText(platform, nullptr, report, SaveStart(dir.path(), row.startFormat)), row.savedAs != nullptr);
     ASSERT_EQ(user.Questions().size(), row.asked ? 1 : 0);
     if (row.asked) {
       EXPECT_TRUE(user.Questions()[0].contains(QString::fromUtf8(row.existing))) << Utf8(user.Questions()[0]);

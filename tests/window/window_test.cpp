@@ -279,10 +279,11 @@ TEST_F(WindowTest, DialogStartsAtDocumentsThenAtPreviousFileOrLastFolder) {
   for (size_t i = 0; i < 5; ++i) {
     EXPECT_EQ(platform_.Dialogs[i].InitialLocation, starts[i]) << i;
     EXPECT_EQ(Utf8(platform_.Dialogs[i].Title), "ファイル読み込み");
-    // The OD file row also offers OMX files and long tables.
+    // The OD file row also offers OMX files and long tables; both offer every file last.
     const QStringList filters = i < 3 ? QStringList{QStringLiteral("csvファイル(*.csv)"), QStringLiteral("OMX ファイル (*.omx)"),
-                                                    QStringLiteral("縦持ち OD 表 (*.csv *.txt *.tsv)")}
-                                      : QStringList{QStringLiteral("csvファイル(*.csv)")};
+                                                    QStringLiteral("縦持ち OD 表 (*.csv *.txt *.tsv)"),
+                                                    QStringLiteral("すべてのファイル (*)")}
+                                      : QStringList{QStringLiteral("csvファイル(*.csv)"), QStringLiteral("すべてのファイル (*)")};
     EXPECT_EQ(platform_.Dialogs[i].Filters, filters);
   }
 }
