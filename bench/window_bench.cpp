@@ -4,7 +4,8 @@
 // the OD table of those ticks (1,000 × 1,000 per data set); then the result
 // view of a 3,000 × 3,000 OD table: the table's F6 with the view never
 // opened, the view's first open, and F6 again with the view open, each until
-// the view has painted.
+// the view has painted; and lists of 200,000 entries: filling them, a tick
+// with the finder open, and the finder's keystrokes.
 // Runs headless; prints the median of several runs of each step.
 #include <algorithm>
 #include <chrono>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -25,11 +27,13 @@
 
 #include "aggregation/reports.h"
 #include "bench_files.h"
+#include "check_list.h"
 #include "core/platform/platform.h"
 #include "frm_od.h"
 #include "main_window.h"
 #include "platform.h"
 #include "result_view.h"
+#include "zone_finder.h"
 
 namespace corvane::bench {
 namespace {
@@ -103,17 +107,17 @@ void Measure(const QString& dir, int zones, int dataSets) {
   FrmOD window(platform);
   window.ReadODFileCommand();
   Require(window.Store().DataSetCount() == dataSets, "read");
-  auto* origins = Find<QListWidget>(window, "lstOrigin(0)");
-  auto* dests = Find<QListWidget>(window, "lstDestination(0)");
+  CheckListModel& origins = Find<CheckList>(window, "lstOrigin(0)")->Entries();
+  CheckListModel& dests = Find<CheckList>(window, "lstDestination(0)")->Entries();
   auto* dataSetList = Find<QListWidget>(window, "lstDataSet");
-  Require(origins->count() == zones, "zone list");
+  Require(origins.Count() == zones, "zone list");
 
   const double fill = MedianMs(5, [&] { window.FillLists(); });
 
   // 1,000 origins and 1,000 destinations, all data sets, every value.
   const int ticked = std::min(1000, zones / 2);
-  for (int i = 0; i < ticked; ++i) origins->item(i)->setCheckState(Qt::Checked);
-  for (int i = ticked; i < 2 * ticked; ++i) dests->item(i)->setCheckState(Qt::Checked);
+  for (int i = 0; i < ticked; ++i) origins.SetTicked(i, true);
+  for (int i = ticked; i < 2 * ticked; ++i) dests.SetTicked(i, true);
   dataSetList->selectAll();
   for (int k = 0; k < 3; ++k) Find<QCheckBox>(window, ("chkOD_Val(" + std::to_string(k) + ")").c_str())->setChecked(true);
   for (int k = 0; k < 5; ++k) Find<QCheckBox>(window, ("chkShukei(" + std::to_string(k) + ")").c_str())->setChecked(true);
@@ -157,8 +161,8 @@ void MeasureResultView(const QString& dir) {
     window.Form().ReadODFileCommand();
     Require(window.Form().Store().DataSetCount() == 1, "read");
     for (const char* name : {"lstOrigin(0)", "lstDestination(0)"}) {
-      auto* list = Find<QListWidget>(window, name);
-      for (int i = 0; i < list->count(); ++i) list->item(i)->setCheckState(Qt::Checked);
+      CheckListModel& list = Find<CheckList>(window, name)->Entries();
+      for (int i = 0; i < list.Count(); ++i) list.SetTicked(i, true);
     }
     Find<QListWidget>(window, "lstDataSet")->selectAll();
     Settle();
@@ -202,6 +206,66 @@ void MeasureResultView(const QString& dir) {
               neverOpened, firstOpen, withView);
 }
 
+// Lists of 200,000 entries. The store holds at most 46,340 zones square,
+// so the entries are groups: a zone-to-group table of 200,000 mesh-like
+// codes, each its own group, beside a small matrix file. The group lists
+// are the same check-box lists as the zone lists, and the finder searches
+// both. Works on the lists through their models only, as a view does.
+void MeasureLongLists(const QString& dir) {
+  constexpr int kEntries = 200000;
+  const QString odPath = dir + QStringLiteral("/od_small.csv");
+  const QString groupPath = dir + QStringLiteral("/groups_200000.csv");
+  {
+    std::ofstream out(odPath.toStdString(), std::ios::binary);
+    out << MakeODFile({10, 1, true, true, false, 3});
+    std::ofstream groups(groupPath.toStdString(), std::ios::binary);
+    groups << "地区,グループ\r\n";
+    for (int i = 0; i < kEntries; ++i) {
+      // 8-digit codes of 1 km meshes: 5339 4611 and on.
+      const std::string code = std::to_string(53390000 + (i / 80) * 100 + i % 80);
+      groups << "Z" << i << ",G" << code << "\r\n";
+    }
+  }
+  BenchPlatform platform;
+  MainWindow window(platform);
+  window.show();
+  platform.Path = odPath;
+  window.Form().ReadODFileCommand();
+  platform.Path = groupPath;
+  window.Form().ReadGroupDefFileCommand();
+  auto* origins = Find<QAbstractItemView>(window, "lstOrigin(1)");
+  Require(origins->model()->rowCount() == kEntries, "200,000 groups");
+  Settle();
+  const double fill = MedianMs(3, [&] {
+    window.Form().FillLists();
+    Settle();
+  });
+  window.FindZonesCommand();
+  ZoneFinder* finder = window.Finder();
+  Require(finder != nullptr, "finder");
+  Settle();
+  // A tick in the middle of the list, and the finder catching up.
+  int row = kEntries / 2;
+  const double tick = MedianMs(5, [&] {
+    origins->model()->setData(origins->model()->index(row++, 0), Qt::Checked, Qt::CheckStateRole);
+    Settle();
+  });
+  // Typing a code a key at a time: the first keys find most entries.
+  std::vector<double> keys;
+  const QString code = QStringLiteral("g53391234");
+  for (int k = 1; k <= code.size(); ++k) {
+    keys.push_back(MedianMs(1, [&] {
+      finder->SetQuery(code.left(k));
+      Settle();
+    }));
+  }
+  const double slowest = *std::max_element(keys.begin(), keys.end());
+  std::sort(keys.begin(), keys.end());
+  std::printf("\n| 200,000 entries | FillLists ms | a tick, finder open ms | finder keystroke ms, median | slowest |\n"
+              "|---|---|---|---|---|\n| groups | %.0f | %.1f | %.1f | %.1f |\n",
+              fill, tick, keys[keys.size() / 2], slowest);
+}
+
 }  // namespace
 }  // namespace corvane::bench
 
@@ -213,5 +277,6 @@ int main(int argc, char** argv) {
   corvane::bench::Measure(dir.path(), 3000, 10);
   corvane::bench::Measure(dir.path(), 10000, 1);
   corvane::bench::MeasureResultView(dir.path());
+  corvane::bench::MeasureLongLists(dir.path());
   return 0;
 }

@@ -25,6 +25,7 @@
 #include "aggregation/list_contents.h"
 #include "aggregation/report_request.h"
 #include "busy_pointer.h"
+#include "check_list.h"
 #include "core/formats/group_reader.h"
 #include "core/formats/od_reader.h"
 #include "core/messages/messages.h"
@@ -90,15 +91,15 @@ class WrapCheckBox final : public QCheckBox {
   bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
 };
 
-ListSnapshot Snapshot(const QListWidget* list) {
+ListSnapshot Snapshot(const CheckList* list) {
+  const CheckListModel& entries = list->Entries();
   ListSnapshot snapshot;
-  const int count = list->count();
+  const int count = entries.Count();
   snapshot.Texts.reserve(static_cast<size_t>(count));
   snapshot.Ticked.reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
-    const QListWidgetItem* item = list->item(i);
-    snapshot.Texts.push_back(item->text().toStdString());
-    snapshot.Ticked.push_back(item->checkState() == Qt::Checked);
+    snapshot.Texts.push_back(entries.Text(i).toStdString());
+    snapshot.Ticked.push_back(entries.Ticked(i));
   }
   return snapshot;
 }
@@ -110,17 +111,9 @@ QStringList ToQStrings(const std::vector<std::string>& names) {
   return out;
 }
 
-// Replaces the entries of a check-box list, all unticked, in one batch.
-void RefillCheckList(QListWidget* list, const QStringList& texts) {
-  list->setUpdatesEnabled(false);
-  list->clear();
-  for (const QString& text : texts) {
-    auto* item = new QListWidgetItem(text);
-    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-    item->setCheckState(Qt::Unchecked);
-    list->addItem(item);
-  }
-  list->setUpdatesEnabled(true);
+// Replaces the entries of a check-box list, all unticked.
+void RefillCheckList(CheckList* list, const QStringList& texts) {
+  list->Entries().SetEntries(texts);
   list->scrollToTop();
 }
 
@@ -200,15 +193,7 @@ void FrmOD::BuildControls() {
         widget = list;
         break;
       }
-      case ControlKind::CheckList: {
-        auto* list = new QListWidget(container);
-        // Only the tick shows an entry's state: no selection highlight.
-        list->setSelectionMode(QAbstractItemView::NoSelection);
-        list->setItemDelegate(new ListEntryDelegate(list, true));
-        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        widget = list;
-        break;
-      }
+      case ControlKind::CheckList: widget = new CheckList(container); break;
     }
     widget->setObjectName(QString::fromUtf8(control.Name));
     widget->setGeometry(PixelRect(control));
@@ -347,7 +332,7 @@ void FrmOD::DataSetAll(int index) {
 }
 
 void FrmOD::ClearList(int index) {
-  QListWidget* list = nullptr;
+  CheckList* list = nullptr;
   switch (index) {
     case 0: list = lstOrigin_[0]; break;
     case 1: list = lstOrigin_[1]; break;
@@ -355,7 +340,7 @@ void FrmOD::ClearList(int index) {
     case 3: list = lstDestination_[1]; break;
     default: return;
   }
-  for (int i = 0; i < list->count(); ++i) list->item(i)->setCheckState(Qt::Unchecked);
+  list->Entries().UntickAll();
 }
 
 QString FrmOD::StartLocation(const QLabel* fileLabel) const {
@@ -557,9 +542,8 @@ bool FrmOD::FillListsAfterRead(FileKind kind, QLabel* fileLabel) {
     groups_ = GroupTable();
     for (QLabel* label : {lblODFileName_, lblGroupDefFileName_}) SetFileLabel(label, QString(), QString());
     for (QPushButton* button : cmdShowFile_) button->setEnabled(false);
-    for (QListWidget* list : {lstDataSet_, lstOrigin_[0], lstOrigin_[1], lstDestination_[0], lstDestination_[1]}) {
-      list->clear();
-    }
+    lstDataSet_->clear();
+    for (CheckList* list : {lstOrigin_[0], lstOrigin_[1], lstDestination_[0], lstDestination_[1]}) RefillCheckList(list, QStringList());
   }
   platform_.ShowMessage(this, MessageStyle::Warning, QString::fromUtf8(window_texts::kListsOutOfMemory));
   return false;

@@ -39,6 +39,7 @@ class QRadioButton;
 
 namespace corvane {
 
+class CheckList;
 class Platform;
 class ReadCount;
 
@@ -138,8 +139,8 @@ class FrmOD final : public QWidget {
 
   // The parts other windows work on. The zone (0) and group (1) check-box
   // lists of the origins and of the destinations:
-  QListWidget* OriginList(size_t index) const { return lstOrigin_.at(index); }
-  QListWidget* DestinationList(size_t index) const { return lstDestination_.at(index); }
+  CheckList* OriginList(size_t index) const { return lstOrigin_.at(index); }
+  CheckList* DestinationList(size_t index) const { return lstDestination_.at(index); }
   // Whether the destination lists are in use: shown, as for method 1.
   bool DestinationsShown() const;
   // The file row that holds `widget` (a child of this form, or the form):
@@ -235,8 +236,8 @@ class FrmOD final : public QWidget {
   std::array<QGroupBox*, 2> framShori_{};
   QGroupBox* framOD_Val_ = nullptr;
   QListWidget* lstDataSet_ = nullptr;
-  std::array<QListWidget*, 2> lstOrigin_{};
-  std::array<QListWidget*, 2> lstDestination_{};
+  std::array<CheckList*, 2> lstOrigin_{};
+  std::array<CheckList*, 2> lstDestination_{};
   QCheckBox* chkDataSetNameOut_ = nullptr;
   QCheckBox* chkEachArea_ = nullptr;
   std::array<QCheckBox*, 3> chkOD_Val_{};

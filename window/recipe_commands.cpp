@@ -3,6 +3,7 @@
 // reads and ticks as the window's own commands.
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QListWidget>
 #include <QCheckBox>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include "core/messages/messages.h"
 #include "core/platform/file_digest.h"
 #include "core/text/text_output.h"
+#include "check_list.h"
 #include "file_choice.h"
 #include "frm_od.h"
 #include "platform.h"
@@ -39,19 +41,24 @@ RecipeInput InputOf(const QString& path, const std::string& folder) {
 // Ticks the entries of `list` whose text is one of `names`, every other
 // entry unticked; the names it does not have go to `missing` as
 // 「地区「X」」.
-void TickByName(QListWidget* list, const std::vector<std::string>& names, const char* what,
+void TickByName(CheckList* list, const std::vector<std::string>& names, const char* what,
                 std::vector<std::string>& missing) {
-  for (int i = 0; i < list->count(); ++i) list->item(i)->setCheckState(Qt::Unchecked);
+  CheckListModel& entries = list->Entries();
+  entries.UntickAll();
+  // Each text's rows, so that a recipe of many names over many zones
+  // looks each name up once.
+  QHash<QString, std::vector<int>> rows;
+  for (int i = 0; i < entries.Count(); ++i) rows[entries.Text(i)].push_back(i);
+  std::vector<int> ticked;
   for (const std::string& name : names) {
-    bool found = false;
-    const QString text = QString::fromStdString(name);
-    for (int i = 0; i < list->count(); ++i) {
-      if (list->item(i)->text() != text) continue;
-      list->item(i)->setCheckState(Qt::Checked);
-      found = true;
+    const auto found = rows.constFind(QString::fromStdString(name));
+    if (found == rows.constEnd()) {
+      missing.push_back(std::string(what) + "「" + name + "」");
+      continue;
     }
-    if (!found) missing.push_back(std::string(what) + "「" + name + "」");
+    ticked.insert(ticked.end(), found->begin(), found->end());
   }
+  entries.SetTicked(ticked, true);
 }
 
 }  // namespace

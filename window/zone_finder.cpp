@@ -3,20 +3,22 @@
 #include <QAbstractItemModel>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelection>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QSignalBlocker>
-#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <unordered_set>
 #include <utility>
 
+#include "check_list.h"
 #include "frm_od.h"
 #include "window_texts.h"
 
@@ -25,7 +27,121 @@ namespace {
 
 constexpr std::array<const char*, 2> kKindNames = {window_texts::kFinderZone, window_texts::kFinderGroup};
 
+// One number for a match, to look it up among many.
+uint64_t MatchKey(const FinderMatch& match) { return (uint64_t{match.List} << 32) | static_cast<uint32_t>(match.Row); }
+
 }  // namespace
+
+// The match list: a row per match, its name and kind, and its tick in
+// the origin and destination lists, read from those lists as shown.
+class FinderMatches final : public QAbstractTableModel {
+ public:
+  FinderMatches(std::array<CheckListModel*, 2> origins, std::array<CheckListModel*, 2> destinations, QObject* parent)
+      : QAbstractTableModel(parent), origins_(origins), destinations_(destinations) {}
+
+  const std::vector<FinderMatch>& Rows() const { return rows_; }
+  bool DestinationsShown() const { return destinationsShown_; }
+  void Reset(std::vector<FinderMatch> rows, bool destinationsShown) {
+    beginResetModel();
+    rows_ = std::move(rows);
+    destinationsShown_ = destinationsShown;
+    endResetModel();
+  }
+  // The lists' ticks may have changed: the boxes are drawn again.
+  void TicksChanged() {
+    if (!rows_.empty()) emit dataChanged(index(0, 2), index(RowCount() - 1, 3), {Qt::CheckStateRole});
+  }
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override { return parent.isValid() ? 0 : RowCount(); }
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override { return parent.isValid() ? 0 : 4; }
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+    static constexpr const char* kHeadings[] = {window_texts::kFinderName, window_texts::kFinderKind,
+                                                window_texts::kFinderOrigin, window_texts::kFinderDestination};
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= 4) return QVariant();
+    return QString::fromUtf8(kHeadings[section]);
+  }
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (!index.isValid() || index.row() >= RowCount()) return QVariant();
+    const FinderMatch& match = rows_[static_cast<size_t>(index.row())];
+    const CheckListModel* list = index.column() == 3 ? destinations_[match.List] : origins_[match.List];
+    if (role == Qt::DisplayRole) {
+      if (index.column() == 0) return origins_[match.List]->Text(match.Row);
+      if (index.column() == 1) return QString::fromUtf8(kKindNames[match.List]);
+      return QVariant();
+    }
+    if (role != Qt::CheckStateRole || index.column() < 2 || (index.column() == 3 && !destinationsShown_)) return QVariant();
+    return match.Row < list->Count() && list->Ticked(match.Row) ? Qt::Checked : Qt::Unchecked;
+  }
+  Qt::ItemFlags flags(const QModelIndex& index) const override {
+    if (!index.isValid()) return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemNeverHasChildren;
+  }
+  // A click on a row's 発地 or 着地 box ticks or unticks that entry there.
+  bool setData(const QModelIndex& index, const QVariant& value, int role) override {
+    if (role != Qt::CheckStateRole || !index.isValid() || index.row() >= RowCount()) return false;
+    if (index.column() != 2 && !(index.column() == 3 && destinationsShown_)) return false;
+    const FinderMatch& match = rows_[static_cast<size_t>(index.row())];
+    (index.column() == 2 ? origins_ : destinations_)[match.List]->SetTicked(match.Row, value.toInt() == Qt::Checked);
+    emit dataChanged(index, index, {Qt::CheckStateRole});
+    return true;
+  }
+
+ private:
+  int RowCount() const { return static_cast<int>(rows_.size()); }
+
+  std::array<CheckListModel*, 2> origins_, destinations_;
+  std::vector<FinderMatch> rows_;
+  bool destinationsShown_ = false;
+};
+
+// What is ticked in each of the four lists: a heading with the count, and
+// the ticked entries under it.
+class FinderTicked final : public QAbstractItemModel {
+ public:
+  FinderTicked(std::array<const CheckListModel*, 4> lists, QObject* parent) : QAbstractItemModel(parent), lists_(lists) {}
+
+  void Update() {
+    beginResetModel();
+    for (size_t h = 0; h < lists_.size(); ++h) rows_[h] = lists_[h]->TickedRows();
+    endResetModel();
+  }
+
+  QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override {
+    if (column != 0 || row < 0 || row >= rowCount(parent)) return QModelIndex();
+    // A heading's own number is 0, an entry's the number of its heading + 1.
+    return createIndex(row, 0, parent.isValid() ? static_cast<quintptr>(parent.row() + 1) : quintptr{0});
+  }
+  QModelIndex parent(const QModelIndex& child) const override {
+    if (!child.isValid() || child.internalId() == 0) return QModelIndex();
+    return createIndex(static_cast<int>(child.internalId() - 1), 0, quintptr{0});
+  }
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override {
+    if (!parent.isValid()) return static_cast<int>(lists_.size());
+    if (parent.internalId() != 0) return 0;
+    return static_cast<int>(rows_[static_cast<size_t>(parent.row())].size());
+  }
+  int columnCount(const QModelIndex& = QModelIndex()) const override { return 1; }
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+    if (section != 0 || orientation != Qt::Horizontal || role != Qt::DisplayRole) return QVariant();
+    return QString::fromUtf8(window_texts::kFinderTicked);
+  }
+  QVariant data(const QModelIndex& index, int role) const override {
+    static constexpr const char* kCaptions[] = {window_texts::kFinderOriginZones, window_texts::kFinderOriginGroups,
+                                                window_texts::kFinderDestinationZones,
+                                                window_texts::kFinderDestinationGroups};
+    if (!index.isValid() || role != Qt::DisplayRole) return QVariant();
+    if (index.internalId() == 0) {
+      const auto h = static_cast<size_t>(index.row());
+      return QString::fromUtf8(window_texts::kFinderListCount).arg(QString::fromUtf8(kCaptions[h])).arg(rows_[h].size());
+    }
+    const auto h = static_cast<size_t>(index.internalId() - 1);
+    return lists_[h]->Text(rows_[h][static_cast<size_t>(index.row())]);
+  }
+
+ private:
+  std::array<const CheckListModel*, 4> lists_;
+  std::array<std::vector<int>, 4> rows_;
+};
 
 QString FoldForSearch(const QString& text) { return text.normalized(QString::NormalizationForm_KC).toCaseFolded(); }
 
@@ -33,8 +149,8 @@ ZoneFinder::ZoneFinder(FrmOD& form, QWidget* parent) : QDialog(parent), form_(fo
   setObjectName(QStringLiteral("zoneFinder"));
   setWindowTitle(QString::fromUtf8(window_texts::kFinderTitle));
   setModal(false);
-  origins_ = {form.OriginList(0), form.OriginList(1)};
-  destinations_ = {form.DestinationList(0), form.DestinationList(1)};
+  origins_ = {&form.OriginList(0)->Entries(), &form.OriginList(1)->Entries()};
+  destinations_ = {&form.DestinationList(0)->Entries(), &form.DestinationList(1)->Entries()};
 
   query_ = new QLineEdit(this);
   query_->setObjectName(QStringLiteral("txtQuery"));
@@ -55,12 +171,14 @@ ZoneFinder::ZoneFinder(FrmOD& form, QWidget* parent) : QDialog(parent), form_(fo
   }
   kindRow->addStretch();
 
-  matches_ = new QTreeWidget(this);
+  matches_ = new QTreeView(this);
   matches_->setObjectName(QStringLiteral("lstMatches"));
   matches_->setRootIsDecorated(false);
   matches_->setUniformRowHeights(true);
   matches_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  matches_->setHeaderLabels({QString::fromUtf8(window_texts::kFinderName), QString::fromUtf8(window_texts::kFinderKind), QString::fromUtf8(window_texts::kFinderOrigin), QString::fromUtf8(window_texts::kFinderDestination)});
+  matches_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  matchRows_ = new FinderMatches(origins_, destinations_, matches_);
+  matches_->setModel(matchRows_);
   matches_->header()->setStretchLastSection(false);
   // The headings sort nothing: drawn flat, not as buttons. The 発地 and 着地
   // columns hold each entry's own tick box.
@@ -76,10 +194,12 @@ ZoneFinder::ZoneFinder(FrmOD& form, QWidget* parent) : QDialog(parent), form_(fo
   untick_->setObjectName(QStringLiteral("cmdUntick"));
   for (QPushButton* button : {tickOrigins_, tickDestinations_, untick_}) button->setAutoDefault(false);
 
-  ticked_ = new QTreeWidget(this);
+  ticked_ = new QTreeView(this);
   ticked_->setObjectName(QStringLiteral("lstTicked"));
-  ticked_->setHeaderLabel(QString::fromUtf8(window_texts::kFinderTicked));
   ticked_->setUniformRowHeights(true);
+  ticked_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  tickedRows_ = new FinderTicked({origins_[0], origins_[1], destinations_[0], destinations_[1]}, ticked_);
+  ticked_->setModel(tickedRows_);
   ticked_->header()->setSectionsClickable(false);
 
   // One above the other: their captions name a count, which makes them long.
@@ -97,21 +217,17 @@ ZoneFinder::ZoneFinder(FrmOD& form, QWidget* parent) : QDialog(parent), form_(fo
   resize(360, 560);
 
   connect(query_, &QLineEdit::textChanged, this, [this] { ScheduleRefresh(); });
-  connect(matches_, &QTreeWidget::itemSelectionChanged, this, &ZoneFinder::UpdateButtons);
-  connect(matches_, &QTreeWidget::itemChanged, this, &ZoneFinder::TickFromBox);
+  connect(matches_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &ZoneFinder::UpdateButtons);
   connect(tickOrigins_, &QPushButton::clicked, this, &ZoneFinder::TickOrigins);
   connect(tickDestinations_, &QPushButton::clicked, this, &ZoneFinder::TickDestinations);
   connect(untick_, &QPushButton::clicked, this, &ZoneFinder::Untick);
-  for (QListWidget* list : {origins_[0], origins_[1], destinations_[0], destinations_[1]}) {
-    connect(list, &QListWidget::itemChanged, this, [this] { ScheduleRefresh(); });
+  for (CheckListModel* list : {origins_[0], origins_[1], destinations_[0], destinations_[1]}) {
+    connect(list, &QAbstractItemModel::dataChanged, this, [this] { ScheduleRefresh(); });
     // A refill replaces the entries: the folded texts go with them.
-    const auto entriesChanged = [this] {
+    connect(list, &QAbstractItemModel::modelReset, this, [this] {
       foldedValid_ = false;
       ScheduleRefresh();
-    };
-    connect(list->model(), &QAbstractItemModel::modelReset, this, entriesChanged);
-    connect(list->model(), &QAbstractItemModel::rowsInserted, this, entriesChanged);
-    connect(list->model(), &QAbstractItemModel::rowsRemoved, this, entriesChanged);
+    });
   }
   connect(&form, &FrmOD::MethodSwitched, this, [this] { ScheduleRefresh(); });
   Refresh();
@@ -138,91 +254,75 @@ void ZoneFinder::Refresh() {
   if (!foldedValid_) {
     for (size_t k = 0; k < 2; ++k) {
       folded_[k].clear();
-      folded_[k].reserve(static_cast<size_t>(origins_[k]->count()));
-      for (int i = 0; i < origins_[k]->count(); ++i) folded_[k].push_back(FoldForSearch(origins_[k]->item(i)->text()));
+      folded_[k].reserve(static_cast<size_t>(origins_[k]->Count()));
+      for (const QString& text : origins_[k]->Texts()) folded_[k].push_back(FoldForSearch(text));
     }
     foldedValid_ = true;
   }
 
-  // The matches. A refresh of the same search (after ticks changed) keeps
-  // the rows the user had chosen chosen; a new search starts with none.
+  // The matches.
   const QString query = FoldForSearch(query_->text());
-  std::vector<std::pair<size_t, int>> chosen;
-  if (query == lastQuery_) {
-    for (size_t r = 0; r < shown_.size(); ++r) {
-      if (matches_->topLevelItem(static_cast<int>(r))->isSelected()) chosen.emplace_back(shown_[r].List, shown_[r].Row);
+  std::vector<FinderMatch> rows;
+  if (!query.isEmpty()) {
+    for (size_t k = 0; k < 2; ++k) {
+      if ((k == 0 && kinds_[1]->isChecked()) || (k == 1 && kinds_[0]->isChecked())) continue;
+      for (size_t i = 0; i < folded_[k].size(); ++i) {
+        if (folded_[k][i].contains(query)) rows.push_back({k, static_cast<int>(i)});
+      }
+    }
+  }
+  const bool destinationsShown = form_.DestinationsShown();
+  if (query == lastQuery_ && rows == matchRows_->Rows() && destinationsShown == matchRows_->DestinationsShown()) {
+    // The same rows (after ticks changed): only their boxes change, and
+    // the rows the user had chosen stay chosen.
+    matchRows_->TicksChanged();
+  } else {
+    // A refresh of the same search keeps the rows chosen that are still
+    // found; a new search starts with none.
+    std::unordered_set<uint64_t> chosen;
+    if (query == lastQuery_) {
+      for (const QModelIndex& index : matches_->selectionModel()->selectedRows()) {
+        chosen.insert(MatchKey(matchRows_->Rows()[static_cast<size_t>(index.row())]));
+      }
+    }
+    matchRows_->Reset(std::move(rows), destinationsShown);
+    if (!chosen.empty()) {
+      QItemSelection selection;
+      const std::vector<FinderMatch>& shown = matchRows_->Rows();
+      for (size_t r = 0; r < shown.size(); ++r) {
+        if (!chosen.contains(MatchKey(shown[r]))) continue;
+        const QModelIndex at = matchRows_->index(static_cast<int>(r), 0);
+        selection.select(at, at);
+      }
+      const QSignalBlocker quiet(matches_->selectionModel());
+      matches_->selectionModel()->select(selection, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+      matches_->viewport()->update();
     }
   }
   lastQuery_ = query;
-  shown_.clear();
-  const QSignalBlocker quiet(matches_);
-  matches_->setUpdatesEnabled(false);
-  matches_->clear();
-  if (!query.isEmpty()) {
-    QList<QTreeWidgetItem*> items;
-    const bool destinationsShown = form_.DestinationsShown();
-    for (size_t k = 0; k < 2; ++k) {
-      if ((k == 0 && kinds_[1]->isChecked()) || (k == 1 && kinds_[0]->isChecked())) continue;
-      for (int i = 0; i < static_cast<int>(folded_[k].size()); ++i) {
-        if (!folded_[k][static_cast<size_t>(i)].contains(query)) continue;
-        const bool origin = origins_[k]->item(i)->checkState() == Qt::Checked;
-        const bool destination = i < destinations_[k]->count() && destinations_[k]->item(i)->checkState() == Qt::Checked;
-        auto* item = new QTreeWidgetItem({origins_[k]->item(i)->text(), QString::fromUtf8(kKindNames[k])});
-        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-        item->setCheckState(2, origin ? Qt::Checked : Qt::Unchecked);
-        if (destinationsShown) item->setCheckState(3, destination ? Qt::Checked : Qt::Unchecked);
-        items << item;
-        shown_.push_back({k, i});
-      }
-    }
-    matches_->addTopLevelItems(items);
-    for (size_t r = 0; r < shown_.size(); ++r) {
-      if (std::find(chosen.begin(), chosen.end(), std::make_pair(shown_[r].List, shown_[r].Row)) != chosen.end()) {
-        matches_->topLevelItem(static_cast<int>(r))->setSelected(true);
-      }
-    }
-  }
-  matches_->setUpdatesEnabled(true);
-  matchCount_->setText(query.isEmpty()     ? QString::fromUtf8(window_texts::kFinderTypeSomething)
-                       : shown_.empty() ? QString::fromUtf8(window_texts::kFinderNotFound)
-                                        : QString::fromUtf8(window_texts::kFinderFound).arg(QLocale().toString(static_cast<qulonglong>(shown_.size()))));
+  const size_t found = matchRows_->Rows().size();
+  matchCount_->setText(query.isEmpty() ? QString::fromUtf8(window_texts::kFinderTypeSomething)
+                       : found == 0    ? QString::fromUtf8(window_texts::kFinderNotFound)
+                                       : QString::fromUtf8(window_texts::kFinderFound).arg(QLocale().toString(static_cast<qulonglong>(found))));
   UpdateButtons();
 
-  // What is ticked in each list, with its count.
-  const struct {
-    QListWidget* List;
-    const char* Caption;
-  } lists[] = {{origins_[0], window_texts::kFinderOriginZones}, {origins_[1], window_texts::kFinderOriginGroups},
-               {destinations_[0], window_texts::kFinderDestinationZones}, {destinations_[1], window_texts::kFinderDestinationGroups}};
-  // Each list starts folded, showing its count; one the user opened stays open.
-  std::vector<bool> open;
-  for (int i = 0; i < ticked_->topLevelItemCount(); ++i) open.push_back(ticked_->topLevelItem(i)->isExpanded());
-  ticked_->setUpdatesEnabled(false);
-  ticked_->clear();
-  for (const auto& entry : lists) {
-    auto* heading = new QTreeWidgetItem(ticked_);
-    QList<QTreeWidgetItem*> names;
-    for (int i = 0; i < entry.List->count(); ++i) {
-      if (entry.List->item(i)->checkState() == Qt::Checked) names << new QTreeWidgetItem({entry.List->item(i)->text()});
-    }
-    heading->setText(0, QString::fromUtf8(window_texts::kFinderListCount).arg(QString::fromUtf8(entry.Caption)).arg(names.size()));
-    heading->addChildren(names);
-    const size_t at = static_cast<size_t>(ticked_->indexOfTopLevelItem(heading));
-    heading->setExpanded(at < open.size() && open[at]);
+  // What is ticked in each list, with its count. Each list starts folded;
+  // one the user opened stays open.
+  std::array<bool, 4> open{};
+  for (int h = 0; h < 4; ++h) open[static_cast<size_t>(h)] = ticked_->isExpanded(tickedRows_->index(h, 0));
+  tickedRows_->Update();
+  for (int h = 0; h < 4; ++h) {
+    if (open[static_cast<size_t>(h)]) ticked_->expand(tickedRows_->index(h, 0));
   }
-  ticked_->setUpdatesEnabled(true);
 }
 
-size_t ZoneFinder::ChosenCount() const {
-  size_t count = 0;
-  for (size_t r = 0; r < shown_.size(); ++r) count += matches_->topLevelItem(static_cast<int>(r))->isSelected() ? 1 : 0;
-  return count;
-}
+size_t ZoneFinder::ChosenCount() const { return static_cast<size_t>(matches_->selectionModel()->selectedRows().size()); }
 
 void ZoneFinder::UpdateButtons() {
-  const bool any = !shown_.empty();
+  const size_t shown = matchRows_->Rows().size();
+  const bool any = shown > 0;
   const size_t chosen = ChosenCount();
-  const QString count = QLocale().toString(static_cast<qulonglong>(chosen > 0 ? chosen : shown_.size()));
+  const QString count = QLocale().toString(static_cast<qulonglong>(chosen > 0 ? chosen : shown));
   const QString on = any ? QString::fromUtf8(chosen > 0 ? window_texts::kFinderOnChosen : window_texts::kFinderOnShown).arg(count)
                          : QString();
   tickOrigins_->setText(on + QString::fromUtf8(window_texts::kFinderTickOrigins));
@@ -234,28 +334,21 @@ void ZoneFinder::UpdateButtons() {
   untick_->setEnabled(any);
 }
 
-void ZoneFinder::TickFromBox(QTreeWidgetItem* item, int column) {
-  const int row = matches_->indexOfTopLevelItem(item);
-  if (row < 0 || static_cast<size_t>(row) >= shown_.size() || (column != 2 && column != 3)) return;
-  const Match& match = shown_[static_cast<size_t>(row)];
-  QListWidget* list = column == 2 ? origins_[match.List] : destinations_[match.List];
-  if (match.Row < list->count()) list->item(match.Row)->setCheckState(item->checkState(column));
-}
-
-std::vector<ZoneFinder::Match> ZoneFinder::ChosenMatches() const {
-  std::vector<Match> chosen;
-  for (size_t r = 0; r < shown_.size(); ++r) {
-    if (matches_->topLevelItem(static_cast<int>(r))->isSelected()) chosen.push_back(shown_[r]);
-  }
-  return chosen.empty() ? shown_ : chosen;
+std::vector<FinderMatch> ZoneFinder::ChosenMatches() const {
+  QModelIndexList selected = matches_->selectionModel()->selectedRows();
+  if (selected.isEmpty()) return matchRows_->Rows();
+  std::sort(selected.begin(), selected.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+  std::vector<FinderMatch> chosen;
+  chosen.reserve(static_cast<size_t>(selected.size()));
+  for (const QModelIndex& index : selected) chosen.push_back(matchRows_->Rows()[static_cast<size_t>(index.row())]);
+  return chosen;
 }
 
 void ZoneFinder::SetTicks(const std::vector<Side>& sides, bool ticked) {
-  for (const Match& match : ChosenMatches()) {
-    for (Side side : sides) {
-      QListWidget* list = side == Side::Origin ? origins_[match.List] : destinations_[match.List];
-      if (match.Row < list->count()) list->item(match.Row)->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
-    }
+  std::array<std::vector<int>, 2> rows;  // zones, groups
+  for (const FinderMatch& match : ChosenMatches()) rows[match.List].push_back(match.Row);
+  for (Side side : sides) {
+    for (size_t k = 0; k < 2; ++k) (side == Side::Origin ? origins_ : destinations_)[k]->SetTicked(rows[k], ticked);
   }
   Refresh();
 }

@@ -2,9 +2,9 @@
 // group lists by part of their name and ticks or unticks them, and shows
 // what is ticked in each list, however far down it is.
 //
-// It holds no ticks of its own: it reads and sets the main window's
-// check-box lists through the same item operations as a user's click, so
-// every report sees exactly what the lists show.
+// It holds no ticks of its own: its two lists are views over the main
+// window's check-box lists, read and set through the same model as a
+// user's click, so every report sees exactly what the lists show.
 #pragma once
 
 #include <QDialog>
@@ -15,11 +15,9 @@
 
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QPushButton;
 class QRadioButton;
-class QTreeWidget;
-class QTreeWidgetItem;
+class QTreeView;
 
 namespace corvane {
 
@@ -27,7 +25,17 @@ namespace corvane {
 // so full-width and half-width forms meet) and case-folded.
 QString FoldForSearch(const QString& text);
 
+class CheckListModel;
 class FrmOD;
+class FinderMatches;
+class FinderTicked;
+
+// An entry of the zone (0) or group (1) lists that a search found.
+struct FinderMatch {
+  size_t List;
+  int Row;
+  bool operator==(const FinderMatch&) const = default;
+};
 
 class ZoneFinder final : public QDialog {
  public:
@@ -50,36 +58,31 @@ class ZoneFinder final : public QDialog {
 
  private:
   enum class Side { Origin, Destination };
-  struct Match {
-    size_t List;  // 0: zones, 1: groups
-    int Row;
-  };
   // Sets the tick of the chosen matches in the lists of the sides given.
   void SetTicks(const std::vector<Side>& sides, bool ticked);
-  std::vector<Match> ChosenMatches() const;
+  std::vector<FinderMatch> ChosenMatches() const;
   size_t ChosenCount() const;
   // The buttons' captions and states for what is shown and chosen.
   void UpdateButtons();
-  // A click on a row's 発地 or 着地 box ticks or unticks that entry there.
-  void TickFromBox(QTreeWidgetItem* item, int column);
   // Updates the match list and the ticked lists soon, once however many
   // ticks changed meanwhile.
   void ScheduleRefresh();
   void Refresh();
 
-  std::array<QListWidget*, 2> origins_{};       // zones, groups
-  std::array<QListWidget*, 2> destinations_{};  // the same entries
+  std::array<CheckListModel*, 2> origins_{};       // zones, groups
+  std::array<CheckListModel*, 2> destinations_{};  // the same entries
   const FrmOD& form_;
   QLineEdit* query_ = nullptr;
   std::array<QRadioButton*, 3> kinds_{};  // 地区, グループ, 両方
   QString lastQuery_;  // the folded search the match list shows
-  QTreeWidget* matches_ = nullptr;
-  QTreeWidget* ticked_ = nullptr;
+  QTreeView* matches_ = nullptr;
+  FinderMatches* matchRows_ = nullptr;
+  QTreeView* ticked_ = nullptr;
+  FinderTicked* tickedRows_ = nullptr;
   QLabel* matchCount_ = nullptr;
   QPushButton* tickOrigins_ = nullptr;
   QPushButton* tickDestinations_ = nullptr;
   QPushButton* untick_ = nullptr;
-  std::vector<Match> shown_;  // the match list's rows, in order
   // The folded entry texts of the zone and group lists, rebuilt after a refill.
   std::array<std::vector<QString>, 2> folded_;
   bool foldedValid_ = false;

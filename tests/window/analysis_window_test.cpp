@@ -56,10 +56,7 @@ class AnalysisWindowTest : public ShownWindowTest<MainWindow> {
   }
 
   void Tick(const char* listName, const std::string& text) {
-    auto* list = Find<QListWidget>(listName);
-    const QList<QListWidgetItem*> items = list->findItems(QString::fromStdString(text), Qt::MatchExactly);
-    ASSERT_EQ(items.size(), 1) << text;
-    items[0]->setCheckState(Qt::Checked);
+    ShownWindowTest::Tick(listName, {text});
   }
 
   // Opens 「比較の基準」 from the menu and lets `drive` work the dialog,

@@ -33,7 +33,7 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -79,7 +79,7 @@ class MainWindowTest : public ShownWindowTest<MainWindow> {
     return window_->Finder();
   }
   void TickEntry(const char* listName, int row) {
-    Find<QListWidget>(listName)->item(row)->setCheckState(Qt::Checked);
+    Find<CheckList>(listName)->Entries().SetTicked(row, true);
   }
   // Reads the fixture files and makes a method 1 report of A to B.
   void MakeReport() {
@@ -92,13 +92,13 @@ class MainWindowTest : public ShownWindowTest<MainWindow> {
   }
 };
 
+// Chooses a row of the finder's match list, as a Ctrl+click does.
+void ChooseRow(QTreeView* matches, int row) {
+  matches->selectionModel()->select(matches->model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
 std::vector<int> TickedRows(const MainWindow& window, const char* list) {
-  std::vector<int> rows;
-  const auto* widget = window.findChild<QListWidget*>(QString::fromUtf8(list));
-  for (int i = 0; i < widget->count(); ++i) {
-    if (widget->item(i)->checkState() == Qt::Checked) rows.push_back(i);
-  }
-  return rows;
+  return window.findChild<CheckList*>(QString::fromUtf8(list))->Entries().TickedRows();
 }
 
 QString FileLabel(const MainWindow& window, const char* name) {
@@ -212,8 +212,8 @@ TEST_F(MainWindowTest, EachMenuItemRunsItsCommand) {
     platform.Answers.push_back(Data("window_od.csv"));
     QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("cmdReadODFile")), Qt::LeftButton);
     window.findChild<QListWidget*>(QStringLiteral("lstDataSet"))->selectAll();
-    window.findChild<QListWidget*>(QStringLiteral("lstOrigin(0)"))->item(0)->setCheckState(Qt::Checked);
-    window.findChild<QListWidget*>(QStringLiteral("lstDestination(0)"))->item(1)->setCheckState(Qt::Checked);
+    window.findChild<CheckList*>(QStringLiteral("lstOrigin(0)"))->Entries().SetTicked(0, true);
+    window.findChild<CheckList*>(QStringLiteral("lstDestination(0)"))->Entries().SetTicked(1, true);
     QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("cmdStart")), Qt::LeftButton);
     ASSERT_FALSE(window.LastReport().isEmpty());
     platform.Messages.clear();
@@ -273,8 +273,8 @@ TEST_F(MainWindowTest, SaveStartsAtTheLastSavesFolderAndFormat) {
   next.Answers.push_back(Data("window_od.csv"));
   window.Form().ReadODFileCommand();
   window.findChild<QListWidget*>(QStringLiteral("lstDataSet"))->selectAll();
-  window.findChild<QListWidget*>(QStringLiteral("lstOrigin(0)"))->item(0)->setCheckState(Qt::Checked);
-  window.findChild<QListWidget*>(QStringLiteral("lstDestination(0)"))->item(1)->setCheckState(Qt::Checked);
+  window.findChild<CheckList*>(QStringLiteral("lstOrigin(0)"))->Entries().SetTicked(0, true);
+  window.findChild<CheckList*>(QStringLiteral("lstDestination(0)"))->Entries().SetTicked(1, true);
   window.findChild<QAction*>(QStringLiteral("actStart"))->trigger();
   ASSERT_FALSE(window.LastReport().isEmpty());
   window.findChild<QAction*>(QStringLiteral("actLastResult"))->trigger();
@@ -325,8 +325,8 @@ TEST_F(MainWindowTest, ClosingTheGroupFileKeepsTheRest) {
   close->trigger();
   EXPECT_TRUE(FileLabel(*window_, "lblGroupDefFileName").isEmpty());
   EXPECT_EQ(window_->Form().Groups().GroupCount(), 0);
-  EXPECT_EQ(Find<QListWidget>("lstOrigin(1)")->count(), 0);
-  EXPECT_EQ(Find<QListWidget>("lstDestination(1)")->count(), 0);
+  EXPECT_EQ(Find<CheckList>("lstOrigin(1)")->Entries().Count(), 0);
+  EXPECT_EQ(Find<CheckList>("lstDestination(1)")->Entries().Count(), 0);
   EXPECT_FALSE(Find<QPushButton>("cmdShowFile(1)")->isEnabled());
   EXPECT_EQ(TickedRows(*window_, "lstOrigin(0)"), std::vector<int>{2});
   EXPECT_EQ(FileLabel(*window_, "lblODFileName"), Data("window_od.csv"));
@@ -814,12 +814,12 @@ TEST_F(MainWindowTest, FinderTicksTheMatches) {
   };
   ZoneFinder* finder = OpenFinderOnBothFiles();
   ASSERT_NE(finder, nullptr);
-  auto* matches = finder->findChild<QTreeWidget*>(QStringLiteral("lstMatches"));
+  auto* matches = finder->findChild<QTreeView*>(QStringLiteral("lstMatches"));
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     for (int list = 0; list < 4; ++list) Click(("cmdClear(" + std::to_string(list) + ")").c_str());
     finder->SetQuery(QString::fromUtf8(row.query));
-    for (int chosen : row.chosen) matches->topLevelItem(chosen)->setSelected(true);
+    for (int chosen : row.chosen) ChooseRow(matches, chosen);
     auto* button = finder->findChild<QPushButton*>(QString::fromUtf8(row.button));
     if (button->isEnabled()) QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(TickedRows(*window_, "lstOrigin(0)"), row.originZones);
@@ -846,7 +846,7 @@ TEST_F(MainWindowTest, FinderActsOnWhatItSaysItActsOn) {
   ZoneFinder* finder = OpenFinderOnBothFiles();
   ASSERT_NE(finder, nullptr);
   auto* query = finder->findChild<QLineEdit*>(QStringLiteral("txtQuery"));
-  auto* matches = finder->findChild<QTreeWidget*>(QStringLiteral("lstMatches"));
+  auto* matches = finder->findChild<QTreeView*>(QStringLiteral("lstMatches"));
   auto* tickOrigins = finder->findChild<QPushButton*>(QStringLiteral("cmdTickOrigin"));
   auto* untick = finder->findChild<QPushButton*>(QStringLiteral("cmdUntick"));
   const auto caption = [](const QPushButton* button) { return Utf8(button->text()); };
@@ -854,28 +854,28 @@ TEST_F(MainWindowTest, FinderActsOnWhatItSaysItActsOn) {
   finder->SetQuery(QStringLiteral("部"));  // both groups
   EXPECT_EQ(caption(tickOrigins), "表示中の 2 件を発地にチェック");
   EXPECT_EQ(caption(untick), "表示中の 2 件のチェックを外す");
-  matches->topLevelItem(1)->setSelected(true);
+  ChooseRow(matches, 1);
   EXPECT_EQ(caption(tickOrigins), "選択した 1 件を発地にチェック");
   EXPECT_EQ(caption(untick), "選択した 1 件のチェックを外す");
   // A new search drops the choice, even where the chosen row matches again.
   finder->SetQuery(QStringLiteral("南"));
   finder->SetQuery(QStringLiteral("部"));
-  EXPECT_TRUE(matches->selectedItems().isEmpty());
+  EXPECT_TRUE(matches->selectionModel()->selectedRows().isEmpty());
   EXPECT_EQ(caption(tickOrigins), "表示中の 2 件を発地にチェック");
   QTest::mouseClick(tickOrigins, Qt::LeftButton);
   EXPECT_EQ(TickedRows(*window_, "lstOrigin(1)"), (std::vector<int>{0, 1}));
 
   // 地区／グループ／両方.
   finder->SetQuery(QStringLiteral("B"));  // zone B only
-  EXPECT_EQ(matches->topLevelItemCount(), 1);
+  EXPECT_EQ(matches->model()->rowCount(), 1);
   finder->findChild<QRadioButton*>(QStringLiteral("optKind(1)"))->click();
-  EXPECT_EQ(matches->topLevelItemCount(), 0);
+  EXPECT_EQ(matches->model()->rowCount(), 0);
   EXPECT_EQ(Utf8(finder->findChild<QLabel*>(QStringLiteral("lblMatchCount"))->text()), "見つかりませんでした。");
   finder->findChild<QRadioButton*>(QStringLiteral("optKind(0)"))->click();
-  ASSERT_EQ(matches->topLevelItemCount(), 1);
+  ASSERT_EQ(matches->model()->rowCount(), 1);
 
   // The row's 着地 box ticks zone B as a destination.
-  matches->topLevelItem(0)->setCheckState(3, Qt::Checked);
+  matches->model()->setData(matches->model()->index(0, 3), Qt::Checked, Qt::CheckStateRole);
   EXPECT_EQ(TickedRows(*window_, "lstDestination(0)"), std::vector<int>{1});
   EXPECT_FALSE(matches->header()->sectionsClickable());
 
@@ -884,8 +884,25 @@ TEST_F(MainWindowTest, FinderActsOnWhatItSaysItActsOn) {
   EXPECT_EQ(Utf8(query->selectedText()), "B");
   // The ticked lists start folded.
   QTest::qWait(0);
-  const auto* ticked = finder->findChild<QTreeWidget*>(QStringLiteral("lstTicked"));
-  EXPECT_FALSE(ticked->topLevelItem(1)->isExpanded());
+  const auto* ticked = finder->findChild<QTreeView*>(QStringLiteral("lstTicked"));
+  EXPECT_FALSE(ticked->isExpanded(ticked->model()->index(1, 0)));
+}
+
+// A tick changed while the same search is shown keeps the rows chosen and
+// shows the new tick in the row's box.
+TEST_F(MainWindowTest, FinderKeepsTheChoiceWhenTicksChange) {
+  ZoneFinder* finder = OpenFinderOnBothFiles();
+  ASSERT_NE(finder, nullptr);
+  auto* matches = finder->findChild<QTreeView*>(QStringLiteral("lstMatches"));
+  finder->SetQuery(QStringLiteral("部"));  // both groups
+  ChooseRow(matches, 1);
+  TickEntry("lstOrigin(1)", 0);
+  QTest::qWait(0);
+  const QModelIndexList chosen = matches->selectionModel()->selectedRows();
+  ASSERT_EQ(chosen.size(), 1);
+  EXPECT_EQ(chosen[0].row(), 1);
+  EXPECT_EQ(matches->model()->index(0, 2).data(Qt::CheckStateRole).toInt(), Qt::Checked);
+  EXPECT_EQ(Utf8(finder->findChild<QPushButton*>(QStringLiteral("cmdTickOrigin"))->text()), "選択した 1 件を発地にチェック");
 }
 
 // However far down a tick is, the finder shows it, with the count per list.
@@ -897,8 +914,8 @@ TEST_F(MainWindowTest, FinderListsWhatIsTicked) {
   TickEntry("lstOrigin(0)", 1);
   TickEntry("lstDestination(0)", 2);
   QTest::qWait(0);  // the finder catches up once for all the ticks
-  const auto* ticked = window_->Finder()->findChild<QTreeWidget*>(QStringLiteral("lstTicked"));
-  ASSERT_EQ(ticked->topLevelItemCount(), 4);
+  const QAbstractItemModel* ticked = window_->Finder()->findChild<QTreeView*>(QStringLiteral("lstTicked"))->model();
+  ASSERT_EQ(ticked->rowCount(), 4);
   const struct {
     const char* heading;
     QStringList names;
@@ -908,17 +925,17 @@ TEST_F(MainWindowTest, FinderListsWhatIsTicked) {
                   {"着地・グループ名（0 件）", {}}};
   for (int i = 0; i < 4; ++i) {
     SCOPED_TRACE(i);
-    const QTreeWidgetItem* heading = ticked->topLevelItem(i);
-    EXPECT_EQ(Utf8(heading->text(0)), expected[i].heading);
+    const QModelIndex heading = ticked->index(i, 0);
+    EXPECT_EQ(Utf8(heading.data().toString()), expected[i].heading);
     QStringList names;
-    for (int c = 0; c < heading->childCount(); ++c) names << heading->child(c)->text(0);
+    for (int c = 0; c < ticked->rowCount(heading); ++c) names << ticked->index(c, 0, heading).data().toString();
     EXPECT_EQ(names, expected[i].names);
   }
   // A refill leaves nothing ticked, and the finder says so.
   platform_.Answers.push_back(Data("window_od.csv"));
   Click("cmdReadODFile");
   QTest::qWait(0);
-  EXPECT_EQ(Utf8(ticked->topLevelItem(0)->text(0)), "発地・地区名（0 件）");
+  EXPECT_EQ(Utf8(ticked->index(0, 0).data().toString()), "発地・地区名（0 件）");
 }
 
 // A window larger than the screen's free area takes that area, its

@@ -64,10 +64,8 @@ class RecipeWindowTest : public testing::ShownWindowTest<MainWindow> {
   }
   Args Ticked(const char* listName) {
     Args texts;
-    auto* list = Find<QListWidget>(listName);
-    for (int i = 0; i < list->count(); ++i) {
-      if (list->item(i)->checkState() == Qt::Checked) texts.push_back(Utf8(list->item(i)->text()));
-    }
+    const CheckListModel& entries = Find<CheckList>(listName)->Entries();
+    for (const int row : entries.TickedRows()) texts.push_back(Utf8(entries.Text(row)));
     return texts;
   }
   void Save(const char* action, const std::string& path, int filter) {

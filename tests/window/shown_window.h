@@ -7,6 +7,8 @@
 #include <vector>
 
 #include <QListWidget>
+
+#include "check_list.h"
 #include <QString>
 #include <QTest>
 
@@ -37,11 +39,12 @@ class ShownWindowTest : public ::testing::Test {
 
   // Ticks the entries of a check-box list by their texts (each once).
   void Tick(const char* listName, const std::vector<std::string>& texts) {
-    auto* list = Find<QListWidget>(listName);
+    CheckListModel& entries = Find<CheckList>(listName)->Entries();
     for (const std::string& text : texts) {
-      const QList<QListWidgetItem*> items = list->findItems(QString::fromStdString(text), Qt::MatchExactly);
-      ASSERT_EQ(items.size(), 1) << text;
-      items[0]->setCheckState(Qt::Checked);
+      const int row = static_cast<int>(entries.Texts().indexOf(QString::fromStdString(text)));
+      ASSERT_GE(row, 0) << text;
+      ASSERT_EQ(entries.Texts().lastIndexOf(QString::fromStdString(text)), row) << text;
+      entries.SetTicked(row, true);
     }
   }
 

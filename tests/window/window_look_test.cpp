@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include "check_list.h"
 #include "fake_platform.h"
 #include "file_choice.h"
 #include "frm_od.h"
@@ -82,9 +83,9 @@ TEST_F(WindowLookTest, LongNamesAreCutWithTheWholeTextAsTooltip) {
   EXPECT_EQ(label->toolTip(), path);
   EXPECT_EQ(HiddenValue(label), path);
 
-  QListWidget* list = Find<QListWidget>("lstOrigin(0)");
+  CheckList* list = Find<CheckList>("lstOrigin(0)");
   EXPECT_EQ(list->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-  const QRect entry = list->visualItemRect(list->item(1));
+  const QRect entry = list->EntryRect(1);
   EXPECT_LE(entry.right(), list->viewport()->width());
   QHelpEvent help(QEvent::ToolTip, entry.center(), list->viewport()->mapToGlobal(entry.center()));
   QCoreApplication::sendEvent(list->viewport(), &help);
@@ -95,13 +96,13 @@ TEST_F(WindowLookTest, LongNamesAreCutWithTheWholeTextAsTooltip) {
 TEST_F(WindowLookTest, AClickTicksWithoutSelecting) {
   ReadOD(WriteODFile(QStringLiteral("od.csv"), 3, QStringLiteral("Z%1")));
   for (const char* name : {"lstOrigin(0)", "lstOrigin(1)", "lstDestination(0)", "lstDestination(1)"}) {
-    EXPECT_EQ(Find<QListWidget>(name)->selectionMode(), QAbstractItemView::NoSelection) << name;
+    EXPECT_EQ(Find<CheckList>(name)->selectionMode(), QAbstractItemView::NoSelection) << name;
   }
-  QListWidget* list = Find<QListWidget>("lstOrigin(0)");
-  const QRect entry = list->visualItemRect(list->item(2));
+  CheckList* list = Find<CheckList>("lstOrigin(0)");
+  const QRect entry = list->EntryRect(2);
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, entry.center());
-  EXPECT_EQ(list->item(2)->checkState(), Qt::Checked);
-  EXPECT_TRUE(list->selectedItems().isEmpty());
+  EXPECT_TRUE(list->Entries().Ticked(2));
+  EXPECT_TRUE(list->selectionModel()->selectedIndexes().isEmpty());
 }
 
 TEST_F(WindowLookTest, TabEntersTheMethodPairAtTheSelectedOption) {
@@ -132,11 +133,11 @@ TEST_F(WindowLookTest, EveryRefillStartsAtTheTop) {
   ReadOD(path);
   const char* lists[] = {"lstOrigin(0)", "lstDestination(0)"};
   for (const char* name : lists) {
-    Find<QListWidget>(name)->scrollToBottom();
-    ASSERT_GT(Find<QListWidget>(name)->verticalScrollBar()->value(), 0) << name;
+    Find<CheckList>(name)->scrollToBottom();
+    ASSERT_GT(Find<CheckList>(name)->verticalScrollBar()->value(), 0) << name;
   }
   ReadOD(path);
-  for (const char* name : lists) EXPECT_EQ(Find<QListWidget>(name)->verticalScrollBar()->value(), 0) << name;
+  for (const char* name : lists) EXPECT_EQ(Find<CheckList>(name)->verticalScrollBar()->value(), 0) << name;
 }
 
 // Without a desktop program for text files, 解説 says so and then shows the

@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include "check_list.h"
 #include "core/formats/long_table_reader.h"
 #include "core/formats/omx_file.h"
 #include "fake_platform.h"
@@ -62,19 +63,15 @@ using testing::ShownWindowTest;
 
 QString Data(const char* name) { return QStringLiteral(CORVANE_TEST_DATA_DIR "/") + QString::fromUtf8(name); }
 
+QStringList Texts(const CheckList* list) { return list->Entries().Texts(); }
+
 QStringList Texts(const QListWidget* list) {
   QStringList texts;
   for (int i = 0; i < list->count(); ++i) texts << list->item(i)->text();
   return texts;
 }
 
-std::vector<int> TickedRows(const QListWidget* list) {
-  std::vector<int> rows;
-  for (int i = 0; i < list->count(); ++i) {
-    if (list->item(i)->checkState() == Qt::Checked) rows.push_back(i);
-  }
-  return rows;
-}
+std::vector<int> TickedRows(const CheckList* list) { return list->Entries().TickedRows(); }
 
 std::vector<int> SelectedRows(const QListWidget* list) {
   std::vector<int> rows;
@@ -101,7 +98,8 @@ class WindowTest : public ShownWindowTest<FrmOD> {
     ASSERT_NO_FATAL_FAILURE(ShowWindow());
   }
 
-  QListWidget* List(const char* name) const { return Find<QListWidget>(name); }
+  CheckList* List(const char* name) const { return Find<CheckList>(name); }
+  QListWidget* DataSets() const { return Find<QListWidget>("lstDataSet"); }
   QLabel* Label(const char* name) const { return Find<QLabel>(name); }
   bool Enabled(const char* name) const { return Find<QWidget>(name)->isEnabled(); }
   bool Shown(const char* name) const { return Find<QWidget>(name)->isVisible(); }
@@ -109,8 +107,8 @@ class WindowTest : public ShownWindowTest<FrmOD> {
   void Click(const char* name) { QTest::mouseClick(Find<QAbstractButton>(name), Qt::LeftButton); }
   // Clicks on the entry's text, not on its small box.
   void ClickEntry(const char* listName, int row) {
-    QListWidget* list = List(listName);
-    const QRect rect = list->visualItemRect(list->item(row));
+    CheckList* list = List(listName);
+    const QRect rect = list->EntryRect(row);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(rect.right() - 4, rect.center().y()));
   }
   void ReadOD(const std::optional<QString>& answer) {
@@ -153,9 +151,9 @@ TEST_F(WindowTest, StartState) {
       {"chkShukei(1)", false}, {"chkShukei(2)", false}, {"chkShukei(3)", false}, {"chkShukei(4)", false}};
   for (const auto& [name, ticked] : boxes) EXPECT_EQ(Find<QCheckBox>(name)->isChecked(), ticked) << name;
   for (const char* name : {"lstDataSet", "lstOrigin(0)", "lstOrigin(1)", "lstDestination(0)", "lstDestination(1)"}) {
-    EXPECT_EQ(List(name)->count(), 0) << name;
+    EXPECT_EQ(Find<QAbstractItemView>(name)->model()->rowCount(), 0) << name;
   }
-  EXPECT_EQ(List("lstDataSet")->selectionMode(), QAbstractItemView::ExtendedSelection);
+  EXPECT_EQ(DataSets()->selectionMode(), QAbstractItemView::ExtendedSelection);
   for (const char* name : {"lblODFileName", "lblGroupDefFileName"}) {
     EXPECT_TRUE(Label(name)->text().isEmpty()) << name;
     EXPECT_TRUE(HiddenValue(Label(name)).isEmpty()) << name;
@@ -206,22 +204,22 @@ TEST_F(WindowTest, ODReadCommandStates) {
   EXPECT_EQ(Label("lblODFileName")->text(), QStringLiteral("window_od.csv"));
   EXPECT_EQ(HiddenValue(Label("lblODFileName")), Data("window_od.csv"));
   EXPECT_TRUE(Enabled("cmdShowFile(0)"));
-  EXPECT_EQ(Texts(List("lstDataSet")), (QStringList{"H1", "H2"}));
+  EXPECT_EQ(Texts(DataSets()), (QStringList{"H1", "H2"}));
   EXPECT_EQ(Texts(List("lstOrigin(0)")), (QStringList{"A", "B", "C", "D"}));
   EXPECT_EQ(Texts(List("lstDestination(0)")), (QStringList{"A", "B", "C", "D"}));
   EXPECT_EQ(window_->Store().DataSetCount(), 2);
 
   // A cancelled choice changes nothing: the file, its lists, the chosen
   // data sets and the ticks all stay, and the report runs as before.
-  List("lstDataSet")->item(1)->setSelected(true);
+  DataSets()->item(1)->setSelected(true);
   ClickEntry("lstOrigin(0)", 0);
   ClickEntry("lstDestination(0)", 2);
   ReadOD(std::nullopt);
   EXPECT_EQ(Label("lblODFileName")->text(), QStringLiteral("window_od.csv"));
   EXPECT_EQ(HiddenValue(Label("lblODFileName")), Data("window_od.csv"));
   EXPECT_TRUE(Enabled("cmdShowFile(0)"));
-  EXPECT_EQ(Texts(List("lstDataSet")), (QStringList{"H1", "H2"}));
-  EXPECT_EQ(SelectedRows(List("lstDataSet")), std::vector<int>{1});
+  EXPECT_EQ(Texts(DataSets()), (QStringList{"H1", "H2"}));
+  EXPECT_EQ(SelectedRows(DataSets()), std::vector<int>{1});
   EXPECT_EQ(TickedRows(List("lstOrigin(0)")), std::vector<int>{0});
   EXPECT_EQ(TickedRows(List("lstDestination(0)")), std::vector<int>{2});
   EXPECT_EQ(window_->Store().DataSetCount(), 2);
@@ -237,7 +235,7 @@ TEST_F(WindowTest, ODReadCommandStates) {
   EXPECT_TRUE(Label("lblODFileName")->text().isEmpty());
   EXPECT_TRUE(HiddenValue(Label("lblODFileName")).isEmpty());
   EXPECT_FALSE(Enabled("cmdShowFile(0)"));
-  EXPECT_EQ(List("lstDataSet")->count(), 0);
+  EXPECT_EQ(DataSets()->count(), 0);
   ASSERT_EQ(window_->Store().DataSetCount(), 2);
   EXPECT_EQ(window_->Store().DataSets[0].Name, "P");  // the new file as read
   ForgetEvents();
@@ -306,7 +304,7 @@ TEST_F(WindowTest, ODFileRowReadsLongTablesAndOmxFiles) {
   const std::vector<QString> dataSets = {QStringLiteral("am"), QStringLiteral("pm")};
   auto listed = [&] {
     std::vector<QString> names;
-    for (int i = 0; i < List("lstDataSet")->count(); ++i) names.push_back(List("lstDataSet")->item(i)->text());
+    for (int i = 0; i < DataSets()->count(); ++i) names.push_back(DataSets()->item(i)->text());
     return names;
   };
 
@@ -359,8 +357,8 @@ TEST_F(WindowTest, GroupReadCommandStates) {
   EXPECT_EQ(Texts(List("lstOrigin(1)")), (QStringList{"北部", "南部"}));
   EXPECT_EQ(Texts(List("lstDestination(1)")), (QStringList{"北部", "南部"}));
   // Only groups so far: the data-set and zone lists stay empty.
-  EXPECT_EQ(List("lstDataSet")->count(), 0);
-  EXPECT_EQ(List("lstOrigin(0)")->count(), 0);
+  EXPECT_EQ(DataSets()->count(), 0);
+  EXPECT_EQ(List("lstOrigin(0)")->Entries().Count(), 0);
 
   ClickEntry("lstOrigin(1)", 1);
   ClickEntry("lstDestination(1)", 0);
@@ -391,7 +389,7 @@ TEST_F(WindowTest, FalseODReadThenGroupReadRefillsFromUncheckedData) {
   ForgetEvents();
   ReadGroups(Data("window_groups.csv"));
   EXPECT_TRUE(platform_.Messages.empty());
-  EXPECT_EQ(Texts(List("lstDataSet")), (QStringList{"P", "Q"}));
+  EXPECT_EQ(Texts(DataSets()), (QStringList{"P", "Q"}));
   EXPECT_EQ(Texts(List("lstOrigin(0)")), (QStringList{"Z1", "Z2", "Z3"}));
   EXPECT_EQ(Texts(List("lstOrigin(1)")), (QStringList{"北部", "南部"}));
   Click("cmd_lstDataSetAll(0)");
@@ -533,7 +531,7 @@ TEST_F(WindowTest, ReadThatThrowsIsShownAndForgotten) {
     ForgetEvents();
     ReadOD(Data("window_od.csv"));
     EXPECT_TRUE(platform_.Messages.empty());
-    EXPECT_EQ(Texts(List("lstDataSet")), (QStringList{"H1", "H2"}));
+    EXPECT_EQ(Texts(DataSets()), (QStringList{"H1", "H2"}));
   }
 }
 
@@ -557,8 +555,8 @@ TEST_F(WindowTest, InOutReportReachesClipboard) {
   ReadGroups(Data("window_groups.csv"));
   ClickEntry("lstDestination(0)", 2);  // destinations do not count in this method
   Click("optShori(0)");
-  QTest::mouseClick(List("lstDataSet")->viewport(), Qt::LeftButton, {},
-                    List("lstDataSet")->visualItemRect(List("lstDataSet")->item(1)).center());  // H2 only
+  QTest::mouseClick(DataSets()->viewport(), Qt::LeftButton, {},
+                    DataSets()->visualItemRect(DataSets()->item(1)).center());  // H2 only
   ClickEntry("lstOrigin(1)", 0);  // 北部: A and B
   for (const char* box : {"chkShukei(0)", "chkShukei(1)", "chkShukei(2)", "chkShukei(3)", "chkShukei(4)"}) Click(box);
   Click("cmdStart");
@@ -598,28 +596,28 @@ TEST_F(WindowTest, MethodSwitchKeepsHiddenTicksAndReadReturnsToMethodOne) {
   for (const char* name : {"lstOrigin(0)", "lstOrigin(1)", "lstDestination(0)", "lstDestination(1)"}) {
     EXPECT_TRUE(TickedRows(List(name)).empty()) << name;
   }
-  EXPECT_TRUE(SelectedRows(List("lstDataSet")).empty());
-  EXPECT_EQ(List("lstDataSet")->count(), 2);
+  EXPECT_TRUE(SelectedRows(DataSets()).empty());
+  EXPECT_EQ(DataSets()->count(), 2);
   EXPECT_TRUE(Find<QCheckBox>("chkShukei(3)")->isChecked());
   EXPECT_TRUE(Find<QCheckBox>("chkOD_Val(2)")->isChecked());
 }
 
 TEST_F(WindowTest, DataSetAndClearButtons) {
   Click("cmd_lstDataSetAll(0)");  // on an empty list: nothing happens
-  EXPECT_EQ(List("lstDataSet")->count(), 0);
+  EXPECT_EQ(DataSets()->count(), 0);
   ReadOD(Data("window_od.csv"));
   ReadGroups(Data("window_groups.csv"));
   Click("cmd_lstDataSetAll(0)");
-  EXPECT_EQ(SelectedRows(List("lstDataSet")), (std::vector<int>{0, 1}));
+  EXPECT_EQ(SelectedRows(DataSets()), (std::vector<int>{0, 1}));
   Click("cmd_lstDataSetAll(1)");
-  EXPECT_TRUE(SelectedRows(List("lstDataSet")).empty());
+  EXPECT_TRUE(SelectedRows(DataSets()).empty());
 
   const char* lists[] = {"lstOrigin(0)", "lstOrigin(1)", "lstDestination(0)", "lstDestination(1)"};
   for (int cleared = 0; cleared < 4; ++cleared) {
     SCOPED_TRACE(cleared);
     for (const char* name : lists) {
       for (int row = 0; row < 2; ++row) {
-        if (List(name)->item(row)->checkState() != Qt::Checked) ClickEntry(name, row);
+        if (!List(name)->Entries().Ticked(row)) ClickEntry(name, row);
       }
     }
     Click(("cmdClear(" + std::to_string(cleared) + ")").c_str());
@@ -632,8 +630,8 @@ TEST_F(WindowTest, DataSetAndClearButtons) {
 
 TEST_F(WindowTest, AClickOnBoxOrTextTogglesTheTickOnce) {
   ReadOD(Data("window_od.csv"));
-  QListWidget* list = List("lstOrigin(0)");
-  const QRect rect = list->visualItemRect(list->item(1));
+  CheckList* list = List("lstOrigin(0)");
+  const QRect rect = list->EntryRect(1);
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(rect.left() + 8, rect.center().y()));  // the box
   EXPECT_EQ(TickedRows(list), std::vector<int>{1});
   ClickEntry("lstOrigin(0)", 1);  // the text
