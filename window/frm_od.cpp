@@ -502,7 +502,17 @@ void FrmOD::ReadChosenFile(FileKind kind, QLabel* fileLabel, QPushButton* showBu
   // reason is shown and the file is forgotten, so no report runs on it. A
   // matrix read that failed on what looks like a long table offers to read
   // it as one instead; taken, the row reads its file so from then on.
-  if (kind == FileKind::ODMatrix && outcome.LooksLikeLongTable && odReadAs_.Format != ODFormat::Long) {
+  // The reverse: chosen as a long table, a file shaped as a matrix file is
+  // not read so until the user has said; taken, it is read as the csv
+  // entry reads it.
+  if (kind == FileKind::ODMatrix && outcome.LooksLikeMatrixFile) {
+    if (platform_.ShowMessageWithAction(this, MessageStyle::Warning, QString::fromStdString(outcome.Message), QString(),
+                                        QString::fromUtf8(window_texts::kReadAsMatrixFile))) {
+      odReadAs_.Format = ODFormat::Auto;
+      ReadODFileChosen(true);
+      return;
+    }
+  } else if (kind == FileKind::ODMatrix && outcome.LooksLikeLongTable && odReadAs_.Format != ODFormat::Long) {
     if (platform_.ShowMessageWithAction(this, MessageStyle::Warning, QString::fromStdString(outcome.Message),
                                         QString::fromStdString(outcome.Details),
                                         QString::fromUtf8(window_texts::kReadAsLongTable))) {

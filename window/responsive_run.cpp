@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,6 +11,7 @@
 #include <QProgressBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <atomic>
 #include <exception>
@@ -80,6 +82,14 @@ class ProgressBox final : public QDialog {
   QPushButton* stopButton_ = nullptr;
 };
 
+// The longest the box waits to be mapped before it goes on without.
+constexpr qint64 kExposeWait = 1000;
+
+bool IsExposed(const QWidget& widget) {
+  const QWindow* window = widget.windowHandle();
+  return window != nullptr && window->isExposed();
+}
+
 }  // namespace
 
 void RunResponsively(QWidget* owner, const std::function<void()>& work, const std::function<WorkProgress()>& progress,
@@ -116,9 +126,16 @@ void RunResponsively(QWidget* owner, const std::function<void()>& work, const st
     QObject::connect(&refresh, &QTimer::timeout, box.get(), [&] { box->Show(progress()); });
     refresh.start(100);
     box->show();
-    // Painted at once, not at the loop's first turn, which busy reader
-    // threads can hold off.
     box->raise();
+    // Painted at once, not at the loop's first turn, which busy reader
+    // threads can hold off. Under a window manager the box is mapped only
+    // once the manager has framed it, and a paint before that is lost: the
+    // box waits (briefly) to be exposed, then paints.
+    QElapsedTimer shown;
+    shown.start();
+    while (!done.load() && !IsExposed(*box) && shown.elapsed() < kExposeWait) {
+      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+    }
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     box->repaint();
     // The modal box holds off the input now; a quit of the whole program

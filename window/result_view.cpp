@@ -52,29 +52,39 @@ QString ElidedTooltip(QStringView text) {
 }
 
 // Paints the heading of the corner, above the row headings, where Qt's
-// table leaves an empty button.
+// table leaves an empty button, and keeps the row headings wide enough to
+// show it whole (the corner is as wide as they are).
 class CornerHeading final : public QObject {
  public:
   CornerHeading(QAbstractButton* corner, QString text) : QObject(corner), corner_(corner), text_(std::move(text)) {
     corner->installEventFilter(this);
     corner->setToolTip(ElidedTooltip(text_));
+    if (auto* table = qobject_cast<QTableView*>(corner->parentWidget())) {
+      const QStyleOptionHeader option = Option();
+      const int needed = corner->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), corner).width();
+      table->verticalHeader()->setMinimumWidth(std::min(kMaxColumnWidth, needed));
+    }
   }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched != corner_ || event->type() != QEvent::Paint) return false;
     QStylePainter painter(corner_);
+    painter.drawControl(QStyle::CE_Header, Option());
+    return true;
+  }
+
+ private:
+  QStyleOptionHeader Option() const {
     QStyleOptionHeader option;
     option.initFrom(corner_);
     option.rect = corner_->rect();
     option.position = QStyleOptionHeader::OnlyOneSection;
     option.text = ShownCell(text_);
     option.textAlignment = Qt::AlignLeft | Qt::AlignVCenter;
-    painter.drawControl(QStyle::CE_Header, option);
-    return true;
+    return option;
   }
 
- private:
   QAbstractButton* corner_;
   QString text_;
 };

@@ -45,6 +45,8 @@ inline constexpr char kFilterLongTable[] = "縦持ち OD 表 (*.csv *.txt *.tsv)
 inline constexpr char kFilterAllFiles[] = "すべてのファイル (*)";
 // The second button of a failed read's box when the file looks like a long table.
 inline constexpr char kReadAsLongTable[] = "縦持ちの表として読み込む";
+// Its reverse: a file chosen as a long table that looks like a matrix file.
+inline constexpr char kReadAsMatrixFile[] = "OD行列ファイルとして読み込む";
 
 // The progress box of a long read: the file's name and its size; the bar
 // below gives the share done.

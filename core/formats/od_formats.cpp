@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstring>
 #include <set>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/formats/omx_file.h"
 #include "core/formats/read_file.h"
@@ -120,6 +123,45 @@ bool ParseODFormat(std::string_view name, ODFormat& format) {
   return ParseNamedValue(name, kNames, format);
 }
 
+bool LooksLikeMatrixFile(const ByteSource& source) {
+  // Enough for the heading line and the first rows of a file of many zones.
+  constexpr uint64_t kLookedAt = uint64_t{4} << 20;
+  constexpr size_t kRowsLookedAt = 5;
+  std::string bytes(static_cast<size_t>(std::min(source.Size(), kLookedAt)), '\0');
+  bytes.resize(source.ReadAt(0, bytes.data(), bytes.size()));
+  std::string_view text(bytes);
+  if (text.find('\0') != std::string_view::npos) return false;  // UTF-16, or not text
+  // The lines that hold more than separators, each cut at CR or LF.
+  const auto nextLine = [&text](std::string_view& line) {
+    while (!text.empty()) {
+      const size_t end = text.find_first_of("\r\n");
+      line = text.substr(0, end);
+      text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+      if (line.find_first_not_of(",\t ") != std::string_view::npos) return true;
+    }
+    return false;
+  };
+  std::string_view line;
+  if (!nextLine(line)) return false;
+  const char separator = line.find('\t') != std::string_view::npos && line.find(',') == std::string_view::npos ? '\t' : ',';
+  const auto firstCell = [separator](std::string_view of) { return of.substr(0, of.find(separator)); };
+  // The heading's zones: after its first cell, up to an empty one (an
+  // own-zone column follows that).
+  std::vector<std::string_view> zones;
+  for (size_t at = line.find(separator); at != std::string_view::npos; at = line.find(separator, at + 1)) {
+    const std::string_view cell = firstCell(line.substr(at + 1));
+    if (cell.empty()) break;
+    zones.push_back(cell);
+  }
+  if (zones.size() < 2) return false;
+  size_t matched = 0;
+  while (matched < std::min(zones.size(), kRowsLookedAt) && nextLine(line)) {
+    if (firstCell(line) != zones[matched]) return false;
+    ++matched;
+  }
+  return matched >= 2;
+}
+
 bool HasHdf5Signature(const ByteSource& source) {
   static constexpr char kSignature[8] = {'\x89', 'H', 'D', 'F', '\r', '\n', '\x1a', '\n'};
   for (uint64_t at = 0; at + sizeof kSignature <= source.Size(); at = at == 0 ? 512 : at * 2) {
@@ -166,6 +208,11 @@ ReadResult ReadInShape(const ByteSource& source, const std::string& path, ODStor
     case ODFormat::Omx:
       return ReadOmxFile(path, store, options, choice.Omx);
     case ODFormat::Long:
+      if (choice.AskBeforeLong && LooksLikeMatrixFile(source)) {
+        ReadResult unread(ReadStatus::Rejected, std::string(messages::kLongLooksLikeMatrix));
+        unread.LooksLikeMatrixFile = true;
+        return unread;
+      }
       return ReadLongTableSource(source, store, choice.Layout, choice.Columns, options);
     case ODFormat::Auto:
     case ODFormat::Matrix:

@@ -28,8 +28,10 @@ struct ODInputChoice {
   ODFormat Format = ODFormat::Auto;
   LongLayout Layout = LongLayout::Auto;  // for long tables
   LongColumnChoice Columns;              // for long tables
-  // Auto: a failed matrix read stays failed, with its hint that the file
-  // looks like a long table, for a front end that asks first (the window).
+  // For a front end that asks first (the window). Auto: a failed matrix
+  // read stays failed, with its hint that the file looks like a long
+  // table. Long: a file that looks like an OD matrix file is not read, and
+  // the result says so.
   bool AskBeforeLong = false;
   OmxChoice Omx{};                       // for OMX files
 };
@@ -53,6 +55,12 @@ enum class ODInputArgStatus {
 // i to the value: the reverse of ODInputArgs, for corvane-report's options
 // and a recipe's alike.
 ODInputArgStatus TakeODInputArg(const std::vector<std::string>& args, size_t& i, ODInputChoice& choice);
+
+// True when the start of the file has the shape of an OD matrix file: a
+// heading line of a name and two zones or more, and the lines below it
+// starting with those zones in the same order (the first few are looked
+// at, in the bytes as they stand). False for UTF-16.
+bool LooksLikeMatrixFile(const ByteSource& source);
 
 // True when the bytes carry the HDF5 signature at one of the places HDF5
 // puts it (offset 0, 512, 1024, 2048, …).

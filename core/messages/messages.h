@@ -457,6 +457,10 @@ inline std::string DetailNamesDiffer(int32_t position, std::string_view row, std
 // Hints from the file's shape.
 inline constexpr std::string_view kHintEmptyCorner = "先頭のセル（データセット名）が空です。\r\n";
 inline constexpr std::string_view kHintLongTable = "縦持ち（発地,着地,値）の表のようです。縦持ちの表として読み込めます。\r\n";
+// A file chosen as a long table that has the shape of an OD matrix file.
+inline constexpr std::string_view kLongLooksLikeMatrix =
+    "このファイルは縦持ちの表ではなく、OD行列ファイルのようです（見出し行の地区名が、各行の先頭に同じ順で並んでいます）。"
+    "縦持ちの表としては読み込みませんでした。";
 
 // ---- Excel workbooks ----
 

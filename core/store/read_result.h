@@ -40,6 +40,9 @@ struct ReadResult {
   // Rejected, and the file looks like a long table (origin, destination,
   // value on each line) rather than a matrix.
   bool LooksLikeLongTable = false;
+  // Rejected unread: chosen as a long table, the file looks like an OD
+  // matrix file, for a front end that asks first.
+  bool LooksLikeMatrixFile = false;
   // Rejected before the store was made, because it would take more memory
   // than the read's budget allows; a front end that can raise the budget
   // says how.

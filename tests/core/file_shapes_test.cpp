@@ -157,6 +157,43 @@ TEST(FileShapesTest, AutoReadsLongTablesSortedEitherWay) {
   }
 }
 
+// Chosen as a long table, a file shaped as a matrix file is left unread
+// for the window to ask; long tables, whatever their layout, are read.
+TEST(FileShapesTest, LongTableChoiceAsksFirstOfAMatrixFile) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    bool matrix;
+  } cases[] = {
+      {"a matrix file", "2020年,中央区,北区,東区\r\n中央区,1,2,3\r\n北区,4,5,6\r\n東区,7,8,9\r\n", true},
+      {"with its own-zone column, LF, after a blank line", "\n2025年,A,B,,自地区内\nA,0,1,,5\nB,2,0,,6\n", true},
+      {"TAB-separated", "H\tA\tB\r\nA\t1\t2\r\nB\t3\t4\r\n", true},
+      {"names differing below the heading", "H,A,B\r\nB,1,2\r\nA,3,4\r\n", false},
+      {"a long table", "origin,destination,trips\r\nZ1,Z1,5\r\nZ1,Z2,3\r\nZ2,Z1,4\r\n", false},
+      {"a stacked long table", "dataset,origin,destination,trips\r\n2020,Z1,Z2,5\r\n2020,Z2,Z1,3\r\n", false},
+      {"a matrix of one zone", "H,A\r\nA,1\r\n", false},
+      {"a matrix file in UTF-16", Utf16("H,A,B\r\nA,1,2\r\nB,3,4\r\n", false), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(LooksLikeMatrixFile(MemoryByteSource(c.bytes)), c.matrix);
+    ODInputChoice choice;
+    choice.Format = ODFormat::Long;
+    choice.AskBeforeLong = true;
+    ODStore store;
+    const ReadResult read = ReadODSourceAs(MemoryByteSource(c.bytes), "", store, choice);
+    EXPECT_EQ(read.LooksLikeMatrixFile, c.matrix);
+    if (c.matrix) {
+      EXPECT_EQ(read.Status, ReadStatus::Rejected);
+      EXPECT_EQ(store.DataSetCount(), 0);
+    }
+  }
+  // Without the question (the command line), the long table is read as asked.
+  ODStore store;
+  const ReadResult read = ReadOD("H,A,B\r\nA,1,2\r\nB,3,4\r\n", store, ODFormat::Long);
+  EXPECT_FALSE(read.LooksLikeMatrixFile);
+}
+
 // Group files over one OD file whose rows total Z1 6, Z2 15, Z3 24.
 const std::string kGroupOD = "A,Z1,Z2,Z3\r\nZ1,1,2,3\r\nZ2,4,5,6\r\nZ3,7,8,9\r\n";
 

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include <QAbstractItemModelTester>
+#include <QAbstractButton>
 #include <QAction>
+#include <QStyle>
 #include <QTimer>
 #include <QApplication>
 #include <QDir>
@@ -430,6 +432,20 @@ TEST_F(MainWindowTest, ResultViewShowsEachReport) {
   QTest::mouseClick(view->findChild<QPushButton*>(QStringLiteral("cmdCopy")), Qt::LeftButton);
   EXPECT_EQ(platform_.Clipboard, view->Report());
   EXPECT_EQ(Utf8(view->findChild<QStatusBar*>(QStringLiteral("statusResult"))->currentMessage()), "コピーしました");
+}
+
+// The corner's heading shows whole above row headings narrower than it.
+TEST_F(MainWindowTest, ResultViewCornerShowsItsHeadingWhole) {
+  ResultView view(platform_, [](const QString&) {}, window_.get());
+  view.SetReport(QStringLiteral("2025年\tA\tB\r\nA\t1\t2\r\nB\t3\t4\r\n"), true);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  QTableView* table = view.Tables().at(0);
+  const auto* corner = table->findChild<QAbstractButton*>();
+  ASSERT_NE(corner, nullptr);
+  const int margin = corner->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, corner);
+  EXPECT_GE(corner->width(), corner->fontMetrics().horizontalAdvance(QStringLiteral("2025年")) + 2 * margin);
+  EXPECT_EQ(corner->width(), table->verticalHeader()->width());
 }
 
 // A report of 3,000 × 3,000 cells: the view shows it as the report holds it,

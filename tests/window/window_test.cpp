@@ -348,6 +348,27 @@ TEST_F(WindowTest, ODFileRowReadsLongTablesAndOmxFiles) {
   EXPECT_EQ(listed(), dataSets);
 }
 
+// The long-table entry chosen for a matrix file: asked first, nothing read;
+// declined, the file is forgotten; taken, it is read as a matrix file.
+TEST_F(WindowTest, LongTableEntryAsksBeforeReadingAMatrixFile) {
+  platform_.FilterAnswer = 2;
+  ReadOD(Data("window_od.csv"));
+  ASSERT_EQ(platform_.Messages.size(), 1u);
+  EXPECT_EQ(platform_.Messages[0].Style, MessageStyle::Warning);
+  EXPECT_EQ(Utf8(platform_.Messages[0].Action), "OD行列ファイルとして読み込む");
+  EXPECT_TRUE(Utf8(platform_.Messages[0].Text).starts_with("このファイルは縦持ちの表ではなく、OD行列ファイルのようです"))
+      << Utf8(platform_.Messages[0].Text);
+  EXPECT_TRUE(HiddenValue(Label("lblODFileName")).isEmpty());
+  EXPECT_EQ(List("lstDataSet")->count(), 0);
+
+  platform_.Messages.clear();
+  platform_.TakeAction = true;
+  ReadOD(Data("window_od.csv"));
+  ASSERT_EQ(platform_.Messages.size(), 1u);
+  EXPECT_EQ(HiddenValue(Label("lblODFileName")), Data("window_od.csv"));
+  EXPECT_EQ(Texts(List("lstOrigin(0)")), (QStringList{"A", "B", "C", "D"}));
+}
+
 TEST_F(WindowTest, GroupReadCommandStates) {
   ReadGroups(Data("window_groups.csv"));
   EXPECT_TRUE(platform_.Messages.empty());
