@@ -359,7 +359,7 @@ TEST_F(WindowTest, LongTableEntryAsksBeforeReadingAMatrixFile) {
   EXPECT_TRUE(Utf8(platform_.Messages[0].Text).starts_with("このファイルは縦持ちの表ではなく、OD行列ファイルのようです"))
       << Utf8(platform_.Messages[0].Text);
   EXPECT_TRUE(HiddenValue(Label("lblODFileName")).isEmpty());
-  EXPECT_EQ(List("lstDataSet")->count(), 0);
+  EXPECT_EQ(DataSets()->count(), 0);
 
   platform_.Messages.clear();
   platform_.TakeAction = true;
