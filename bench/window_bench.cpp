@@ -57,6 +57,7 @@ class BenchPlatform final : public Platform {
     Messages << text;
     return false;
   }
+  bool RunDialog(QDialog&) override { return true; }
   bool OpenWithDesktop(const QString&) override { return true; }
   void SetClipboardText(const QString& text) override { Clipboard = text; }
   bool KeepClipboard(const QString&) override { return true; }

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
+#include <QVariant>
 
 namespace corvane {
 namespace {
@@ -10,6 +11,8 @@ namespace {
 constexpr char kLastFolderKey[] = "LastFolder";
 constexpr char kLastSaveFolderKey[] = "LastSaveFolder";
 constexpr char kLastSaveFormatKey[] = "LastSaveFormat";
+// Per recent OD file: its path, then the options it was read with.
+constexpr char kReadAsKey[] = "RecentODReadAs";
 
 QSettings Store() { return QSettings(QStringLiteral("Corvane"), QStringLiteral("Corvane")); }
 
@@ -45,6 +48,33 @@ void FileHistory::NoteRead(FileKind kind, const QString& path) {
   recent.prepend(absolute);
   if (recent.size() > kRecentFileCount) recent.resize(kRecentFileCount);
   Store().setValue(RecentKey(kind), recent);
+}
+
+void FileHistory::NoteReadAs(const QString& path, const std::vector<std::string>& args) {
+  const QString absolute = QFileInfo(path).absoluteFilePath();
+  const QStringList recent = RecentFiles(FileKind::ODMatrix);
+  QVariantList kept;
+  for (const QVariant& entry : Store().value(QString::fromLatin1(kReadAsKey)).toList()) {
+    const QStringList fields = entry.toStringList();
+    if (!fields.isEmpty() && fields.front() != absolute && recent.contains(fields.front())) kept.push_back(entry);
+  }
+  if (!args.empty()) {
+    QStringList fields{absolute};
+    for (const std::string& arg : args) fields.push_back(QString::fromStdString(arg));
+    kept.push_back(fields);
+  }
+  Store().setValue(QString::fromLatin1(kReadAsKey), kept);
+}
+
+std::vector<std::string> FileHistory::ReadAs(const QString& path) const {
+  const QString absolute = QFileInfo(path).absoluteFilePath();
+  std::vector<std::string> args;
+  for (const QVariant& entry : Store().value(QString::fromLatin1(kReadAsKey)).toList()) {
+    const QStringList fields = entry.toStringList();
+    if (fields.isEmpty() || fields.front() != absolute) continue;
+    for (qsizetype k = 1; k < fields.size(); ++k) args.push_back(fields[k].toStdString());
+  }
+  return args;
 }
 
 void FileHistory::Forget(FileKind kind, const QString& path) {

@@ -4,6 +4,9 @@
 // stored.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include <QString>
 #include <QStringList>
 
@@ -27,6 +30,11 @@ class FileHistory {
   void NoteChosen(const QString& path);
   // Notes that `path` was read successfully as `kind`.
   void NoteRead(FileKind kind, const QString& path);
+  // Notes how the OD file at `path` was read (corvane-report's reading
+  // options), for as long as it stays among the recent files.
+  void NoteReadAs(const QString& path, const std::vector<std::string>& args);
+  // The reading options noted for `path`; empty when none were.
+  std::vector<std::string> ReadAs(const QString& path) const;
   // Takes `path` off the recent files of `kind`.
   void Forget(FileKind kind, const QString& path);
 

@@ -34,6 +34,7 @@
 #include "core/platform/platform.h"
 #include "document_opener.h"
 #include "file_choice.h"
+#include "read_settings_dialog.h"
 #include "help_viewer.h"
 #include "layout.h"
 #include "read_progress.h"
@@ -352,14 +353,29 @@ QString FrmOD::StartLocation(const QLabel* fileLabel) const {
 
 void FrmOD::ReadODFileCommand() {
   ODFileFilter filter = ODFileFilter::Matrix;
+  const QString caption = lblODFileName_->text(), path = HiddenValue(lblODFileName_);
   const bool chosen = ChooseODFile(platform_, this, lblODFileName_, StartLocation(lblODFileName_), filter);
-  // The csv entry leaves the shape to the file (an OMX file shows itself).
-  if (chosen) {
-    odReadAs_.Format = filter == ODFileFilter::LongTable ? ODFormat::Long
-                       : filter == ODFileFilter::Omx     ? ODFormat::Omx
-                                                         : ODFormat::Auto;
+  if (!chosen) return;
+  // The csv entry leaves the shape to the file (an OMX file shows itself);
+  // the long-table entry asks how the table is read, and cancelled there,
+  // the choice of the file is cancelled too.
+  ODInputChoice readAs;
+  readAs.Format = filter == ODFileFilter::LongTable ? ODFormat::Long
+                  : filter == ODFileFilter::Omx     ? ODFormat::Omx
+                                                    : ODFormat::Auto;
+  if (filter == ODFileFilter::LongTable && !ChooseReadSettings(HiddenValue(lblODFileName_), readAs)) {
+    SetFileLabel(lblODFileName_, caption, path);
+    return;
   }
-  ReadODFileChosen(chosen);
+  odReadAs_ = readAs;
+  ReadODFileChosen(true);
+}
+
+bool FrmOD::ChooseReadSettings(const QString& path, ODInputChoice& choice) {
+  ReadSettingsDialog dialog(path, choice, this);
+  if (!platform_.RunDialog(dialog)) return false;
+  choice = dialog.Chosen();
+  return true;
 }
 
 void FrmOD::ReadGroupDefFileCommand() {
@@ -401,7 +417,15 @@ bool FrmOD::ReadRecentFile(FileKind kind, const QString& path) {
   }
   if (kind == FileKind::Recipe) return OpenRecipeAt(path);
   if (kind == FileKind::ODMatrix) {
-    ReadODFileAt(path);
+    // Read as it was the last time, with the choices of 読み込み設定.
+    ODInputChoice readAs;
+    const std::vector<std::string> args = history_.ReadAs(path);
+    for (size_t i = 0; i < args.size(); ++i) {
+      if (TakeODInputArg(args, i, readAs) != ODInputArgStatus::Taken) readAs = ODInputChoice();
+    }
+    SetFileLabel(lblODFileName_, QFileInfo(path).fileName(), QFileInfo(path).absoluteFilePath());
+    odReadAs_ = readAs;
+    ReadODFileChosen(true);
   } else {
     ReadGroupDefFileAt(path);
   }
@@ -494,6 +518,7 @@ void FrmOD::ReadChosenFile(FileKind kind, QLabel* fileLabel, QPushButton* showBu
     if (!FillListsAfterRead(kind, fileLabel)) return;
     readNotices_[kind == FileKind::ODMatrix ? 0 : 1] = outcome.Notices;
     history_.NoteRead(kind, path);
+    if (kind == FileKind::ODMatrix) history_.NoteReadAs(path, ODInputArgs(odReadAs_));
     showButton->setEnabled(true);
     ShowReadNotices(std::move(outcome.Notices));
     return;
@@ -513,10 +538,13 @@ void FrmOD::ReadChosenFile(FileKind kind, QLabel* fileLabel, QPushButton* showBu
       return;
     }
   } else if (kind == FileKind::ODMatrix && outcome.LooksLikeLongTable && odReadAs_.Format != ODFormat::Long) {
+    ODInputChoice readAs = odReadAs_;
+    readAs.Format = ODFormat::Long;
     if (platform_.ShowMessageWithAction(this, MessageStyle::Warning, QString::fromStdString(outcome.Message),
                                         QString::fromStdString(outcome.Details),
-                                        QString::fromUtf8(window_texts::kReadAsLongTable))) {
-      odReadAs_.Format = ODFormat::Long;
+                                        QString::fromUtf8(window_texts::kReadAsLongTable)) &&
+        ChooseReadSettings(HiddenValue(fileLabel), readAs)) {
+      odReadAs_ = readAs;
       ReadODFileChosen(true);
       return;
     }

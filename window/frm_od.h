@@ -174,6 +174,9 @@ class FrmOD final : public QWidget {
   // The read commands after the file choice, `chosen` false on cancel.
   void ReadODFileChosen(bool chosen);
   void ReadGroupDefFileChosen(bool chosen);
+  // 「読み込み設定」 for the file at `path`, starting from `choice`; true
+  // with `choice` as the user left it, false when cancelled.
+  bool ChooseReadSettings(const QString& path, ODInputChoice& choice);
   // Puts a finished report on the clipboard and tells the window about it.
   void DeliverReport(const QString& text, bool rowHeadings);
   // After a file has been chosen: reads it under the busy pointer, then

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+class QDialog;
 class QWidget;
 
 namespace corvane {
@@ -68,6 +69,10 @@ class Platform {
   // closed it with that button.
   [[nodiscard]] virtual bool ShowMessageWithAction(QWidget* owner, MessageStyle style, const QString& text,
                                                    const QString& details, const QString& actionCaption) = 0;
+
+  // Shows `dialog` modally and returns when the user has closed it: true
+  // when it was accepted.
+  [[nodiscard]] virtual bool RunDialog(QDialog& dialog) = 0;
 
   // Hands `path` to the desktop's handler for its type without waiting for
   // it. False when the desktop refused (no handler).

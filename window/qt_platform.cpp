@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -191,6 +192,8 @@ bool QtPlatform::ShowMessageWithAction(QWidget* owner, MessageStyle style, const
                                        const QString& details, const QString& actionCaption) {
   return ShowBox(owner, style, text, actionCaption, details);
 }
+
+bool QtPlatform::RunDialog(QDialog& dialog) { return dialog.exec() == QDialog::Accepted; }
 
 bool QtPlatform::OpenWithDesktop(const QString& path) {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)

@@ -31,6 +31,7 @@ class QtPlatform final : public Platform {
   void ShowMessageWithDetails(QWidget* owner, MessageStyle style, const QString& text, const QString& details) override;
   [[nodiscard]] bool ShowMessageWithAction(QWidget* owner, MessageStyle style, const QString& text,
                                            const QString& details, const QString& actionCaption) override;
+  [[nodiscard]] bool RunDialog(QDialog& dialog) override;
   [[nodiscard]] bool OpenWithDesktop(const QString& path) override;
   void SetClipboardText(const QString& text) override;
   [[nodiscard]] bool KeepClipboard(const QString& text) override;

@@ -48,6 +48,14 @@ inline constexpr char kReadAsLongTable[] = "縦持ちの表として読み込む
 // Its reverse: a file chosen as a long table that looks like a matrix file.
 inline constexpr char kReadAsMatrixFile[] = "OD行列ファイルとして読み込む";
 
+// 「読み込み設定」: how a long table is read. "%1" the first lines' count,
+// "%2" the zones, "%3" the data sets they give.
+inline constexpr char kReadSettingsTitle[] = "読み込み設定 - Corvane";
+inline constexpr char kReadSettingsHeaderLine[] = "見出しの行:";
+inline constexpr char kReadSettingsRoles[] = "各列の使い方を選んでください（先頭の %1 行）。";
+inline constexpr char kReadSettingsCounts[] = "先頭 %1 行では地区 %2 個、データセット %3 個になります。";
+inline constexpr char kReadSettingsRead[] = "読み込む";
+
 // The progress box of a long read: the file's name and its size; the bar
 // below gives the share done.
 inline constexpr char kReadProgress[] = "「%1」（%2 バイト）を読み込んでいます…";

@@ -478,4 +478,36 @@ bool FindLongColumns(const LongSample& sample, LongLayout layout, const LongColu
   return true;
 }
 
+std::string ColumnReference(const LongColumns& columns, size_t column) {
+  const std::string& heading = columns.Headings[column];
+  if (columns.Top == columns.Header && !Folded(heading).empty()) {
+    const std::string wanted = Folded(heading);
+    size_t same = 0;
+    for (const std::string& other : columns.Headings) same += Folded(other) == wanted ? 1 : 0;
+    if (same == 1) return heading;
+  }
+  return std::to_string(column + 1);
+}
+
+LongColumnChoice ChoiceOfRoles(const LongColumns& columns, const std::vector<LongRole>& roles, int64_t headerLine) {
+  LongColumnChoice choice;
+  choice.AllGiven = true;
+  choice.HeaderLine = headerLine;
+  for (size_t c = 0; c < roles.size() && c < columns.Headings.size(); ++c) {
+    const std::string reference = ColumnReference(columns, c);
+    switch (roles[c]) {
+      case LongRole::Origin: choice.Origin = reference; break;
+      case LongRole::OriginName: choice.OriginName = reference; break;
+      case LongRole::Destination: choice.Destination = reference; break;
+      case LongRole::DestinationName: choice.DestinationName = reference; break;
+      case LongRole::DataSet: choice.DataSet = reference; break;
+      case LongRole::Split: choice.SplitBy = reference; break;
+      case LongRole::Value: choice.Values.push_back(reference); break;
+      case LongRole::Unused:
+      case LongRole::RowNumber: break;
+    }
+  }
+  return choice;
+}
+
 }  // namespace corvane

@@ -124,6 +124,16 @@ struct LongColumns {
 // when it has none.
 std::string ValueColumnName(const LongColumns& columns, size_t column);
 
+// How a choice names `column`: by its heading when the file has one
+// heading line and no other column has that heading, else by its number
+// from 1.
+std::string ColumnReference(const LongColumns& columns, size_t column);
+
+// The choice that gives each column the role `roles` gives it (every
+// role given), the header on line `headerLine` (from 1; 0: found from the
+// lines).
+LongColumnChoice ChoiceOfRoles(const LongColumns& columns, const std::vector<LongRole>& roles, int64_t headerLine);
+
 // What the long-columns notice says of the columns: 発地: 1 列目「O」、…
 std::string LongColumnsUsage(const LongColumns& columns);
 

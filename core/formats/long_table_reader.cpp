@@ -497,11 +497,15 @@ struct Header {
 
 // Reads the first lines, finds the header and the columns in them, and
 // lays out `shape`. The lines above the heading lines that hold a cell are
+// The lines the header and the columns are found in.
+LongSample ReadHeaderSample(const ByteSource& source, const TextFormat& format, const LongColumnChoice& choice) {
+  return ReadLongSample(source, format, kSampleLines + static_cast<size_t>(std::max<int64_t>(choice.HeaderLine, 0)));
+}
+
 // counted in `skipped`, the U+FFFD of the heading lines in `replaced`.
 bool ReadHeader(const ByteSource& source, const TextFormat& format, LongLayout layout, const LongColumnChoice& choice,
                 Shape& shape, Header& header, LineTally& skipped, ReplacedTally& replaced, std::string& message) {
-  const LongSample sample =
-      ReadLongSample(source, format, kSampleLines + static_cast<size_t>(std::max<int64_t>(choice.HeaderLine, 0)));
+  const LongSample sample = ReadHeaderSample(source, format, choice);
   shape.Separator = sample.Separator;
   LongColumns& columns = header.Columns;
   if (!FindLongColumns(sample, layout, choice, columns, message)) return false;
@@ -794,6 +798,44 @@ ReadResult ReadLongTableFile(const std::string& path, ODStore& store, LongLayout
   return ReadFromFile(path, store, [&](const ByteSource& source, ODStore& target) {
     return ReadLongTableSource(source, target, layout, choice, options);
   });
+}
+
+std::string PreviewHead(const ByteSource& source) {
+  constexpr uint64_t kHeadBytes = uint64_t{4} << 20;
+  std::string head(static_cast<size_t>(std::min(source.Size(), kHeadBytes)), '\0');
+  head.resize(source.ReadAt(0, head.data(), head.size()));
+  if (head.size() < source.Size()) {
+    const bool utf16 = head.starts_with("\xFF\xFE") || head.starts_with("\xFE\xFF");
+    if (utf16) {
+      head.resize(head.size() & ~size_t{1});
+    } else if (const size_t end = head.rfind('\n'); end != std::string::npos) {
+      head.resize(end + 1);
+    }
+  }
+  return head;
+}
+
+LongPreview PreviewLongTable(const std::string& head, LongLayout layout, const LongColumnChoice& choice) {
+  LongPreview preview;
+  const MemoryByteSource bytes(head);
+  std::string remade;
+  const bool isRemade = RemakeText(bytes, TabInput::Keep, remade) == TextRemake::Remade;
+  const MemoryByteSource remadeBytes(remade);
+  const ByteSource& text = isRemade ? static_cast<const ByteSource&>(remadeBytes) : bytes;
+  preview.Sample = ReadHeaderSample(text, DetectTextFormat(text), choice);
+  preview.Found = FindLongColumns(preview.Sample, layout, choice, preview.Columns, preview.Message);
+  if (!preview.Found || preview.Sample.Ends.empty()) return preview;
+  // The sample's lines read as the whole file would be.
+  const MemoryByteSource lines(std::string_view(isRemade ? remade : head).substr(0, preview.Sample.Ends.back()));
+  ODStore store;
+  const ReadResult read = ReadLongTableSource(lines, store, layout, choice);
+  if (!read.Ok()) {
+    preview.Message = read.Message;
+    return preview;
+  }
+  preview.DataSets = store.DataSetCount();
+  preview.Zones = store.DataSets.empty() ? 0 : store.DataSets.front().RowCount;
+  return preview;
 }
 
 }  // namespace corvane

@@ -51,4 +51,25 @@ namespace corvane {
 [[nodiscard]] ReadResult ReadLongTableSource(const ByteSource& source, ODStore& store, LongLayout layout,
                                               const LongColumnChoice& choice, const ReadOptions& options = ReadOptions());
 
+// What a reading dialog shows of a long table: its first lines, the
+// columns the choice gives them, and what reading them gives.
+struct LongPreview {
+  LongSample Sample;   // the lines a read looks at for its header
+  bool Found = false;  // the columns were found; else Message says why not
+  LongColumns Columns;
+  std::string Message;  // why the columns were not found, or why the lines cannot be read
+  // Zones and data sets of a read of the sample's lines (0 when not Found
+  // or not read).
+  int64_t Zones = 0;
+  int64_t DataSets = 0;
+};
+
+// The bytes a preview looks at: the first 4 MiB of `source` or fewer, cut
+// after a line end when the file goes on.
+std::string PreviewHead(const ByteSource& source);
+
+// The preview of the long table whose first bytes are `head` (PreviewHead),
+// read as `layout` and `choice` say, with the reader's own rules.
+LongPreview PreviewLongTable(const std::string& head, LongLayout layout, const LongColumnChoice& choice);
+
 }  // namespace corvane

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QDialog>
 #include <QFileInfo>
 #include <QSettings>
 #include <QString>
@@ -75,6 +76,11 @@ class FakePlatform final : public Platform {
   std::vector<Message> Messages;
   std::vector<QString> Opened;
   bool DesktopAccepts = true;
+  // Answers each dialog run through RunDialog (the 読み込み設定 dialog):
+  // drives it and says whether it was accepted. Unset, a dialog is
+  // accepted as it opened.
+  std::function<bool(QDialog&)> DialogAnswer;
+  std::vector<QString> DialogsRun;  // the object names of those dialogs
   bool TakeAction = false;  // close a box with two buttons by its second
   int Runs = 0;             // calls of RunResponsively
   std::function<void(const std::function<WorkProgress()>& progress)> DuringWork;
@@ -135,6 +141,11 @@ class FakePlatform final : public Platform {
     Messages.push_back({style, text, BusyDepth > 0, action, details});
     Events.push_back(QStringLiteral("message"));
     return TakeAction;
+  }
+  bool RunDialog(QDialog& dialog) override {
+    DialogsRun.push_back(dialog.objectName());
+    Events.push_back(QStringLiteral("dialog"));
+    return DialogAnswer ? DialogAnswer(dialog) : true;
   }
   bool OpenWithDesktop(const QString& path) override {
     Opened.push_back(path);
