@@ -124,6 +124,12 @@ std::string IndexedName(const char* name, size_t index) { return std::string(nam
 // The core takes every path as UTF-8, on Windows too (not the ANSI code page).
 std::string LocalPath(const QString& path) { return path.toStdString(); }
 
+bool ShapedAsMatrixFile(const QString& path) {
+  SystemError error;
+  const auto source = FileByteSource::Open(LocalPath(path), error);
+  return source != nullptr && LooksLikeMatrixFile(*source);
+}
+
 }  // namespace
 
 void ApplyDefaultFont() {
@@ -363,7 +369,9 @@ void FrmOD::ReadODFileCommand() {
   readAs.Format = filter == ODFileFilter::LongTable ? ODFormat::Long
                   : filter == ODFileFilter::Omx     ? ODFormat::Omx
                                                     : ODFormat::Auto;
-  if (filter == ODFileFilter::LongTable && !ChooseReadSettings(HiddenValue(lblODFileName_), readAs)) {
+  // A file shaped as a matrix file is asked about after the read instead.
+  if (filter == ODFileFilter::LongTable && !ShapedAsMatrixFile(HiddenValue(lblODFileName_)) &&
+      !ChooseReadSettings(HiddenValue(lblODFileName_), readAs)) {
     SetFileLabel(lblODFileName_, caption, path);
     return;
   }
