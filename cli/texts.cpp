@@ -44,8 +44,11 @@ OD のファイルの形 / Shapes of OD files (dump, check, report, matrix, conv
   --split-by C             文字の列 C の値ごとに、値の列を別のデータセットにする
                            （「値の列・値」） / one data set per value of text
                            column C and value column
-  --zone-key code|name     コードと名称の列があるとき地区にする方（既定 code）
-                           with code and name columns, which is the zone
+  --zone-key code|name     コードと名称の列があるとき地区にする方（既定 code）。
+                           code を指定すると 13101_千代田区 のようなセルも
+                           コードを地区に、名前をラベルにする
+                           with code and name columns, which is the zone;
+                           code given also splits cells like 13101_千代田区
   --header-line N          見出しの行（1 から） / the header's line number
   --max-memory N           OD 表が使ってよいメモリのバイト数（512M、8G のように
                            K、M、G、T をつけられる）。既定はこのコンピューターの

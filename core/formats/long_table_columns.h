@@ -39,7 +39,10 @@ enum class LongLayout {
 
 // Which column stands for a zone when both a code and a name column do.
 enum class ZoneKey {
-  Code,  // the code; the name is kept as the zone's label
+  Auto,  // the code where both columns are there, the cells as they are
+  Code,  // the code; the name is kept as the zone's label, and a cell of a
+         // code and a name (13101_千代田区, :0241) gives its code as the zone
+         // and its name as the label
   Name,  // the name; the code column is left unused
 };
 
@@ -70,7 +73,7 @@ struct LongColumnChoice {
   std::string Origin, Destination, DataSet, SplitBy;
   std::string OriginName, DestinationName;  // the zones' names beside their code columns
   std::vector<std::string> Values;          // the value columns, all of them
-  ZoneKey Key = ZoneKey::Code;
+  ZoneKey Key = ZoneKey::Auto;
   int64_t HeaderLine = 0;  // from 1; 0: found from the lines
   // The window's dialog gives every role: the columns it does not name
   // are unused, whatever their cells.

@@ -598,8 +598,11 @@ ReadResult ReadLongTableSource(const ByteSource& source, ODStore& store, LongLay
 
     // The file's zones and data sets, in order of first appearance; the
     // total words are no zones.
+    // With --zone-key code, a zone cell of a code and a name is the code,
+    // and the name its label where no name column gives one.
     NameIndex zones, keys;
     std::vector<std::string> labels;
+    bool labelled = shape.Labelled();
     for (Chunk& chunk : chunks) {
       const std::vector<std::string>& names = chunk.Zones.Names();
       for (size_t z = 0; z < names.size(); ++z) {
@@ -607,11 +610,15 @@ ReadResult ReadLongTableSource(const ByteSource& source, ODStore& store, LongLay
           chunk.ZoneIds.push_back(0);
           continue;
         }
-        const uint32_t id = zones.Intern(names[z]);
+        std::string_view code, rest;
+        const bool split = choice.Key == ZoneKey::Code && SplitCodeForm(names[z], code, rest);
+        const uint32_t id = zones.Intern(split ? code : std::string_view(names[z]));
         chunk.ZoneIds.push_back(id);
-        if (shape.Labelled()) {
+        const std::string_view label = shape.Labelled() && !chunk.Labels[z].empty() ? std::string_view(chunk.Labels[z]) : rest;
+        labelled = labelled || !label.empty();
+        if (labelled) {
           if (labels.size() <= id) labels.resize(id + 1);
-          if (labels[id].empty()) labels[id] = chunk.Labels[z];
+          if (labels[id].empty()) labels[id] = label;
         }
       }
       for (const std::string& name : chunk.DataSets.Names()) chunk.DataSetIds.push_back(keys.Intern(name));
@@ -638,7 +645,7 @@ ReadResult ReadLongTableSource(const ByteSource& source, ODStore& store, LongLay
       info.RowNameStart = info.ColNameStart = static_cast<int32_t>(d * zoneCount);
       store.DataSets.push_back(std::move(info));
       store.RowNames.insert(store.RowNames.end(), zones.Names().begin(), zones.Names().end());
-      if (shape.Labelled()) {
+      if (labelled) {
         labels.resize(zoneCount);
         store.RowLabels.insert(store.RowLabels.end(), labels.begin(), labels.end());
       }

@@ -53,6 +53,7 @@ std::vector<std::string> ODInputArgs(const ODInputChoice& choice) {
     if (!(columns.*option.Column).empty()) args.insert(args.end(), {option.Option, columns.*option.Column});
   }
   for (const std::string& value : columns.Values) args.insert(args.end(), {"--value-col", value});
+  if (columns.Key == ZoneKey::Code) args.insert(args.end(), {"--zone-key", "code"});
   if (columns.Key == ZoneKey::Name) args.insert(args.end(), {"--zone-key", "name"});
   if (columns.HeaderLine > 0) args.insert(args.end(), {"--header-line", std::to_string(columns.HeaderLine)});
   if (columns.AllGiven) args.push_back(kOnlyGivenColumns);

@@ -124,9 +124,9 @@ std::string NearForm(std::string_view name) {
   return form;
 }
 
-// A zone name made of a code with something around it: ":0241", " 0241 ",
-// "13101_千代田区". A code alone ("0241") is no such name.
-bool IsCodeForm(std::string_view name) {
+}  // namespace
+
+bool SplitCodeForm(std::string_view name, std::string_view& code, std::string_view& rest) {
   size_t i = 0;
   bool around = false;
   while (i < name.size() && (name[i] == ' ' || name[i] == '\t' || name[i] == ':' || name[i] == '#' || name[i] == '\'')) {
@@ -136,6 +136,8 @@ bool IsCodeForm(std::string_view name) {
   const size_t digits = i;
   while (i < name.size() && name[i] >= '0' && name[i] <= '9') ++i;
   if (i == digits) return false;
+  code = name.substr(digits, i - digits);
+  rest = {};
   size_t end = name.size();
   while (end > i && (name[end - 1] == ' ' || name[end - 1] == '\t')) {
     --end;
@@ -144,7 +146,18 @@ bool IsCodeForm(std::string_view name) {
   if (i == end) return around;
   // A separator, then the name.
   const char c = name[i];
-  return (c == '_' || c == ' ' || c == ':' || c == '-') && i + 1 < end;
+  if ((c != '_' && c != ' ' && c != ':' && c != '-') || i + 1 >= end) return false;
+  size_t start = i + 1;
+  while (start < end && (name[start] == ' ' || name[start] == '\t')) ++start;
+  rest = name.substr(start, end - start);
+  return true;
+}
+
+namespace {
+
+bool IsCodeForm(std::string_view name) {
+  std::string_view code, rest;
+  return SplitCodeForm(name, code, rest);
 }
 
 // The first cell of a cells' notice, and whether there are more.

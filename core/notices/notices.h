@@ -59,6 +59,12 @@ std::string VisibleName(std::string_view name);
 // 区部計, 県計, …), in parentheses or not (「（市計）」).
 bool IsTotalWord(std::string_view text);
 
+// Whether a zone text is a code with something around it: ":0241",
+// " 0241 ", "13101_千代田区" (a code alone, "0241", is not). When it is,
+// `code` is the code ("13101") and `rest` the name after it ("千代田区"),
+// or empty.
+bool SplitCodeForm(std::string_view name, std::string_view& code, std::string_view& rest);
+
 // The column of a data set's own-zone cells, for CellTally.
 inline constexpr int32_t kIntraColumn = -1;
 

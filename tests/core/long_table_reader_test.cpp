@@ -322,6 +322,47 @@ TEST(LongTableReaderTest, EachShapeGivesItsTotalsAndNotices) {
   }
 }
 
+// --zone-key code: a zone cell of a code and a name gives the code as the
+// zone and the name as its label, in every layout; a name column's name
+// comes first. Without the option the cells stay as they are.
+TEST(LongTableReaderTest, ZoneKeyCodeTakesTheCodeOutOfZoneCells) {
+  using Names = std::vector<std::string>;
+  LongColumnChoice code;
+  code.Key = ZoneKey::Code;
+  const struct {
+    const char* name;
+    std::string text;
+    LongLayout layout;
+    LongColumnChoice choice;
+    Names zones, labels;
+    int64_t total;
+  } cases[] = {
+      // 13101 and 13101_千代田区 are one zone: 5 + 7 + 1
+      {"by the headings", "発地,着地,人数\n13101_千代田区,13102_中央区,5\n13102 中央区,13101,7\n13101_千代田区,13101_千代田区,1\n",
+       LongLayout::Auto, code, {"13101", "13102"}, {"千代田区", "中央区"}, 13},
+      {"stacked by position", "ds,o,d,v\nR2,:0241,:0242,3\nR2,:0242,:0241,4\n", LongLayout::Stacked, code, {"0241", "0242"}, {}, 7},
+      {"a name column's name first", "発地コード,発地名,着地,人数\n13101,千代田,13102_中央区,5\n",
+       LongLayout::Auto, code, {"13101", "13102"}, {"千代田", "中央区"}, 5},
+      {"without the option", "発地,着地,人数\n13101_千代田区,13101,5\n", LongLayout::Auto, LongColumnChoice(),
+       {"13101_千代田区", "13101"}, {}, 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryByteSource source(c.text);
+    ODStore store;
+    const ReadResult read = ReadLongTableSource(source, store, c.layout, c.choice);
+    ASSERT_TRUE(read.Ok()) << read.Message;
+    const DataSetInfo& first = store.DataSets.at(0);
+    EXPECT_EQ(Names(store.RowNames.begin(), store.RowNames.begin() + first.RowCount), c.zones);
+    EXPECT_EQ(store.RowLabels.empty() ? Names() : Names(store.RowLabels.begin(), store.RowLabels.begin() + first.RowCount),
+              c.labels);
+    int64_t total = 0;
+    for (const int32_t flow : store.Flows) total += flow;
+    for (const int32_t flow : store.IntraFlows) total += flow;
+    EXPECT_EQ(total, c.total);
+  }
+}
+
 TEST(LongTableReaderTest, CodeAndNameColumnsKeepTheNameAsTheLabel) {
   MemoryByteSource source(
       "発地コード,発地名,着地コード,着地名,トリップ数\r\n01101,池田町,01102,中央区,5\r\n13101,池田町,01101,,7\r\n");

@@ -53,6 +53,11 @@ TEST(ODInputArgsTest, EveryChoiceComesBackFromItsArguments) {
   ODInputChoice given;
   given.Columns.AllGiven = true;
   ExpectSame(Taken(ODInputArgs(given)), given);
+  // --zone-key code given is not the default: it takes codes out of zone cells.
+  ODInputChoice code;
+  code.Columns.Key = ZoneKey::Code;
+  EXPECT_EQ(ODInputArgs(code), (std::vector<std::string>{"--zone-key", "code"}));
+  ExpectSame(Taken(ODInputArgs(code)), code);
 }
 
 TEST(ODInputArgsTest, OptionsThatCannotBeTaken) {
