@@ -1,6 +1,6 @@
-// The OMX reader on any bytes, read by HDF5 from a memory file image (the
-// seeds are OMX files that h5py wrote, see omx_seeds.py; libFuzzer mutates
-// their bytes). Whatever HDF5 makes of them, the read gives a store of the
+// The OMX reader on any bytes, which HDF5 reads from memory through the
+// reader's own file driver (the seeds are OMX files that h5py wrote, see
+// omx_seeds.py; libFuzzer mutates their bytes). Whatever HDF5 makes of them, the read gives a store of the
 // right layout or a Japanese message, with the store empty unless it was
 // accepted or rejected for its values; an accepted store is square with the
 // own-zone flows split off, its names valid UTF-8, and every notice one
@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   options.MemoryBudget = uint64_t{64} << 20;
   corvane::ODStore store;
   store.DataSets.resize(1);
-  const corvane::ReadResult outcome = corvane::ReadOmxImage(bytes, "fuzz.omx", store, options);
+  const corvane::MemoryByteSource source(bytes);
+  const corvane::ReadResult outcome = corvane::ReadOmxSource(source, "fuzz.omx", store, options);
   corvane::fuzz::CheckODStore(store, outcome);
   FUZZ_CHECK(outcome.Status != corvane::ReadStatus::Unreadable && outcome.Status != corvane::ReadStatus::Stopped);
   FUZZ_CHECK(corvane::IsValidUtf8(outcome.Message));

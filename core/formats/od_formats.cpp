@@ -207,7 +207,7 @@ ReadResult ReadInShape(const ByteSource& source, const std::string& path, ODStor
   if (format == ODFormat::Auto) format = HasHdf5Signature(source) ? ODFormat::Omx : ODFormat::Matrix;
   switch (format) {
     case ODFormat::Omx:
-      return ReadOmxFile(path, store, options, choice.Omx);
+      return ReadOmxSource(source, path, store, options, choice.Omx);
     case ODFormat::Long:
       if (choice.AskBeforeLong && LooksLikeMatrixFile(source)) {
         ReadResult unread(ReadStatus::Rejected, std::string(messages::kLongLooksLikeMatrix));

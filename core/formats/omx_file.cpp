@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <limits>
 #include <new>
 #include <set>
@@ -14,6 +13,7 @@
 
 #include <hdf5.h>
 
+#include "core/formats/hdf5_source.h"
 #include "core/formats/od_formats.h"
 #include "core/formats/od_reader.h"
 #include "core/formats/read_file.h"
@@ -257,12 +257,10 @@ bool OmxAvailable() { return true; }
 
 namespace {
 
-// The read of an OMX file that `open` opens in HDF5 (an invalid handle when
-// it cannot), named `path` in the messages; `hasSignature` tells a damaged
-// HDF5 file from something else.
-ReadResult ReadOmxOpened(const std::string& path, ODStore& store, const ReadOptions& options,
-                         const OmxChoice& choice, const std::function<hid_t()>& open,
-                         const std::function<bool()>& hasSignature) {
+// The read of the OMX file whose bytes `source` gives, named `path` in the
+// messages.
+ReadResult ReadOmxOpened(const ByteSource& source, const std::string& path, ODStore& store, const ReadOptions& options,
+                         const OmxChoice& choice) {
   store = ODStore();
   auto refuse = [&](std::string_view reason) {
     store = ODStore();
@@ -270,8 +268,8 @@ ReadResult ReadOmxOpened(const std::string& path, ODStore& store, const ReadOpti
   };
   SilenceHdf5Errors();
   try {
-    const Handle file(open(), H5Fclose);
-    if (!file.ok()) return refuse(hasSignature() ? messages::kOmxReasonDamaged : messages::kOmxReasonNotHdf5);
+    const Handle file(OpenHdf5Source(source), H5Fclose);
+    if (!file.ok()) return refuse(HasHdf5Signature(source) ? messages::kOmxReasonDamaged : messages::kOmxReasonNotHdf5);
     if (H5Aexists(file.get(), "OMX_VERSION") <= 0 || H5Aexists(file.get(), "SHAPE") <= 0) {
       return refuse(messages::kOmxReasonNoAttributes);
     }
@@ -480,39 +478,22 @@ ReadResult ReadOmxOpened(const std::string& path, ODStore& store, const ReadOpti
 
 }  // namespace
 
-ReadResult ReadOmxFile(const std::string& path, ODStore& store, const ReadOptions& options, const OmxChoice& choice) {
-  // The system's reason for a file that cannot be opened at all, and no
-  // FIFO or device handed to HDF5.
-  SystemError error;
-  if (platform::ReadOnlyFile::Open(path, error) == nullptr) {
+ReadResult ReadOmxSource(const ByteSource& source, const std::string& path, ODStore& store, const ReadOptions& options,
+                         const OmxChoice& choice) {
+  source.BeginPass(0, 1);
+  ReadResult result = ReadOmxOpened(source, path, store, options, choice);
+  // Whatever HDF5 made of a read that failed, the failure is the read's.
+  if (source.ReadError()) {
     store = ODStore();
-    return ReadResult{ReadStatus::Unreadable, CannotOpenMessage(path, error)};
+    return ReadResult{ReadStatus::Unreadable, std::string()};
   }
-  return ReadOmxOpened(
-      path, store, options, choice, [&] { return H5Fopen(path.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT); },
-      [&] {
-        SystemError ignored;
-        const auto source = FileByteSource::Open(path, ignored);
-        return source != nullptr && HasHdf5Signature(*source);
-      });
+  return result;
 }
 
-ReadResult ReadOmxImage(std::string_view bytes, const std::string& name, ODStore& store, const ReadOptions& options,
-                        const OmxChoice& choice) {
-  return ReadOmxOpened(
-      name, store, options, choice,
-      [&]() -> hid_t {
-        // The core driver over the image: HDF5 reads the bytes given. It
-        // refuses a name that is a file on disk, so it gets one that no
-        // file can have (a folder of a control character at the root).
-        const Handle access(H5Pcreate(H5P_FILE_ACCESS), H5Pclose);
-        if (!access.ok() || bytes.empty() || H5Pset_fapl_core(access.get(), 1 << 20, 0) < 0 ||
-            H5Pset_file_image(access.get(), const_cast<char*>(bytes.data()), bytes.size()) < 0) {
-          return -1;
-        }
-        return H5Fopen("/\x01corvane/omx-image", H5F_ACC_RDONLY, access.get());
-      },
-      [&] { return HasHdf5Signature(MemoryByteSource(bytes)); });
+ReadResult ReadOmxFile(const std::string& path, ODStore& store, const ReadOptions& options, const OmxChoice& choice) {
+  return ReadFromFile(path, store, [&](const ByteSource& source, ODStore& target) {
+    return ReadOmxSource(source, path, target, options, choice);
+  });
 }
 
 namespace {

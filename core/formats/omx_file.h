@@ -8,10 +8,10 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "core/formats/od_reader.h"
+#include "core/platform/byte_source.h"
 #include "core/platform/system_error.h"
 #include "core/store/od_store.h"
 #include "core/store/read_result.h"
@@ -48,10 +48,12 @@ struct OmxChoice {
 [[nodiscard]] ReadResult ReadOmxFile(const std::string& path, ODStore& store, const ReadOptions& options = ReadOptions(),
                                      const OmxChoice& choice = OmxChoice());
 
-// The same read of the OMX file whose bytes are `bytes`, through HDF5's
-// memory file image; `name` stands for the file in the messages.
-[[nodiscard]] ReadResult ReadOmxImage(std::string_view bytes, const std::string& name, ODStore& store,
-                                      const ReadOptions& options = ReadOptions(), const OmxChoice& choice = OmxChoice());
+// The same read of the OMX file whose bytes `source` gives; `path` stands
+// for the file in the messages. HDF5 reads only through the source (one
+// pass), so that its count and its stop apply as to the other readers. A
+// read error gives Unreadable with no message, as ReadODSource does.
+[[nodiscard]] ReadResult ReadOmxSource(const ByteSource& source, const std::string& path, ODStore& store,
+                                       const ReadOptions& options = ReadOptions(), const OmxChoice& choice = OmxChoice());
 
 // Writes `store` (a checked one) to `path` as an OMX file: one int32 matrix
 // per data set, the own-zone flows on the diagonal, the zone names of the

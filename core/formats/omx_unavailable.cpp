@@ -13,7 +13,7 @@ ReadResult ReadOmxFile(const std::string&, ODStore& store, const ReadOptions&, c
   return ReadResult{ReadStatus::Rejected, std::string(messages::kOmxUnavailable)};
 }
 
-ReadResult ReadOmxImage(std::string_view, const std::string&, ODStore& store, const ReadOptions&, const OmxChoice&) {
+ReadResult ReadOmxSource(const ByteSource&, const std::string&, ODStore& store, const ReadOptions&, const OmxChoice&) {
   store = ODStore();
   return ReadResult{ReadStatus::Rejected, std::string(messages::kOmxUnavailable)};
 }

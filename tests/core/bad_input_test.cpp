@@ -34,6 +34,8 @@
 #include "core/text/line_reader.h"
 #ifdef CORVANE_TEST_OMX
 #include <hdf5.h>
+
+#include "../omx_test_files.h"
 #endif
 #ifndef _WIN32
 #include <fcntl.h>
@@ -396,18 +398,7 @@ void WriteHdf5(const std::string& path, const std::vector<long long>& shape, con
                bool strings = false) {
   const hid_t file = H5Fcreate(path.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT);
   ASSERT_GE(file, 0);
-  if (!shape.empty()) {
-    const hid_t text = H5Tcopy(H5T_C_S1);
-    H5Tset_size(text, 3);
-    const hid_t scalar = H5Screate(H5S_SCALAR);
-    const hid_t version = H5Acreate2(file, "OMX_VERSION", text, scalar, H5P_DEFAULT, H5P_DEFAULT);
-    H5Awrite(version, text, "0.2");
-    const hsize_t two = 2;
-    const hid_t pair = H5Screate_simple(1, &two, nullptr);
-    const hid_t size = H5Acreate2(file, "SHAPE", H5T_STD_I64LE, pair, H5P_DEFAULT, H5P_DEFAULT);
-    H5Awrite(size, H5T_NATIVE_LLONG, shape.data());
-    H5Aclose(size), H5Sclose(pair), H5Aclose(version), H5Sclose(scalar), H5Tclose(text);
-  }
+  if (!shape.empty()) testing_support::WriteOmxAttributes(file, shape);
   const hid_t data = H5Gcreate2(file, "data", H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT);
   const hid_t type = H5Tcopy(strings ? H5T_C_S1 : H5T_STD_I32LE);
   const hid_t space = H5Screate_simple(static_cast<int>(dims.size()), dims.data(), nullptr);
@@ -466,9 +457,10 @@ TEST_F(BadInputTest, BrokenOmxTable) {
     EXPECT_EQ(printer, nullptr);
     EXPECT_EQ(outcome.Status, ReadStatus::Rejected);
     EXPECT_EQ(outcome.Message, messages::NotOmx(path, row.reason));
-    // The same bytes through HDF5's memory file image, as the fuzz target reads them.
+    // The same bytes from memory, as the fuzz target reads them.
     ODStore fromImage;
-    const ReadResult image = ReadOmxImage(Slurp(path), path, fromImage);
+    const std::string bytes = Slurp(path);
+    const ReadResult image = ReadOmxSource(MemoryByteSource(bytes), path, fromImage);
     EXPECT_EQ(image.Status, outcome.Status);
     EXPECT_EQ(image.Message, outcome.Message);
     EXPECT_TRUE(fromImage.DataSets.empty() && fromImage.Flows.empty());
@@ -735,15 +727,24 @@ TEST_F(BadInputTest, StoppedReadEndsWithItsStoreEmpty) {
     std::string bytes;
     std::function<ReadResult(const ByteSource&, ODStore&, GroupTable&)> read;
   };
-  const Row rows[] = {
+  const std::string path = dir_ + "/stopped.csv";
+  std::vector<Row> rows = {
       {"matrix file", matrix, [&](const ByteSource& s, ODStore& store, GroupTable&) { return ReadODSource(s, store, options); }},
       {"long table", table,
        [&](const ByteSource& s, ODStore& store, GroupTable&) { return ReadLongTableSource(s, store, LongLayout::Auto, options); }},
       {"group file", groups, [&](const ByteSource& s, ODStore&, GroupTable& table) { return ReadGroupDefSource(s, table); }},
   };
+#ifdef CORVANE_TEST_OMX
+  // HDF5 reads through the source too: a stop fails its next read, and the
+  // file and its objects are all closed after.
+  WriteHdf5(path, {300, 300}, {300, 300});
+  rows.push_back({"OMX file", Slurp(path), [&](const ByteSource& s, ODStore& store, GroupTable&) {
+                    return ReadODSourceAs(s, path, store, ChoiceOf(ODFormat::Omx), options);
+                  }});
+#endif
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    const std::string path = Write("stopped.csv", row.bytes);
+    Write("stopped.csv", row.bytes);
     for (const bool before : {true, false}) {
       SCOPED_TRACE(before ? "stopped before the read" : "stopped after its first block");
       std::atomic<bool> stop{before};
@@ -761,6 +762,9 @@ TEST_F(BadInputTest, StoppedReadEndsWithItsStoreEmpty) {
       EXPECT_EQ(outcome.Message, "");
       EXPECT_TRUE(store.DataSets.empty() && store.Flows.empty() && store.RowNames.empty());
       EXPECT_EQ(table.GroupCount(), row.name == std::string("group file") ? 0 : 1);
+#ifdef CORVANE_TEST_OMX
+      EXPECT_EQ(H5Fget_obj_count(H5F_OBJ_ALL, H5F_OBJ_ALL), 0);
+#endif
     }
     // Not stopped, the same read gives the whole file.
     std::atomic<bool> never{false};
@@ -802,6 +806,54 @@ TEST(BadInputSourceTest, ReadErrorLeavesBothStoresEmpty) {
     EXPECT_TRUE(table.GroupNames.empty() && table.GroupZoneNames.empty() && table.MemberFlags.empty());
   }
 }
+
+#ifdef CORVANE_TEST_OMX
+TEST_F(BadInputTest, OmxReadErrorIsTheReadsAndLeavesNothingOpen) {
+  // HDF5 reads the file through the source, so that a disk error anywhere
+  // in it ends the read as it ends the others': Unreadable, the store
+  // empty, and nothing of the file left open in HDF5.
+  std::string csv;
+  for (const char* dataSet : {"A", "B"}) {
+    for (int r = -1; r < 100; ++r) {  // the header, then the rows
+      csv += r < 0 ? std::string(dataSet) : "Z" + std::to_string(r);
+      for (int c = 0; c < 100; ++c) csv += r < 0 ? ",Z" + std::to_string(c) : "," + std::to_string(r * 100 + c);
+      csv += "\r\n";
+    }
+    csv += "\r\n";
+  }
+  ODStore written;
+  ASSERT_TRUE(ReadODSource(MemoryByteSource(csv), written).Ok());
+  const std::string path = dir_ + "/read_error.omx";
+  std::string message;
+  ASSERT_TRUE(WriteOmxFile(path, written, message)) << message;
+  const std::string bytes = Slurp(path);
+  const struct {
+    const char* name;
+    uint64_t failAt;
+  } rows[] = {
+      {"in the signature", 0},
+      {"in the objects' headers", 1000},
+      {"in the first matrix", bytes.size() / 4},
+      {"in the second matrix", bytes.size() * 3 / 4},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const FailingSource source(bytes, row.failAt);
+    ODStore store;
+    store.DataSets.resize(1);
+    const ReadResult outcome = ReadODSourceAs(source, path, store, ChoiceOf(ODFormat::Omx));
+    EXPECT_EQ(outcome.Status, ReadStatus::Unreadable) << outcome.Message;
+    EXPECT_TRUE(store.DataSets.empty() && store.Flows.empty() && store.RowNames.empty());
+    EXPECT_EQ(H5Fget_obj_count(H5F_OBJ_ALL, H5F_OBJ_ALL), 0);
+  }
+  // The whole file through the same source reads as from the disk.
+  ODStore fromSource, fromDisk;
+  ASSERT_TRUE(ReadODSourceAs(FailingSource(bytes, bytes.size()), path, fromSource, ChoiceOf(ODFormat::Omx)).Ok());
+  ASSERT_TRUE(ReadODInput(path, fromDisk, ChoiceOf(ODFormat::Omx)).Ok());
+  EXPECT_EQ(fromSource.Flows, fromDisk.Flows);
+  EXPECT_EQ(fromSource.RowNames, fromDisk.RowNames);
+}
+#endif
 
 TEST(BadInputSourceTest, FileThatGrowsOrShrinksWhileRead) {
   const std::string file = "A,Z1,Z2\r\nZ1,1,2\r\nZ2,3,4\r\n\r\nB,Z1\r\nZ1,5\r\n";

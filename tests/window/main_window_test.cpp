@@ -39,6 +39,15 @@
 #include <QUrl>
 
 #include <gtest/gtest.h>
+#ifdef CORVANE_TEST_OMX
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include <hdf5.h>
+
+#include "../omx_test_files.h"
+#endif
 
 #include "fake_platform.h"
 #include "file_choice.h"
@@ -810,6 +819,100 @@ TEST_F(RealReadTest, ClosingTheWindowDuringAReadStopsItAndCloses) {
   QCoreApplication::processEvents();
   EXPECT_FALSE(window_->isVisible());
 }
+
+#ifdef CORVANE_TEST_OMX
+// An HDF5 filter that leaves the bytes as they are but holds the reader at
+// each chunk it decodes until the test lets it go, so that the test acts in
+// the middle of an OMX read, after its first chunk, whatever the timing.
+struct ChunkGate {
+  static constexpr H5Z_filter_t kFilter = 300;  // among the ids HDF5 keeps for testing
+  std::mutex Mutex;
+  std::condition_variable Changed;
+  int Decoded = 0;    // chunks the reader has come to
+  bool Open = false;  // every chunk may pass
+};
+ChunkGate gate;
+
+size_t HoldAtEachChunk(unsigned flags, size_t, const unsigned[], size_t bytes, size_t*, void**) {
+  if ((flags & H5Z_FLAG_REVERSE) == 0) return bytes;  // writing
+  std::unique_lock lock(gate.Mutex);
+  ++gate.Decoded;
+  gate.Changed.notify_all();
+  gate.Changed.wait_for(lock, std::chrono::seconds(20), [] { return gate.Open; });
+  return bytes;
+}
+
+// An OMX file of one n × n int32 matrix in two chunks that pass the gate.
+void WriteGatedOmx(const std::string& path, hsize_t n) {
+  const H5Z_class2_t filter = {H5Z_CLASS_T_VERS, ChunkGate::kFilter, 1, 1, "corvane test gate", nullptr, nullptr,
+                               HoldAtEachChunk};
+  ASSERT_GE(H5Zregister(&filter), 0);
+  const hid_t file = H5Fcreate(path.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT);
+  ASSERT_GE(file, 0);
+  testing_support::WriteOmxAttributes(file, {static_cast<long long>(n), static_cast<long long>(n)});
+  const hid_t data = H5Gcreate2(file, "data", H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT);
+  const hsize_t dims[2] = {n, n}, chunk[2] = {n / 2, n};
+  const hid_t space = H5Screate_simple(2, dims, nullptr);
+  const hid_t layout = H5Pcreate(H5P_DATASET_CREATE);
+  H5Pset_chunk(layout, 2, chunk);
+  H5Pset_filter(layout, ChunkGate::kFilter, H5Z_FLAG_MANDATORY, 0, nullptr);
+  const hid_t matrix = H5Dcreate2(data, "m", H5T_STD_I32LE, space, H5P_DEFAULT, layout, H5P_DEFAULT);
+  std::vector<int> values(static_cast<size_t>(n * n), 7);
+  const herr_t written = H5Dwrite(matrix, H5T_NATIVE_INT, H5S_ALL, H5S_ALL, H5P_DEFAULT, values.data());
+  H5Dclose(matrix), H5Pclose(layout), H5Sclose(space), H5Gclose(data);
+  ASSERT_GE(written, 0);
+  ASSERT_GE(H5Fclose(file), 0);
+}
+
+// The window reads an OMX file as it reads the others: its progress counts
+// HDF5's reads, and 「中止」 ends the read at HDF5's next read, with the
+// store emptied as for a failed read and the window as usable as before.
+TEST_F(MainWindowTest, StopDuringAnOmxReadEndsItAtTheNextChunk) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("gated.omx"));
+  ASSERT_NO_FATAL_FAILURE(WriteGatedOmx(path.toStdString(), 64));
+  gate.Decoded = 0;
+  gate.Open = false;
+  WorkProgress midway;
+  platform_.RunInstead = [&](QWidget*, const std::function<void()>& work, const std::function<WorkProgress()>& progress,
+                             const std::function<void()>& stop) {
+    std::thread reader(work);
+    {
+      std::unique_lock lock(gate.Mutex);
+      EXPECT_TRUE(gate.Changed.wait_for(lock, std::chrono::seconds(20), [] { return gate.Decoded > 0; }));
+    }
+    midway = progress();
+    stop();
+    {
+      const std::lock_guard lock(gate.Mutex);
+      gate.Open = true;
+    }
+    gate.Changed.notify_all();
+    reader.join();
+  };
+  platform_.Answers.push_back(path);
+  Trigger("actReadODFile");
+  // The first chunk read, the second not: somewhere between.
+  EXPECT_GT(midway.Percent, 0);
+  EXPECT_LT(midway.Percent, 100);
+  EXPECT_EQ(gate.Decoded, 1);
+  EXPECT_FALSE(window_->Form().IsReading());
+  EXPECT_EQ(window_->Form().Store().DataSetCount(), 0);
+  EXPECT_TRUE(FileLabel(*window_, "lblODFileName").isEmpty());
+  EXPECT_FALSE(Find<QPushButton>("cmdShowFile(0)")->isEnabled());
+  EXPECT_TRUE(platform_.Messages.empty());
+  EXPECT_EQ(H5Fget_obj_count(H5F_OBJ_ALL, H5F_OBJ_ALL), 0);
+
+  // Read again and not stopped, the same file is read whole.
+  platform_.RunInstead = nullptr;
+  platform_.Answers.push_back(path);
+  Trigger("actReadODFile");
+  EXPECT_EQ(gate.Decoded, 3);
+  EXPECT_EQ(window_->Form().Store().DataSetCount(), 1);
+  EXPECT_EQ(FileLabel(*window_, "lblODFileName"), path);
+  EXPECT_TRUE(platform_.Messages.empty());
+}
+#endif
 
 // The finder ticks what it finds, and only that, in the lists themselves.
 TEST_F(MainWindowTest, FinderTicksTheMatches) {
