@@ -8,7 +8,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -162,11 +161,6 @@ class ReplacingFile {
 // give the same with the system's NormalizeString(NormalizationKC, …) over
 // UTF-16, so that both builds make the same suggestions.
 std::string NormalizeString(std::string_view text);
-
-// Opens the file at `path` (UTF-8) through the C library with `mode` as
-// fopen takes it ("wb", …); on Windows through the wide-string call, so
-// that a name in any script works. Null with errno set when it cannot.
-std::FILE* OpenCFile(const std::string& path, const char* mode);
 
 // ---- The program ----
 

@@ -305,8 +305,6 @@ std::string NormalizeString(std::string_view text) {
   return out;
 }
 
-std::FILE* OpenCFile(const std::string& path, const char* mode) { return std::fopen(path.c_str(), mode); }
-
 std::vector<std::string> ProgramArguments(int argc, char** argv) { return std::vector<std::string>(argv, argv + argc); }
 
 void UseBinaryStandardStreams() {}

@@ -463,10 +463,6 @@ bool ReplacingFile::Commit(SystemError& error) {
   return true;
 }
 
-std::FILE* OpenCFile(const std::string& path, const char* mode) {
-  return ::_wfopen(Wide(path).c_str(), Wide(mode).c_str());
-}
-
 std::vector<std::string> ProgramArguments(int argc, char** argv) {
   int count = 0;
   wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);

@@ -163,12 +163,6 @@ TEST_F(PlatformFileTest, JapaneseFolderAndFileNames) {
   SystemError error;
   ASSERT_TRUE(platform::WriteWholeFile(written, "東京\r\n", error)) << SystemErrorText(error);
   EXPECT_EQ(ReadFile(written), "東京\r\n");
-  std::FILE* file = platform::OpenCFile(written, "rb");
-  ASSERT_NE(file, nullptr);
-  char head[3] = {};
-  EXPECT_EQ(std::fread(head, 1, 3, file), 3u);
-  std::fclose(file);
-  EXPECT_EQ(std::string(head, 3), "東");
 }
 
 TEST_F(PlatformFileTest, StampShowsAChangeToAnOpenFile) {
