@@ -212,6 +212,13 @@ std::string SelectionRows(const ODStore& store, const ReportRequest& request) {
 
 }  // namespace
 
+Shading TableShading(bool shaded, std::string_view blockTitle) {
+  if (!shaded) return {};
+  if (blockTitle.starts_with(aggregation_texts::kCompareDifferencePrefix)) return {ShadeScale::Diverging, 0};
+  if (blockTitle.starts_with(aggregation_texts::kCompareRatioPrefix)) return {ShadeScale::Diverging, 1};
+  return {ShadeScale::Sequential, 0};
+}
+
 WorkbookTable::WorkbookTable(const ODStore& store, const ReportRequest& request)
     : selection_(SelectionRows(store, request)),
       labelColumn_(request.Options.NameColumn || request.Method == ReportMethod::ODTable),
@@ -222,7 +229,7 @@ WorkbookTable::WorkbookTable(const ODStore& store, const ReportRequest& request)
       dataSets_.push_back(store.DataSets[j].Name);
     }
   }
-  parts_.push_back({texts::kReportSheet, 0, 0, std::string(MethodName(request.Method))});
+  parts_.push_back({texts::kReportSheet, 0, 0, std::string(MethodName(request.Method)), Shading{}});
 }
 
 WorkbookTable::WorkbookTable(std::string reportText, const ODStore& store, const ReportRequest& request)
@@ -263,13 +270,16 @@ void WorkbookTable::SetText(std::string reportText) {
     if (odTable_) {
       std::string name = j < dataSets_.size() ? dataSets_[j] : std::string(report);
       if (!label.empty()) name += texts::kNoteSeparatorShort + std::string(label);
-      parts_.push_back({name, body, end - body, texts::ODTableSheet(j < dataSets_.size() ? dataSets_[j] : name) +
-                                                     (title.empty() ? "" : " " + std::string(title))});
+      parts_.push_back({name, body, end - body,
+                        texts::ODTableSheet(j < dataSets_.size() ? dataSets_[j] : name) +
+                            (title.empty() ? "" : " " + std::string(title)),
+                        TableShading(true, title)});
       ++j;
     } else if (startsBlock || parts_.empty()) {
       std::string name(report);
       if (!label.empty()) name += texts::kNoteSeparatorShort + std::string(label);
-      parts_.push_back({name, body, end - body, what + (title.empty() ? "" : " " + std::string(title))});
+      parts_.push_back({name, body, end - body, what + (title.empty() ? "" : " " + std::string(title)),
+                        TableShading(true, title)});
     } else {
       parts_.back().Length = end - parts_.back().Start;
     }
@@ -333,7 +343,8 @@ std::vector<XlsxSheet> ReportWorkbook::Sheets() const {
   for (const WorkbookTable& table : tables_) {
     const std::string_view text = table.text_;
     for (const WorkbookTable::Part& part : table.parts_) {
-      sheets.push_back({part.Name, text.substr(part.Start, part.Length), kHeadingRows, table.labelColumn_ ? 1u : 0u, false});
+      sheets.push_back(
+          {part.Name, text.substr(part.Start, part.Length), kHeadingRows, table.labelColumn_ ? 1u : 0u, false, part.Shade});
     }
   }
   sheets.push_back({texts::kNotesSheet, notes_, kHeadingRows, kAllText, false});

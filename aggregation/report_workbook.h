@@ -16,6 +16,12 @@
 
 namespace corvane {
 
+// How a table of a report is shaded, on screen and in a workbook: a plain
+// report not at all; the OD table and a comparison's blocks by the block's
+// title (`blockTitle`, empty outside a comparison): 「差（…）」 diverging
+// around 0, 「比（…）」 around 1, anything else sequential.
+Shading TableShading(bool shaded, std::string_view blockTitle);
+
 // One input file, as 備考 names it.
 struct InputFileRecord {
   std::string Role;     // 「OD行列ファイル」, 「グループ定義ファイル」, …
@@ -44,6 +50,8 @@ class WorkbookTable {
   WorkbookTable(const ODStore& store, const ReportRequest& request);
   void SetText(std::string reportText);
   std::string_view Text() const { return text_; }
+  // The OD table or a comparison: its tables are shaded by value.
+  bool Shaded() const { return odTable_ || compared_; }
 
  private:
   friend class ReportWorkbook;
@@ -51,6 +59,7 @@ class WorkbookTable {
     std::string Name;
     size_t Start, Length;  // within the text
     std::string What;      // its line in 目次
+    Shading Shade;
   };
   std::string text_;
   std::vector<Part> parts_;

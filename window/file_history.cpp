@@ -13,6 +13,7 @@ constexpr char kLastSaveFolderKey[] = "LastSaveFolder";
 constexpr char kLastSaveFormatKey[] = "LastSaveFormat";
 // Per recent OD file: its path, then the options it was read with.
 constexpr char kReadAsKey[] = "RecentODReadAs";
+constexpr char kShadingKey[] = "ResultShading";
 
 QSettings Store() { return QSettings(QStringLiteral("Corvane"), QStringLiteral("Corvane")); }
 
@@ -91,5 +92,9 @@ void FileHistory::NoteSaved(const QString& path, const QString& format) {
   store.setValue(QString::fromLatin1(kLastSaveFolderKey), QFileInfo(path).absolutePath());
   store.setValue(QString::fromLatin1(kLastSaveFormatKey), format);
 }
+
+bool FileHistory::ShadingShown() const { return Store().value(QString::fromLatin1(kShadingKey), true).toBool(); }
+
+void FileHistory::NoteShadingShown(bool shown) { Store().setValue(QString::fromLatin1(kShadingKey), shown); }
 
 }  // namespace corvane

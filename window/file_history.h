@@ -1,7 +1,7 @@
 // What the window remembers between runs: the folder of the last file
-// chosen, the last files read of each kind, and where and how the last
-// result was saved. Kept with QSettings under "Corvane"; nothing else is
-// stored.
+// chosen, the last files read of each kind, where and how the last result
+// was saved, and whether the result view shades its tables. Kept with
+// QSettings under "Corvane"; nothing else is stored.
 #pragma once
 
 #include <string>
@@ -46,6 +46,10 @@ class FileHistory {
   QString LastSaveFormat() const;
   // Notes that a result was saved to `path` in format `format`.
   void NoteSaved(const QString& path, const QString& format);
+
+  // The result view's switch 「色分け」: on until it is turned off.
+  bool ShadingShown() const;
+  void NoteShadingShown(bool shown);
 };
 
 }  // namespace corvane

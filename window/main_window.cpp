@@ -65,7 +65,7 @@ MainWindow::MainWindow(Platform& platform, QWidget* parent) : QMainWindow(parent
     lastReport_ = text;
     lastRowHeadings_ = rowHeadings;
     // A hidden view only takes the text; it lays it out when shown.
-    if (resultView_ != nullptr) resultView_->SetReport(text, rowHeadings, form_->LastBlockTitles());
+    if (resultView_ != nullptr) resultView_->SetReport(text, rowHeadings, form_->LastBlockTitles(), LastReportShaded());
   });
   connect(form_, &FrmOD::ResultViewRequested, this, &MainWindow::LastResultCommand);
   connect(form_, &FrmOD::ReadEnded, this, [this] {
@@ -201,11 +201,16 @@ void MainWindow::SaveReport(const QString& text, QWidget* owner) {
   }
 }
 
+bool MainWindow::LastReportShaded() const {
+  const auto& origin = form_->LastReportOrigin();
+  return origin && origin->Table.Shaded();
+}
+
 void MainWindow::LastResultCommand() {
   if (lastReport_.isEmpty()) return;
   if (resultView_ == nullptr) {
     resultView_ = new ResultView(platform_, [this](const QString& text) { SaveReport(text, resultView_); }, this);
-    resultView_->SetReport(lastReport_, lastRowHeadings_, form_->LastBlockTitles());
+    resultView_->SetReport(lastReport_, lastRowHeadings_, form_->LastBlockTitles(), LastReportShaded());
   }
   if (!resultView_->isVisible()) {
     // Laid out first, so that it opens at its size beside the window.

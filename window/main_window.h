@@ -59,6 +59,8 @@ class MainWindow final : public QMainWindow {
   void ShowCompareStatus(const QString& status);
   // Every save of a result, from the menu or the result view, comes here.
   void SaveReport(const QString& text, QWidget* owner);
+  // The last report is the OD table or a comparison, shaded by value.
+  bool LastReportShaded() const;
 
   Platform& platform_;
   FrmOD* form_ = nullptr;

@@ -2,6 +2,10 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QDialogButtonBox>
 #include <QEvent>
 #include <QHeaderView>
@@ -16,8 +20,12 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
+#include <optional>
 
+#include "aggregation/report_workbook.h"
+#include "file_history.h"
 #include "platform.h"
 #include "window_placement.h"
 #include "window_texts.h"
@@ -88,6 +96,35 @@ class CornerHeading final : public QObject {
   QAbstractButton* corner_;
   QString text_;
 };
+
+// Columns whose cells set the shading's range, as SampleRows does for rows.
+constexpr int kShadeSampleColumns = 400;
+
+std::vector<int> SampleColumns(int columns) {
+  std::vector<int> sample;
+  const int step = std::max(1, columns / kShadeSampleColumns);
+  for (int c = 0; c < columns; c += step) sample.push_back(c);
+  if (columns > 0 && sample.back() != columns - 1) sample.push_back(columns - 1);
+  return sample;
+}
+
+bool IsTotal(QStringView heading) { return heading == u"計"; }
+
+// A cell's number, for the shading; nothing for a text (「－」 and names).
+std::optional<double> CellNumber(QStringView cell) {
+  bool ok = false;
+  const double value = cell.toDouble(&ok);
+  return ok ? std::optional<double>(value) : std::nullopt;
+}
+
+QColor ToQColor(const ShadeColour& colour) { return QColor(colour.R, colour.G, colour.B); }
+
+// A value of the legend: whole numbers with separators, others with the
+// ratio's three decimals.
+QString LegendNumber(double value) {
+  if (value == std::floor(value) && std::abs(value) < 1e15) return ShownCell(QString::number(static_cast<qint64>(value)));
+  return QString::number(value, 'f', 3);
+}
 
 // Lays out one table: compact rows of one height, and column widths from a
 // sample of its rows and from its headings, measured once.
@@ -246,9 +283,58 @@ QStringView CellBlockModel::Corner() const {
   return rowHeadings_ ? cells_->Cell(block_.FirstLine, 0) : QStringView();
 }
 
+void CellBlockModel::SetShading(Shading shade) {
+  beginResetModel();
+  shade_ = shade;
+  totalColumn_ = columnCount() > 0 && IsTotal(RawHeading(columnCount() - 1, Qt::Horizontal)) ? columnCount() - 1 : -1;
+  totalRow_ = rowCount() > 0 && IsTotal(rowHeadings_ ? RawHeading(rowCount() - 1, Qt::Vertical) : RawCell(rowCount() - 1, 0))
+                  ? rowCount() - 1
+                  : -1;
+  std::vector<double> values;
+  if (shade_.Scale != ShadeScale::None) {
+    for (int r : SampleRows(rowCount())) {
+      if (r == totalRow_) continue;
+      for (int c : SampleColumns(columnCount())) {
+        if (c == totalColumn_) continue;
+        if (const std::optional<double> value = CellNumber(RawCell(r, c))) values.push_back(*value);
+      }
+    }
+  }
+  if (values.empty()) {
+    shade_ = Shading();
+  } else {
+    const auto [least, most] = std::minmax_element(values.begin(), values.end());
+    range_ = {*least, shade_.Centre, *most};
+    if (shade_.Scale == ShadeScale::Sequential) {
+      auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+      std::nth_element(values.begin(), middle, values.end());
+      range_.Middle = *middle;
+    }
+  }
+  endResetModel();
+}
+
+void CellBlockModel::SetShadingShown(bool shown) {
+  if (shown == shadingShown_) return;
+  shadingShown_ = shown;
+  if (rowCount() > 0 && columnCount() > 0) {
+    emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::BackgroundRole, Qt::ForegroundRole});
+  }
+}
+
 QVariant CellBlockModel::data(const QModelIndex& index, int role) const {
   if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
   const QStringView cell = RawCell(index.row(), index.column());
+  if (role == Qt::BackgroundRole || role == Qt::ForegroundRole) {
+    if (!shadingShown_ || shade_.Scale == ShadeScale::None || index.row() == totalRow_ || index.column() == totalColumn_) {
+      return {};
+    }
+    const std::optional<double> value = CellNumber(cell);
+    if (!value) return {};
+    const ShadeColour colour = ShadeOf(shade_.Scale, range_, *value);
+    if (role == Qt::BackgroundRole) return ToQColor(colour);
+    return QColor(LightTextOn(colour) ? Qt::white : Qt::black);
+  }
   switch (role) {
     case Qt::DisplayRole: ++formatted_; return ShownCell(cell);
     case Qt::ToolTipRole: return ElidedTooltip(cell);
@@ -267,6 +353,45 @@ QVariant CellBlockModel::headerData(int section, Qt::Orientation orientation, in
     case Qt::TextAlignmentRole: return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
     default: return {};
   }
+}
+
+ShadeLegend::ShadeLegend(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("legendShading"));
+}
+
+void ShadeLegend::SetScale(const Shading& shade, const ShadeRange& range) {
+  shade_ = shade;
+  labels_[0] = LegendNumber(range.Least);
+  labels_[1] = LegendNumber(range.Middle);
+  labels_[2] = LegendNumber(range.Most);
+  setToolTip(labels_[0] + QStringLiteral(" … ") + labels_[1] + QStringLiteral(" … ") + labels_[2]);
+  updateGeometry();
+  update();
+}
+
+QSize ShadeLegend::sizeHint() const {
+  const QFontMetrics metrics(font());
+  int labels = 0;
+  for (const QString& label : labels_) labels += metrics.horizontalAdvance(label);
+  return {std::max(180, labels + 3 * metrics.horizontalAdvance(u'0') * 2), metrics.height() + 12};
+}
+
+void ShadeLegend::paintEvent(QPaintEvent*) {
+  if (shade_.Scale == ShadeScale::None) return;
+  QPainter painter(this);
+  const QFontMetrics metrics(font());
+  const QRect bar(0, 0, width(), 8);
+  QLinearGradient gradient(bar.topLeft(), bar.topRight());
+  const ShadeColour* colours = ScaleColours(shade_.Scale);
+  for (int k = 0; k < 3; ++k) gradient.setColorAt(k / 2.0, ToQColor(colours[k]));
+  painter.fillRect(bar, gradient);
+  painter.setPen(palette().color(QPalette::Mid));
+  painter.drawRect(bar.adjusted(0, 0, -1, -1));
+  painter.setPen(palette().color(QPalette::WindowText));
+  const QRect text(0, bar.bottom() + 2, width(), metrics.height());
+  painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, labels_[0]);
+  painter.drawText(text, Qt::AlignHCenter | Qt::AlignVCenter, labels_[1]);
+  painter.drawText(text, Qt::AlignRight | Qt::AlignVCenter, labels_[2]);
 }
 
 ResultView::ResultView(Platform& platform, std::function<void(const QString&)> save, QWidget* parent)
@@ -302,9 +427,26 @@ ResultView::ResultView(Platform& platform, std::function<void(const QString&)> s
   connect(copyCells, &QAction::triggered, this, &ResultView::CopySelection);
   addAction(copyCells);
 
+  // The shading's switch, kept between runs, and its legend beside it.
+  shading_ = new QCheckBox(QString::fromUtf8(window_texts::kShading), this);
+  shading_->setObjectName(QStringLiteral("chkShading"));
+  shading_->setChecked(FileHistory().ShadingShown());
+  legend_ = new ShadeLegend(this);
+  connect(shading_, &QCheckBox::toggled, this, [this](bool on) {
+    FileHistory().NoteShadingShown(on);
+    for (QTableView* table : Tables()) static_cast<CellBlockModel*>(table->model())->SetShadingShown(on);
+    ShowShading();
+  });
+  connect(tabs_, &QTabWidget::currentChanged, this, [this] { ShowShading(); });
+  auto* row = new QHBoxLayout;
+  row->addWidget(shading_);
+  row->addWidget(legend_);
+  row->addStretch();
+  row->addWidget(buttons);
+
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(tabs_);
-  layout->addWidget(buttons);
+  layout->addLayout(row);
   layout->addWidget(status_);
   layout->setContentsMargins(layout->contentsMargins().left(), layout->contentsMargins().top(),
                              layout->contentsMargins().right(), 0);
@@ -316,10 +458,11 @@ std::vector<QTableView*> ResultView::Tables() const {
   return tables;
 }
 
-void ResultView::SetReport(const QString& text, bool rowHeadings, const QStringList& titles) {
+void ResultView::SetReport(const QString& text, bool rowHeadings, const QStringList& titles, bool shaded) {
   text_ = text;
   rowHeadings_ = rowHeadings;
   titles_ = titles;
+  shaded_ = shaded;
   stale_ = true;
   if (isVisible()) Rebuild();
 }
@@ -343,6 +486,8 @@ void ResultView::Rebuild() {
     auto* table = new QTableView;
     table->setObjectName(QStringLiteral("tblResult(%1)").arg(b));
     auto* model = new CellBlockModel(cells, b, rowHeadings_, table);
+    model->SetShading(TableShading(shaded_, cells->Blocks()[b].Title.toStdString()));
+    model->SetShadingShown(shading_->isChecked());
     table->setModel(model);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionMode(QAbstractItemView::ContiguousSelection);
@@ -361,6 +506,7 @@ void ResultView::Rebuild() {
     tabs_->addTab(table, caption);
   }
   if (current > 0 && current < tabs_->count()) tabs_->setCurrentIndex(current);
+  ShowShading();
   if (!opening || tabs_->count() == 0) return;
 
   // Opened at the size of its first table, within bounds and the screen: a
@@ -378,6 +524,15 @@ void ResultView::Rebuild() {
                     (tabs_->count() > 1 ? tabs_->tabBar()->sizeHint().height() : 0);
   const QSize wanted(std::clamp(width + chrome, 360, 900), std::clamp(height + below, 180, 600));
   resize(wanted.boundedTo(AvailableRoom(this)));
+}
+
+void ResultView::ShowShading() {
+  const auto* table = qobject_cast<QTableView*>(tabs_->currentWidget());
+  const auto* model = table != nullptr ? static_cast<const CellBlockModel*>(table->model()) : nullptr;
+  const bool shaded = model != nullptr && model->Shade().Scale != ShadeScale::None;
+  shading_->setVisible(shaded_);
+  legend_->setVisible(shaded && shading_->isChecked());
+  if (shaded) legend_->SetScale(model->Shade(), model->Range());
 }
 
 void ResultView::CopySelection() {

@@ -14,6 +14,9 @@
 #include <memory>
 #include <vector>
 
+#include "core/formats/table_shading.h"
+
+class QCheckBox;
 class QStatusBar;
 class QTabWidget;
 class QTableView;
@@ -92,11 +95,40 @@ class CellBlockModel final : public QAbstractTableModel {
   // only for those it shows.
   uint64_t FormattedCells() const { return formatted_; }
 
+  // Shades the numbers by `shade`, short of the 計 row and column, over the
+  // range of a sample of the cells (the first, the last and some between
+  // of both rows and columns: a value beyond it takes its end's colour).
+  void SetShading(Shading shade);
+  const Shading& Shade() const { return shade_; }
+  const ShadeRange& Range() const { return range_; }
+  // Shown or not, by the view's switch.
+  void SetShadingShown(bool shown);
+
  private:
   std::shared_ptr<const ReportCells> cells_;
   ReportCells::Block block_;
   bool rowHeadings_;
   mutable uint64_t formatted_ = 0;
+  Shading shade_;
+  ShadeRange range_;
+  bool shadingShown_ = true;
+  int totalRow_ = -1, totalColumn_ = -1;  // the 計 row and column, when there are
+};
+
+// The scale of the current table's shading: its colours, with the least,
+// middle and most values under them.
+class ShadeLegend final : public QWidget {
+ public:
+  explicit ShadeLegend(QWidget* parent = nullptr);
+  void SetScale(const Shading& shade, const ShadeRange& range);
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  Shading shade_;
+  QString labels_[3];
 };
 
 class ResultView final : public QDialog {
@@ -110,7 +142,9 @@ class ResultView final : public QDialog {
   // hidden view takes the text and lays it out only when it is shown again.
   // `titles`: those of a compared report's blocks, which begin the captions
   // of their tables' tabs.
-  void SetReport(const QString& text, bool rowHeadings, const QStringList& titles = {});
+  // `shaded`: the OD table or a comparison, whose tables are shaded by
+  // value while the switch 「色分け」 is on.
+  void SetReport(const QString& text, bool rowHeadings, const QStringList& titles = {}, bool shaded = false);
   const QString& Report() const { return text_; }
   // Lays out the text it was last given, when it has not yet.
   void LayOut() {
@@ -126,13 +160,18 @@ class ResultView final : public QDialog {
   void Rebuild();
   // The selected cells of the current table as TAB text, plain digits.
   void CopySelection();
+  // The switch and the legend as the current table and the switch stand.
+  void ShowShading();
 
   Platform& platform_;
   std::function<void(const QString&)> save_;
   QString text_;
   bool rowHeadings_ = true;
   QStringList titles_;
+  bool shaded_ = false;
   bool stale_ = false;
+  QCheckBox* shading_ = nullptr;
+  ShadeLegend* legend_ = nullptr;
   QTabWidget* tabs_ = nullptr;
   QStatusBar* status_ = nullptr;
   QWidget* buttons_ = nullptr;

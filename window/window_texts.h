@@ -157,6 +157,8 @@ inline constexpr char kClose[] = "閉じる";
 inline constexpr char kCopied[] = "コピーしました";
 // The tab of a table whose corner has no heading, numbered from 1.
 inline constexpr char kResultTable[] = "表 %1";
+// The result view's switch of the shading by value.
+inline constexpr char kShading[] = "色分け";
 
 // The zone finder.
 inline constexpr char kFinderTitle[] = "地区を探す - Corvane";

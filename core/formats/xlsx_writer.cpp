@@ -196,6 +196,41 @@ std::string FailureMessage(const std::string& path, lxw_error error) {
   return messages::CannotWrite(path, reason);
 }
 
+// The colour scale over the sheet's values (the columns of its headings),
+// short of the 計 row and column at their ends; nothing to do when no cell
+// is left.
+lxw_error WriteShading(lxw_worksheet* worksheet, const XlsxSheet& sheet, const std::vector<std::string_view>& lines,
+                       const std::vector<bool>& totalColumn) {
+  if (sheet.Shade.Scale == ShadeScale::None) return LXW_NO_ERROR;
+  size_t rows = lines.size();
+  size_t columns = totalColumn.size();
+  std::vector<std::string_view> cells;
+  if (rows > sheet.HeadingRows && sheet.LabelColumns > 0) {
+    SplitCells(lines[rows - 1], cells);
+    if (IsTotalLabel(cells[0])) --rows;
+  }
+  if (columns > 0 && columns - 1 < totalColumn.size() && totalColumn[columns - 1]) --columns;
+  if (rows <= sheet.HeadingRows || columns <= sheet.LabelColumns) return LXW_NO_ERROR;
+  const ShadeColour* colours = ScaleColours(sheet.Shade.Scale);
+  lxw_conditional_format scale{};
+  scale.type = LXW_CONDITIONAL_3_COLOR_SCALE;
+  scale.min_color = colours[0].Rgb();
+  scale.mid_color = colours[1].Rgb();
+  scale.max_color = colours[2].Rgb();
+  scale.min_rule_type = LXW_CONDITIONAL_RULE_TYPE_MINIMUM;
+  scale.max_rule_type = LXW_CONDITIONAL_RULE_TYPE_MAXIMUM;
+  if (sheet.Shade.Scale == ShadeScale::Diverging) {
+    scale.mid_rule_type = LXW_CONDITIONAL_RULE_TYPE_NUMBER;
+    scale.mid_value = sheet.Shade.Centre;
+  } else {
+    scale.mid_rule_type = LXW_CONDITIONAL_RULE_TYPE_PERCENTILE;
+    scale.mid_value = 50;
+  }
+  return worksheet_conditional_format_range(worksheet, static_cast<lxw_row_t>(sheet.HeadingRows),
+                                            static_cast<lxw_col_t>(sheet.LabelColumns), static_cast<lxw_row_t>(rows - 1),
+                                            static_cast<lxw_col_t>(columns - 1), &scale);
+}
+
 // Writes one sheet's cells; gives the first error.
 lxw_error WriteSheet(lxw_worksheet* worksheet, const XlsxSheet& sheet, const std::vector<std::string_view>& lines,
                      const std::vector<std::string>& names, Formats& formats) {
@@ -257,7 +292,7 @@ lxw_error WriteSheet(lxw_worksheet* worksheet, const XlsxSheet& sheet, const std
       if (Failed(error)) return error;
     }
   }
-  return LXW_NO_ERROR;
+  return WriteShading(worksheet, sheet, lines, totalColumn);
 }
 
 }  // namespace

@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/formats/table_shading.h"
+
 namespace corvane {
 
 // Excel's limits of one sheet.
@@ -32,6 +34,11 @@ struct XlsxSheet {
   // Cells of the first column that name a sheet of the workbook by its
   // valid name link to it (the contents sheet).
   bool LinksToSheets = false;
+  // The cells past the headings and labels, short of a last 計 row and
+  // column, shaded by a colour scale (a conditional format): sequential
+  // from the least over the median to the most, or diverging from the
+  // least over the centre to the most.
+  Shading Shade{};
 };
 
 // Sheet names as Excel accepts them: the characters []:*?/\ become '_',

@@ -121,6 +121,33 @@ class Workbooks(unittest.TestCase):
         notes = dict((r[0], r[1]) for r in rows(book["備考"])[1:])
         self.assertEqual(notes["比較の基準"], "2020年")
 
+    def test_tables_are_shaded_by_value_short_of_their_totals(self):
+        od = os.path.join(SAMPLES, "od_sample.csv")
+        path = self.make("s.xlsx", "matrix", "--od", od, "--origin-zone", "中央区", "--origin-zone", "北区",
+                         "--dest-zone", "北区", "--dest-zone", "中央区", "--compare-dataset", "2020年")
+        book = openpyxl.load_workbook(path)
+
+        def scales(sheet):
+            found = []
+            for formatting in book[sheet].conditional_formatting:
+                for rule in formatting.rules:
+                    self.assertEqual(rule.type, "colorScale")
+                    found.append((str(formatting.sqref), [(v.type, v.val) for v in rule.colorScale.cfvo],
+                                  [c.rgb for c in rule.colorScale.color]))
+            return found
+
+        blue = ["FFFFFFFF", "FFC6DBEF", "FF4292C6"]
+        blue_red = ["FF4393C3", "FFF7F7F7", "FFD6604D"]
+        # Two origins and two destinations: B2:C3, the 計 row 4 and column D left plain.
+        self.assertEqual(scales("2025年・値"), [("B2:C3", [("min", 0), ("percentile", 50), ("max", 0)], blue)])
+        self.assertEqual(scales("2025年・差"), [("B2:C3", [("min", 0), ("num", 0), ("max", 0)], blue_red)])
+        self.assertEqual(scales("2025年・比"), [("B2:C3", [("min", 0), ("num", 1), ("max", 0)], blue_red)])
+        self.assertEqual(scales("目次") + scales("備考"), [])
+        # A plain report is not shaded.
+        plain = openpyxl.load_workbook(self.make("p.xlsx", "report", "--od", od, "--origin-zone", "中央区",
+                                                 "--dest-zone", "北区"))
+        self.assertEqual([len(plain[name].conditional_formatting) for name in plain.sheetnames], [0, 0, 0])
+
     def test_workbook_needs_a_file(self):
         code, out, err = run("report", "--od", os.path.join(SAMPLES, "od_sample.csv"), "--origin-zone", "中央区",
                              "--dest-zone", "北区", "--format", "xlsx")

@@ -10,6 +10,8 @@
 #include <QAbstractItemModelTester>
 #include <QAbstractButton>
 #include <QAction>
+#include <QColor>
+#include <QCheckBox>
 #include <QStyle>
 #include <QTimer>
 #include <QApplication>
@@ -441,6 +443,47 @@ TEST_F(MainWindowTest, ResultViewShowsEachReport) {
   QTest::mouseClick(view->findChild<QPushButton*>(QStringLiteral("cmdCopy")), Qt::LeftButton);
   EXPECT_EQ(platform_.Clipboard, view->Report());
   EXPECT_EQ(Utf8(view->findChild<QStatusBar*>(QStringLiteral("statusResult"))->currentMessage()), "コピーしました");
+}
+
+// The OD table is shaded by value, short of its 計 row and column, with the
+// legend of the current table; 「色分け」 turns it off and stays off in the
+// next view; a plain report is not shaded and has no switch.
+TEST_F(MainWindowTest, ResultViewShadesTheODTableByValue) {
+  MakeReport();
+  Trigger("actLastResult");
+  ResultView* view = window_->Results();
+  ASSERT_NE(view, nullptr);
+  auto* shading = view->findChild<QCheckBox*>(QStringLiteral("chkShading"));
+  ASSERT_NE(shading, nullptr);
+  EXPECT_FALSE(shading->isVisible());  // 発着地間移動数 without a base
+  EXPECT_FALSE(view->Tables()[0]->model()->index(0, 0).data(Qt::BackgroundRole).isValid());
+
+  // window_od.csv's H1 from A, B, C to A, B, C: 0 5 2 / 3 0 0 / 1 0 0 and 計.
+  Click("optShori(1)");
+  for (const char* list : {"lstOrigin(0)", "lstDestination(0)"}) {
+    for (int row : {0, 1, 2}) TickEntry(list, row);
+  }
+  Trigger("actODTable");
+  const QAbstractItemModel* model = view->Tables()[0]->model();
+  ASSERT_EQ(model->rowCount(), 4);
+  ASSERT_EQ(model->columnCount(), 4);
+  const auto colour = [&](int r, int c) { return model->index(r, c).data(Qt::BackgroundRole).value<QColor>(); };
+  EXPECT_TRUE(shading->isVisible() && shading->isChecked());
+  EXPECT_EQ(colour(0, 0), QColor(255, 255, 255));  // the least, 0
+  EXPECT_EQ(colour(0, 1), QColor(66, 146, 198));   // the most, 5
+  EXPECT_NE(colour(1, 0), colour(0, 2));           // 3 darker than 2
+  EXPECT_EQ(model->index(0, 1).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::black));
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_FALSE(model->index(3, k).data(Qt::BackgroundRole).isValid()) << k;  // the 計 row
+    EXPECT_FALSE(model->index(k, 3).data(Qt::BackgroundRole).isValid()) << k;  // the 計 column
+  }
+  EXPECT_TRUE(view->findChild<QWidget*>(QStringLiteral("legendShading"))->isVisible());
+
+  shading->click();
+  EXPECT_FALSE(model->index(0, 1).data(Qt::BackgroundRole).isValid());
+  EXPECT_FALSE(view->findChild<QWidget*>(QStringLiteral("legendShading"))->isVisible());
+  ResultView next(platform_, [](const QString&) {}, window_.get());
+  EXPECT_FALSE(next.findChild<QCheckBox*>(QStringLiteral("chkShading"))->isChecked());
 }
 
 // The corner's heading shows whole above row headings narrower than it.
