@@ -565,7 +565,14 @@ ReadResult ReadLongTableSource(const ByteSource& source, ODStore& store, LongLay
     const int threads = ReadThreadCount(options);
     constexpr int kPasses = 3;
     source.BeginPass(0, kPasses);
-    const TextFormat format = DetectTextFormat(source, threads);
+    CrWatch watch;
+    const TextFormat format = DetectTextFormat(source, threads, watch, options.HoldsCr);
+    // Read again with CR line ends, once the file is known to hold a CR.
+    const auto readAgain = [&] {
+      ReadOptions again = options;
+      again.HoldsCr = true;
+      return ReadLongTableSource(source, store, layout, choice, again);
+    };
     Shape shape;
     Header header;
     std::string headerProblem;
@@ -574,6 +581,8 @@ ReadResult ReadLongTableSource(const ByteSource& source, ODStore& store, LongLay
     LineTally totalLines, wide;
     if (!ReadHeader(source, format, layout, choice, shape, header, skipped, replaced, headerProblem)) {
       if (source.ReadError()) return ReadResult{ReadStatus::Unreadable, std::string()};
+      // Only the first lines were read: the rest may still hold a CR.
+      if (format.Watch != nullptr && (watch.Seen.load() || SourceHoldsCr(source, threads))) return readAgain();
       return ReadResult{ReadStatus::Rejected, headerProblem};
     }
     const uint64_t textStart = header.TextStart;
@@ -595,6 +604,8 @@ ReadResult ReadLongTableSource(const ByteSource& source, ODStore& store, LongLay
     };
     eachChunk(nullptr);
     if (source.ReadError()) return ReadResult{ReadStatus::Unreadable, std::string()};
+    // Pass 1 has read every byte: a CR among them makes the line ends CR ones.
+    if (format.Watch != nullptr && watch.Seen.load()) return readAgain();
 
     // The file's zones and data sets, in order of first appearance; the
     // total words are no zones.

@@ -437,7 +437,8 @@ ReadResult ReadODSource(const ByteSource& source, ODStore& store, const ReadOpti
     const int threads = ReadThreadCount(options);
     constexpr int kPasses = 3;
     source.BeginPass(0, kPasses);
-    const TextFormat format = DetectTextFormat(source, threads);
+    CrWatch watch;
+    const TextFormat format = DetectTextFormat(source, threads, watch, options.HoldsCr);
 
     // Pass A.
     source.BeginPass(1, kPasses);
@@ -449,6 +450,12 @@ ReadResult ReadODSource(const ByteSource& source, ODStore& store, const ReadOpti
     RunTasks(threads, split.Count, [&](size_t worker, size_t i) {
       chunks[i] = PlanChunk(source, format, split.Begin(i), split.Limit(i), scratch[worker]);
     });
+    // Pass A has read every byte: a CR among them makes the line ends CR ones.
+    if (format.Watch != nullptr && watch.Seen.load() && !source.ReadError()) {
+      ReadOptions again = options;
+      again.HoldsCr = true;
+      return ReadODSource(source, store, again);
+    }
     FilePlan file = JoinChunks(source, format, chunks, scratch[0]);
     if (file.TooLarge) return ReadResult{ReadStatus::Rejected, std::string(messages::kTooLarge)};
 

@@ -32,6 +32,9 @@ struct ReadOptions {
   // so a read whose store would take more is refused before any of it is
   // asked for.
   uint64_t MemoryBudget = 0;
+  // The source is known to hold a CR: a read that met one after it had
+  // started on LF line ends reads again with this set.
+  bool HoldsCr = false;
 };
 
 // The budget a read with these options keeps to.

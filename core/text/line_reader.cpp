@@ -33,6 +33,11 @@ bool LineReader::Fill() {
   if (blockUsed_ == block_.size()) block_.resize(block_.size() * 2);  // a line longer than the block
   const size_t want = static_cast<size_t>(std::min<uint64_t>(block_.size() - blockUsed_, end_ - (blockOffset_ + blockUsed_)));
   const size_t got = source_.ReadAt(blockOffset_ + blockUsed_, block_.data() + blockUsed_, want);
+  // A CR in bytes read with LF line ends that were not known for sure: the
+  // file's line ends are CR ones. Looked for while the bytes are at hand.
+  if (format_.Watch != nullptr && got > 0 && FindByte(block_.data() + blockUsed_, '\r', got) != nullptr) {
+    format_.Watch->Seen.store(true, std::memory_order_relaxed);
+  }
   blockUsed_ += got;
   if (got < want) end_ = blockOffset_ + blockUsed_;  // the file ended early or could not be read
   return got > 0;

@@ -20,8 +20,12 @@ constexpr size_t kBlockSize = 1 << 20;
 struct FormatScan {
   std::atomic<bool> SawCr{false};
   std::atomic<bool> Invalid{false};
+  // The CR is watched for by the reader (or known), not looked for here.
+  bool EncodingOnly = false;
   // Once both questions are settled the rest need not be read.
-  bool Settled() const { return SawCr.load(std::memory_order_relaxed) && Invalid.load(std::memory_order_relaxed); }
+  bool Settled() const {
+    return (EncodingOnly || SawCr.load(std::memory_order_relaxed)) && Invalid.load(std::memory_order_relaxed);
+  }
 };
 
 // Moves `offset` past UTF-8 continuation bytes (at most three can follow a
@@ -57,13 +61,36 @@ void ScanFormatRange(const ByteSource& source, uint64_t begin, uint64_t end, For
 // Ranges of the parallel look are at least this long.
 constexpr uint64_t kMinFormatRange = uint64_t{4} << 20;
 
+TextFormat DetectTextFormat(const ByteSource& source, int threads, FormatScan& scan);
+
 }  // namespace
 
 TextFormat DetectTextFormat(const ByteSource& source) { return DetectTextFormat(source, 1); }
 
 TextFormat DetectTextFormat(const ByteSource& source, int threads) {
-  TextFormat format;
   FormatScan scan;
+  return DetectTextFormat(source, threads, scan);
+}
+
+TextFormat DetectTextFormat(const ByteSource& source, int threads, CrWatch& watch, bool crKnown) {
+  FormatScan scan;
+  scan.EncodingOnly = true;
+  if (crKnown) scan.SawCr.store(true);
+  TextFormat format = DetectTextFormat(source, threads, scan);
+  // The whole file was looked at unless the encoding was settled early;
+  // then no CR so far says nothing of the rest.
+  if (format.LineEnding == LineEnd::Lf && scan.Invalid.load()) format.Watch = &watch;
+  return format;
+}
+
+bool SourceHoldsCr(const ByteSource& source, int threads) {
+  return DetectTextFormat(source, threads).LineEnding == LineEnd::CrOrCrLf;
+}
+
+namespace {
+
+TextFormat DetectTextFormat(const ByteSource& source, int threads, FormatScan& scan) {
+  TextFormat format;
   const uint64_t size = source.Size();
   unsigned char head[3] = {0, 0, 0};
   const bool bom =
@@ -88,5 +115,7 @@ TextFormat DetectTextFormat(const ByteSource& source, int threads) {
   format.LineEnding = scan.SawCr.load() ? LineEnd::CrOrCrLf : LineEnd::Lf;
   return format;
 }
+
+}  // namespace
 
 }  // namespace corvane

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../file_bytes.h"
+#include "core/formats/long_table_reader.h"
 #include "core/formats/od_reader.h"
 #include "core/notices/notices.h"
 #include "core/text/line_reader.h"
@@ -254,6 +255,55 @@ TEST(ParallelReadTest, FormatIsTheSameInRanges) {
       EXPECT_EQ(format.LineEnding, c.lineEnd);
       EXPECT_EQ(format.TextStart, 0u);
     }
+  }
+}
+
+// A Windows-31J file is read on LF line ends once its first lines hold no
+// CR; a CR further on, past what the first look read, makes the line ends
+// CR ones all the same, as if every byte had been looked at first: the
+// read is that of a file known to hold a CR, whichever reader, thread
+// count and point the read had reached.
+TEST(ParallelReadTest, ALateCrMakesTheLineEndsCrOnes) {
+  const auto padded = [](const std::string& head, const std::string& line, const std::string& tail) {
+    std::string bytes = head;
+    while (bytes.size() < (1u << 20) + 4096) bytes += line;
+    return bytes + tail;
+  };
+  // 表 in Windows-31J settles the encoding in the first line.
+  const std::string matrix = padded("\x95\x5C,A,B\nA,1,2\nB,3,4\n", "\n", "\x95\x5C" "2,A,B\nA,1,2\r\nB,3,4\n");
+  const std::string longTable = padded("o,d,\x95\x5C\nA,B,1\n", "x\n", "B,A,2\r\n");
+  const std::string noHeader = padded("\x95\x5C\n", "x\n", "o,d,v\rA,B,1\r");
+  const struct {
+    const char* name;
+    const std::string& bytes;
+    bool matrix;
+  } kCases[] = {{"matrix file", matrix, true}, {"long table", longTable, false}, {"long table, no header", noHeader, false}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    MemoryByteSource source(c.bytes);
+    const auto read = [&](int threads, bool holdsCr) {
+      Read read;
+      ReadOptions options;
+      options.Threads = threads;
+      options.HoldsCr = holdsCr;
+      read.Outcome = c.matrix ? ReadODSource(source, read.Store, options)
+                              : ReadLongTableSource(source, read.Store, LongLayout::Auto, options);
+      return read;
+    };
+    const Read known = read(1, true);
+    for (int threads : {1, 8}) {
+      SCOPED_TRACE(threads);
+      ExpectSameRead(known, read(threads, false));
+    }
+  }
+  // On CR line ends the LF lines above the CR are one line with LFs in it:
+  // neither file reads as it does on LF line ends (two data sets of two
+  // zones; one data set of A and B, the x lines left out).
+  for (const std::string* bytes : {&matrix, &longTable}) {
+    MemoryByteSource source(*bytes);
+    ODStore store;
+    const ReadResult outcome = bytes == &matrix ? ReadODSource(source, store) : ReadLongTableSource(source, store, LongLayout::Auto);
+    EXPECT_FALSE(outcome.Ok() && store.DataSetCount() == (bytes == &matrix ? 2 : 1) && store.RowTotal() >= 2);
   }
 }
 
