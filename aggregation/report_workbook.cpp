@@ -215,7 +215,7 @@ std::string SelectionRows(const ODStore& store, const ReportRequest& request) {
 Shading TableShading(bool shaded, std::string_view blockTitle) {
   if (!shaded) return {};
   if (blockTitle.starts_with(aggregation_texts::kCompareDifferencePrefix)) return {ShadeScale::Diverging, 0};
-  if (blockTitle.starts_with(aggregation_texts::kCompareRatioPrefix)) return {ShadeScale::Diverging, 1};
+  if (blockTitle.starts_with(aggregation_texts::kCompareRatioPrefix)) return {ShadeScale::Diverging, 1, 2};
   return {ShadeScale::Sequential, 0};
 }
 

@@ -19,7 +19,7 @@ namespace corvane {
 // How a table of a report is shaded, on screen and in a workbook: a plain
 // report not at all; the OD table and a comparison's blocks by the block's
 // title (`blockTitle`, empty outside a comparison): 「差（…）」 diverging
-// around 0, 「比（…）」 around 1, anything else sequential.
+// around 0, 「比（…）」 around 1 from 0.5 to 2, anything else sequential.
 Shading TableShading(bool shaded, std::string_view blockTitle);
 
 // One input file, as 備考 names it.

@@ -305,6 +305,7 @@ void CellBlockModel::SetShading(Shading shade) {
   } else {
     const auto [least, most] = std::minmax_element(values.begin(), values.end());
     range_ = {*least, shade_.Centre, *most};
+    if (shade_.Spread > 0) range_ = {shade_.Centre / shade_.Spread, shade_.Centre, shade_.Centre * shade_.Spread};
     if (shade_.Scale == ShadeScale::Sequential) {
       auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
       std::nth_element(values.begin(), middle, values.end());

@@ -20,6 +20,10 @@ enum class ShadeScale { None, Sequential, Diverging };
 struct Shading {
   ShadeScale Scale = ShadeScale::None;
   double Centre = 0;  // Diverging: the value shown white (0 for differences, 1 for ratios)
+  // Above 0: the ends are fixed at Centre ÷ Spread and Centre × Spread
+  // rather than the table's least and most (ratios: halved to doubled, so
+  // that one pair grown from almost nothing does not wash out the rest).
+  double Spread = 0;
 };
 
 struct ShadeColour {

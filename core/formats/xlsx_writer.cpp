@@ -219,6 +219,12 @@ lxw_error WriteShading(lxw_worksheet* worksheet, const XlsxSheet& sheet, const s
   scale.max_color = colours[2].Rgb();
   scale.min_rule_type = LXW_CONDITIONAL_RULE_TYPE_MINIMUM;
   scale.max_rule_type = LXW_CONDITIONAL_RULE_TYPE_MAXIMUM;
+  if (sheet.Shade.Spread > 0) {
+    scale.min_rule_type = LXW_CONDITIONAL_RULE_TYPE_NUMBER;
+    scale.min_value = sheet.Shade.Centre / sheet.Shade.Spread;
+    scale.max_rule_type = LXW_CONDITIONAL_RULE_TYPE_NUMBER;
+    scale.max_value = sheet.Shade.Centre * sheet.Shade.Spread;
+  }
   if (sheet.Shade.Scale == ShadeScale::Diverging) {
     scale.mid_rule_type = LXW_CONDITIONAL_RULE_TYPE_NUMBER;
     scale.mid_value = sheet.Shade.Centre;

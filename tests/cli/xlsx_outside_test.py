@@ -141,7 +141,8 @@ class Workbooks(unittest.TestCase):
         # Two origins and two destinations: B2:C3, the 計 row 4 and column D left plain.
         self.assertEqual(scales("2025年・値"), [("B2:C3", [("min", 0), ("percentile", 50), ("max", 0)], blue)])
         self.assertEqual(scales("2025年・差"), [("B2:C3", [("min", 0), ("num", 0), ("max", 0)], blue_red)])
-        self.assertEqual(scales("2025年・比"), [("B2:C3", [("min", 0), ("num", 1), ("max", 0)], blue_red)])
+        # Ratios from halved to doubled.
+        self.assertEqual(scales("2025年・比"), [("B2:C3", [("num", 0.5), ("num", 1), ("num", 2)], blue_red)])
         self.assertEqual(scales("目次") + scales("備考"), [])
         # A plain report is not shaded.
         plain = openpyxl.load_workbook(self.make("p.xlsx", "report", "--od", od, "--origin-zone", "中央区",
