@@ -67,6 +67,12 @@ char* WriteCompareCell(char* out, CompareBlock block, int64_t value, int64_t bas
     out[length] = kTab;
     return out + length + 1;
   }
+  if (value == 0) {
+    // Most cells of a large table against a base: no division needed.
+    constexpr std::string_view zero = "0.000\t";
+    std::memcpy(out, zero.data(), zero.size());
+    return out + zero.size();
+  }
   // |value| × 1000 ÷ |base|, rounded half to even, then written with its
   // last three digits after the point. 64 bits hold the product for any
   // value below 1.8 × 10^16, which is every real one; 128 bits the rest.

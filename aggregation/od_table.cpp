@@ -17,6 +17,7 @@
 #include <unordered_set>
 
 #include "core/platform/parallel.h"
+#include "core/platform/platform.h"
 #include "report_text.h"
 
 namespace corvane {
@@ -58,6 +59,17 @@ TableShape ShapeOf(const SelectionLists& lists, const GroupTable& groups) {
 }
 
 constexpr uint32_t kNoColumn = std::numeric_limits<uint32_t>::max();
+
+// A compared table is written in runs of rows, about this many per thread,
+// each of at least kMinRunRows rows; kTitleRoom bounds a block title's
+// words besides the data sets' names.
+constexpr size_t kRunsPerThread = 3;
+constexpr size_t kMinRunRows = 64;
+constexpr size_t kTitleRoom = 256;
+// Beyond a few threads, bringing in fresh memory gets no faster: the
+// threads wait for each other in the system.
+constexpr int kPrefaultThreads = 4;
+constexpr size_t kLargeText = size_t{8} << 20;
 
 // Working space of one thread, reused from data set to data set.
 struct TableScratch {
@@ -152,10 +164,12 @@ void MapRows(const TableShape& shape, const std::vector<int32_t>& positions, siz
 
 // Works out the table of data set j of `store` row by row: gives its
 // number of shown columns, and calls row(k, cells) for each table row k in
-// order (the ticked rows, then 「その他」) with that row's shown cells.
+// order (the ticked rows, then 「その他」) with that row's shown cells; only
+// for the rows from `firstRow` up to `endRow` when those are given.
 template <typename Row>
 size_t ForEachTableRow(const ODStore& store, size_t j, const TableShape& shape, const ODTableSwitches& switches,
-                       TableScratch& s, Row row) {
+                       TableScratch& s, Row row, size_t firstRow = 0,
+                       size_t endRow = std::numeric_limits<size_t>::max()) {
   const DataSetInfo& info = store.DataSets[j];
   // A data set whose blocks lie outside the store counts as one without
   // zones: its table shows zeros.
@@ -172,8 +186,8 @@ size_t ForEachTableRow(const ODStore& store, size_t j, const TableShape& shape, 
   const size_t shown = shape.Columns.size() + (switches.Others ? 1 : 0);
   const int32_t* flows = store.Flows.data() + (fits ? CellIndex(info, 0, 0) : 0);
   const int32_t* intra = store.IntraFlows.data() + (fits ? info.RowNameStart : 0);
-  const size_t tableRows = s.RowStart.size() - 1;
-  for (size_t k = 0; k < tableRows; ++k) {
+  const size_t tableRows = std::min(s.RowStart.size() - 1, endRow);
+  for (size_t k = firstRow; k < tableRows; ++k) {
     const size_t* members = s.RowPositions.data() + s.RowStart[k];
     const size_t memberCount = s.RowStart[k + 1] - s.RowStart[k];
     s.Cells.assign(shown + 1, 0);
@@ -287,69 +301,88 @@ BaseTable WorkOutBase(const Comparison& compare, const TableShape& shape, const 
   return base;
 }
 
-// The table of data set j against the base, once per block (those not
-// shown stay empty), each as TableText writes the plain one.
-std::array<std::string, kCompareBlocks> ComparedTableTexts(const ODStore& store, size_t j, const TableShape& shape,
-                                                           const ReportOptions& options,
-                                                           const ODTableSwitches& switches, const BaseTable& base,
-                                                           TableScratch& s) {
-  std::array<std::string, kCompareBlocks> texts;
+// Writes a line of numbers against the base's line (`width` cells each)
+// as the cells of `block`, after its label, into `text`; `line` is room
+// for the numbers.
+void AppendComparedLine(std::string& text, CompareBlock block, std::string_view label, const int64_t* values,
+                        const int64_t* against, size_t width, std::vector<char>& line) {
+  line.resize(width * kMaxCompareCell);
+  char* out = line.data();
+  // The plain numbers and the differences without a call per cell.
+  switch (block) {
+    case CompareBlock::Value:
+      for (size_t c = 0; c < width; ++c) out = WriteCell(out, values[c]);
+      break;
+    case CompareBlock::Difference:
+      for (size_t c = 0; c < width; ++c) out = WriteCell(out, values[c] - against[c]);
+      break;
+    case CompareBlock::Ratio:
+      for (size_t c = 0; c < width; ++c) out = WriteCompareCell(out, CompareBlock::Ratio, values[c], against[c]);
+      break;
+  }
+  AppendCell(text, label);
+  text.append(line.data(), out);
+  EndLine(text);
+}
+
+// One run of a compared table's rows, written once per shown block (those
+// not shown stay empty), and the sums of its rows' cells and totals.
+struct ComparedRows {
+  std::array<std::string, kCompareBlocks> Texts;
+  std::vector<int64_t> Totals;
+};
+
+// Rows firstRow up to endRow of the table of data set j against the base.
+ComparedRows ComparedRowTexts(const ODStore& store, size_t j, const TableShape& shape, size_t firstRow, size_t endRow,
+                              const ReportOptions& options, const ODTableSwitches& switches, const BaseTable& base,
+                              TableScratch& s) {
+  ComparedRows rows;
   const std::array<bool, kCompareBlocks>& show = options.Compare.Show;
   const size_t width = base.Width;
   // Room for lines of short numbers at once, rather than growing (and
   // copying) each text as it is written.
-  const size_t guess = (base.Cells.size() / width + 1) * (width * 8 + 32);
+  const size_t guess = (endRow - firstRow) * (width * 8 + 32);
   for (size_t b = 0; b < kCompareBlocks; ++b) {
     if (!show[b]) continue;
-    texts[b].reserve(guess);
-    AppendTableHeading(texts[b], store.DataSets[j], shape, options, switches);
+    rows.Texts[b].reserve(guess);
+    platform::AdviseHugePages(rows.Texts[b].data(), rows.Texts[b].capacity());
   }
-  std::vector<int64_t> totals(width, 0);
-  // A line of numbers against the base's line, into every shown block.
-  const auto appendLine = [&](std::string_view label, const int64_t* values, const int64_t* against) {
-    s.Line.resize(width * kMaxCompareCell);
-    for (size_t b = 0; b < kCompareBlocks; ++b) {
-      if (!show[b]) continue;
-      char* out = s.Line.data();
-      // The plain numbers and the differences without a call per cell.
-      switch (static_cast<CompareBlock>(b)) {
-        case CompareBlock::Value:
-          for (size_t c = 0; c < width; ++c) out = WriteCell(out, values[c]);
-          break;
-        case CompareBlock::Difference:
-          for (size_t c = 0; c < width; ++c) out = WriteCell(out, values[c] - against[c]);
-          break;
-        case CompareBlock::Ratio:
-          for (size_t c = 0; c < width; ++c) out = WriteCompareCell(out, CompareBlock::Ratio, values[c], against[c]);
-          break;
-      }
-      AppendCell(texts[b], label);
-      texts[b].append(s.Line.data(), out);
-      EndLine(texts[b]);
-    }
-  };
+  rows.Totals.assign(width, 0);
   std::vector<int64_t> line(width);
-  ForEachTableRow(store, j, shape, switches, s, [&](size_t k, const int64_t* cells) {
-    int64_t total = 0;
-    for (size_t c = 0; c + 1 < width; ++c) {
-      line[c] = cells[c];
-      total += cells[c];
-    }
-    line[width - 1] = total;
-    for (size_t c = 0; c < width; ++c) totals[c] += line[c];
-    appendLine(RowLabel(shape, k), line.data(), base.Cells.data() + k * width);
-  });
-  const size_t rows = base.Cells.size() / width - 1;
-  appendLine(aggregation_texts::kTotal, totals.data(), base.Cells.data() + rows * width);
-  return texts;
+  ForEachTableRow(
+      store, j, shape, switches, s,
+      [&](size_t k, const int64_t* cells) {
+        int64_t total = 0;
+        for (size_t c = 0; c + 1 < width; ++c) {
+          line[c] = cells[c];
+          total += cells[c];
+        }
+        line[width - 1] = total;
+        for (size_t c = 0; c < width; ++c) rows.Totals[c] += line[c];
+        for (size_t b = 0; b < kCompareBlocks; ++b) {
+          if (!show[b]) continue;
+          AppendComparedLine(rows.Texts[b], static_cast<CompareBlock>(b), RowLabel(shape, k), line.data(),
+                             base.Cells.data() + k * width, width, s.Line);
+        }
+      },
+      firstRow, endRow);
+  return rows;
+}
+
+// Has the system bring in the room a large text has reserved, on a few
+// threads, before it is written; a small text is not worth the threads.
+void BringInRoom(std::string& text, int threads) {
+  if (text.capacity() < kLargeText) return;
+  platform::PrefaultWritable(text.data(), text.capacity(), std::min(threads, kPrefaultThreads));
 }
 
 // The tables one after another, an empty line between them; each is
 // released once it has been copied.
-void JoinTables(std::vector<std::string>& tables, std::string& text) {
+void JoinTables(std::vector<std::string>& tables, int threads, std::string& text) {
   size_t size = 0;
   for (const std::string& table : tables) size += table.size() + kCrLf.size();
   text.reserve(text.size() + size);
+  BringInRoom(text, threads);
   for (size_t i = 0; i < tables.size(); ++i) {
     if (i > 0) text += kCrLf;
     text += tables[i];
@@ -358,39 +391,75 @@ void JoinTables(std::vector<std::string>& tables, std::string& text) {
 }
 
 // Every table against the base: the base's table first (one more table's
-// work), then each data set's, each written once per shown block.
+// work), then each data set's in runs of rows, so that every thread has a
+// share even with fewer data sets than threads; each run is written once
+// per shown block. The whole text is then laid out at once, in memory
+// brought in beforehand, and the runs are copied into it on the threads:
+// one thread touching that much fresh memory page by page (three blocks of
+// ten 3,000 × 3,000 tables are 800 MB) would take longer than the tables
+// take to write.
 void WriteComparedTables(const ODStore& store, const TableShape& shape, const std::vector<size_t>& selected,
                          const ReportOptions& options, const ODTableSwitches& switches, int threads,
                          ReportResult& result) {
-  std::vector<TableScratch> scratch(TaskWorkers(threads, selected.size()));
+  const size_t tableRows = shape.Rows.size() + (switches.Others ? 1 : 0);
+  // A few runs per thread, that a slow one holds up less; never runs of a
+  // handful of rows.
+  const size_t tables = std::max<size_t>(selected.size(), 1);
+  const size_t wanted = (static_cast<size_t>(threads) * kRunsPerThread + tables - 1) / tables;
+  const size_t runs = std::max<size_t>(1, std::min(wanted, tableRows / kMinRunRows));
+  const size_t runRows = (tableRows + runs - 1) / runs;
+  std::vector<ComparedRows> parts(selected.size() * runs);
+  std::vector<TableScratch> scratch(TaskWorkers(threads, parts.size()));
   const BaseTable base = WorkOutBase(options.Compare, shape, switches, scratch.front());
-  std::vector<std::array<std::string, kCompareBlocks>> tables(selected.size());
-  RunTasks(threads, selected.size(), [&](size_t worker, size_t i) {
-    tables[i] = ComparedTableTexts(store, selected[i], shape, options, switches, base, scratch[worker]);
+  const size_t width = base.Width;
+  RunTasks(threads, parts.size(), [&](size_t worker, size_t p) {
+    const size_t first = std::min(tableRows, p % runs * runRows);
+    const size_t end = std::min(tableRows, first + runRows);
+    parts[p] = ComparedRowTexts(store, selected[p / runs], shape, first, end, options, switches, base, scratch[worker]);
   });
-  // The blocks are laid out first, each table's room kept; then the tables
-  // are copied in on the threads, so that the copy (three times the plain
-  // table's text) is not one thread's work.
+
+  std::vector<std::string> headings(selected.size());
+  std::vector<std::vector<int64_t>> totals(selected.size(), std::vector<int64_t>(width, 0));
   size_t size = 0;
-  for (const auto& blocks : tables) {
-    for (const std::string& table : blocks) size += table.size() + kCrLf.size();
+  for (size_t i = 0; i < selected.size(); ++i) {
+    AppendTableHeading(headings[i], store.DataSets[selected[i]], shape, options, switches);
+    for (size_t r = 0; r < runs; ++r) {
+      const ComparedRows& part = parts[i * runs + r];
+      for (size_t c = 0; c < width; ++c) totals[i][c] += part.Totals[c];
+      for (const std::string& text : part.Texts) size += text.size();
+    }
+    // The heading and the 計 line of every block, and the empty line after.
+    size += kCompareBlocks * (headings[i].size() + kMaxCompareCell * (width + 1) + kCrLf.size());
   }
-  result.Text.reserve(size + kCompareBlocks * 256);
+  // Each block's title names every data set and the base.
+  size_t names = options.Compare.BaseName().size();
+  for (size_t j : selected) names += store.DataSets[j].Name.size() + kCrLf.size();
+  size += kCompareBlocks * (names + kTitleRoom);
+  result.Text.reserve(size);
+  BringInRoom(result.Text, threads);
+
   struct Piece {
     size_t At;
-    const std::string* Table;
+    const std::string* Text;
   };
   std::vector<Piece> pieces;
+  std::vector<char> line;
   WriteReportBlocks(store, selected, options.Compare, result, [&](std::string& text, CompareBlock block) {
-    for (size_t i = 0; i < tables.size(); ++i) {
+    const size_t b = static_cast<size_t>(block);
+    for (size_t i = 0; i < selected.size(); ++i) {
       if (i > 0) text += kCrLf;
-      const std::string& table = tables[i][static_cast<size_t>(block)];
-      pieces.push_back({text.size(), &table});
-      text.append(table.size(), '\0');
+      text += headings[i];
+      for (size_t r = 0; r < runs; ++r) {
+        const std::string& rows = parts[i * runs + r].Texts[b];
+        pieces.push_back({text.size(), &rows});
+        text.append(rows.size(), '\0');
+      }
+      AppendComparedLine(text, block, aggregation_texts::kTotal, totals[i].data(),
+                         base.Cells.data() + tableRows * width, width, line);
     }
   });
   RunTasks(threads, pieces.size(), [&](size_t, size_t p) {
-    std::copy(pieces[p].Table->begin(), pieces[p].Table->end(), result.Text.begin() + static_cast<std::ptrdiff_t>(pieces[p].At));
+    std::copy(pieces[p].Text->begin(), pieces[p].Text->end(), result.Text.begin() + static_cast<std::ptrdiff_t>(pieces[p].At));
   });
 }
 
@@ -416,7 +485,7 @@ ReportResult BuildODTable(const ODStore& store, const GroupTable& groups, const 
   RunTasks(threads, selected.size(), [&](size_t worker, size_t i) {
     tables[i] = TableText(store, selected[i], shape, options, switches, scratch[worker]);
   });
-  JoinTables(tables, result.Text);
+  JoinTables(tables, threads, result.Text);
   result.Ok = true;
   return result;
 }

@@ -39,6 +39,12 @@ inline constexpr size_t kMaxNumberCell = 21;
 // negatives, nothing else) and its TAB, at `out`, which has room for
 // kMaxNumberCell characters; gives the end of what it wrote.
 inline char* WriteCell(char* out, int64_t value) {
+  // Most cells of a large table are single digits, zeros above all.
+  if (static_cast<uint64_t>(value) < 10) {
+    out[0] = static_cast<char>('0' + value);
+    out[1] = kTab;
+    return out + 2;
+  }
   out = std::to_chars(out, out + kMaxNumberCell - 1, value).ptr;
   *out = kTab;
   return out + 1;

@@ -2,10 +2,11 @@
 // of 3,000 zones × 10 data sets (and of 10,000 zones), and the start command
 // with 1,000 origins and 1,000 destinations ticked, clipboard included, and
 // the OD table of those ticks (1,000 × 1,000 per data set); then the result
-// view of a 3,000 × 3,000 OD table: the table's F6 with the view never
-// opened, the view's first open, and F6 again with the view open, each until
-// the view has painted; and lists of 200,000 entries: filling them, a tick
-// with the finder open, and the finder's keystrokes.
+// view of a 3,000 × 3,000 OD table, plain and against a base: the table's
+// F6 with the view never opened, the view's first open, and F6 again with
+// the view open, each until the view has painted; and lists of 200,000
+// entries: filling them, a tick with the finder open, and the finder's
+// keystrokes.
 // Runs headless; prints the median of several runs of each step.
 #include <algorithm>
 #include <chrono>
@@ -146,13 +147,17 @@ void Settle() {
   QApplication::processEvents();
 }
 
-void MeasureResultView(const QString& dir) {
+// With `compared`, against the data set itself: three blocks, three tabs.
+void MeasureResultView(const QString& dir, bool compared) {
   constexpr int kZones = 3000;
   const QString path = dir + QStringLiteral("/od_%1x1.csv").arg(kZones);
   {
     std::ofstream out(path.toStdString(), std::ios::binary);
     out << MakeODFile({kZones, 1, true, true, false, 3});
   }
+  // Each block: its title, the heading, a line per zone and 計; an empty
+  // line between blocks.
+  const qsizetype lines = compared ? 3 * (kZones + 3) + 2 : kZones + 2;
   BenchPlatform platform;
   platform.Path = path;
   // A window with its file read, every zone ticked on both sides and the
@@ -166,6 +171,7 @@ void MeasureResultView(const QString& dir) {
       for (int i = 0; i < list.Count(); ++i) list.SetTicked(i, true);
     }
     Find<QListWidget>(window, "lstDataSet")->selectAll();
+    if (compared) window.Form().SetCompareBase(CompareBase{CompareSource::ThisFile, 0, {}, {}});
     Settle();
   };
   constexpr int kRuns = 3;
@@ -180,7 +186,7 @@ void MeasureResultView(const QString& dir) {
         window.Form().ODTableCommand();
         Settle();
       }));
-      Require(platform.Clipboard.count(QStringLiteral("\r\n")) == kZones + 2, "3000 × 3000 table");
+      Require(platform.Clipboard.count(QStringLiteral("\r\n")) == lines, "3000 × 3000 table");
       open.push_back(MedianMs(1, [&] {
         window.LastResultCommand();
         Settle();
@@ -202,9 +208,12 @@ void MeasureResultView(const QString& dir) {
     Settle();
   });
   Require(window.Results()->Report() == platform.Clipboard, "view refreshed");
-  std::printf("\n| 3,000 × 3,000 OD table | F6, view never opened ms | first open of the view ms | F6, view open ms |\n"
-              "|---|---|---|---|\n| 1 data set | %.0f | %.0f | %.0f |\n",
-              neverOpened, firstOpen, withView);
+  if (!compared) {
+    std::printf("\n| 3,000 × 3,000 OD table | F6, view never opened ms | first open of the view ms | F6, view open ms |\n"
+                "|---|---|---|---|\n");
+  }
+  std::printf("| 1 data set%s | %.0f | %.0f | %.0f |\n", compared ? ", against itself (three tabs)" : "", neverOpened,
+              firstOpen, withView);
 }
 
 // Lists of 200,000 entries. The store holds at most 46,340 zones square,
@@ -277,7 +286,8 @@ int main(int argc, char** argv) {
   std::printf("| zones × data sets | FillLists ms | 発着地間移動数 ms | 流出入 ms | OD表 ms |\n|---|---|---|---|---|\n");
   corvane::bench::Measure(dir.path(), 3000, 10);
   corvane::bench::Measure(dir.path(), 10000, 1);
-  corvane::bench::MeasureResultView(dir.path());
+  corvane::bench::MeasureResultView(dir.path(), false);
+  corvane::bench::MeasureResultView(dir.path(), true);
   corvane::bench::MeasureLongLists(dir.path());
   return 0;
 }

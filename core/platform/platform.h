@@ -193,4 +193,11 @@ uint64_t PhysicalMemoryBytes();
 // the speed; where the system has no such request, nothing at all.
 void PrefaultWritable(void* begin, size_t bytes, int threads);
 
+// Asks the system to back the whole pages of [begin, begin + bytes) with
+// huge pages where it gives them, as they are first written, so that a
+// large fresh buffer that is filled bit by bit costs fewer page faults (and
+// less to give back). Nothing is brought in now and nothing changes but the
+// speed; where the system has no such request, nothing at all.
+void AdviseHugePages(void* begin, size_t bytes);
+
 }  // namespace corvane::platform

@@ -337,9 +337,13 @@ uint64_t PhysicalMemoryBytes() {
   return static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize);
 }
 
+void AdviseHugePages(void* begin, size_t bytes) {
+  RunOnPageSlices(begin, bytes, 1, [](char* from, size_t length) { ::madvise(from, length, MADV_HUGEPAGE); });
+}
+
 void PrefaultWritable(void* begin, size_t bytes, int threads) {
   // Where the kernel refuses either request nothing changes but the speed.
-  RunOnPageSlices(begin, bytes, 1, [](char* from, size_t length) { ::madvise(from, length, MADV_HUGEPAGE); });
+  AdviseHugePages(begin, bytes);
 #ifdef MADV_POPULATE_WRITE
   RunOnPageSlices(begin, bytes, threads, [](char* from, size_t length) { ::madvise(from, length, MADV_POPULATE_WRITE); });
 #else

@@ -502,6 +502,9 @@ uint64_t PhysicalMemoryBytes() {
   return ::GlobalMemoryStatusEx(&status) ? status.ullTotalPhys : 0;
 }
 
+// Large pages need a privilege that planners' accounts do not have.
+void AdviseHugePages(void*, size_t) {}
+
 void PrefaultWritable(void* begin, size_t bytes, int threads) {
   // Windows has no request for this, and the range may hold no objects yet
   // (a vector's reserved storage), so it is never touched: locking a piece

@@ -34,6 +34,7 @@ TEST(ComparisonTest, RatioText) {
       {0, 0, "－"},          {1, 2000, "0.000"},    {3, 2000, "0.002"},    {5, 2000, "0.002"},
       {-1, 2000, "0.000"},   {-3, 2000, "-0.002"},  {7, 7, "1.000"},       {kMax, 1, "9223372036854775807.000"},
       {kMax, 3, "3074457345618258602.333"},       {kMax, kMax, "1.000"}, {-kMax, 2, "-4611686018427387903.500"},
+      {0, -5, "0.000"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.value) + " / " + std::to_string(c.base));
@@ -233,6 +234,52 @@ TEST(ComparisonTest, EveryReportAgainstItsBase) {
         }
       }
     }
+  }
+}
+
+// A table of hundreds of rows is written in runs of rows on the threads
+// and put together again: every thread count gives the same text, the
+// rows at the runs' edges and 「その他」 (the last row) included.
+TEST(ComparisonTest, LargeTableInRunsOfRows) {
+  constexpr int kZones = 300;
+  std::string file;
+  for (const char* name : {"Y20", "Y40"}) {
+    file += name;
+    for (int z = 0; z < kZones; ++z) file += ",z" + std::to_string(z);
+    file += "\r\n";
+    for (int r = 0; r < kZones; ++r) {
+      file += "z" + std::to_string(r);
+      // Mostly zeros and single digits, now and then a larger number.
+      for (int c = 0; c < kZones; ++c) file += "," + std::to_string((r * 7 + c * 13 + name[1]) % 11 * ((r + c) % 5 == 0 ? 997 : 1) % 13);
+      file += "\r\n";
+    }
+    file += "\r\n";
+  }
+  const ODStore store = StoreOf(file);
+  ASSERT_EQ(store.DataSets.size(), 2u);
+  const ListContents contents = BuildListContents(store, GroupTable());
+  std::vector<std::string> origins, dests;
+  for (int z = 0; z < kZones; ++z) {
+    if (z % 9 != 4) origins.push_back("z" + std::to_string(z));
+    if (z % 4 != 1) dests.push_back("z" + std::to_string(z));
+  }
+  SelectionLists lists;
+  lists.OriginZones = Ticked(contents.ZoneNames, origins);
+  lists.DestZones = Ticked(contents.ZoneNames, dests);
+  ReportOptions options;
+  options.NameColumn = true;
+  const std::string plain = Plain(Kind::Table, store, GroupTable(), lists, options, {false, true}).Text;
+  const std::string base = Plain(Kind::Table, store, GroupTable(), lists, options, {true, false}).Text;
+  options.SelectedDataSets = {false, true};
+  options.Compare.Base = &store;
+  options.Compare.DataSet = 0;
+  const std::string expected = Expected(Kind::Table, plain, base, options.Compare, "Y40");
+  for (int threads : {1, 2, 5, 16}) {
+    SCOPED_TRACE(threads);
+    options.Threads = threads;
+    const ReportResult r = SumODTable(store, GroupTable(), lists, options, ODTableSwitches{true, true});
+    ASSERT_TRUE(r.Ok) << r.Warning;
+    EXPECT_EQ(r.Text, expected);
   }
 }
 
