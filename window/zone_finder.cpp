@@ -357,4 +357,9 @@ void ZoneFinder::TickOrigins() { SetTicks({Side::Origin}, true); }
 void ZoneFinder::TickDestinations() { SetTicks({Side::Destination}, true); }
 void ZoneFinder::Untick() { SetTicks({Side::Origin, Side::Destination}, false); }
 
+ZoneFinder::~ZoneFinder() {
+  matches_->setModel(nullptr);
+  ticked_->setModel(nullptr);
+}
+
 }  // namespace corvane

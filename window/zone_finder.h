@@ -40,8 +40,11 @@ struct FinderMatch {
 class ZoneFinder final : public QDialog {
  public:
   // `form` is the main window's client area, which holds the four
-  // check-box lists; it must outlive the finder.
+  // check-box lists.
   explicit ZoneFinder(FrmOD& form, QWidget* parent = nullptr);
+  // The views let go of their models first: the lists those models read
+  // may be gone by the time the dialog is hidden on its way out.
+  ~ZoneFinder() override;
 
   // Shows the entries that contain `text`; the field shows it too. Each
   // new search starts with no row chosen.
