@@ -3,6 +3,8 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "core/notices/zone_labels.h"
+
 namespace corvane {
 
 ListContents BuildListContents(const ODStore& store, const GroupTable& groups) {
@@ -16,6 +18,14 @@ ListContents BuildListContents(const ODStore& store, const GroupTable& groups) {
   seen.reserve(store.RowNames.size());
   for (const std::string& name : store.RowNames) {
     if (seen.insert(name).second) lists.ZoneNames.push_back(name);
+  }
+
+  const ZoneLabels labels(store);
+  if (labels.Empty()) {
+    lists.ZoneTexts = lists.ZoneNames;
+  } else {
+    lists.ZoneTexts.reserve(lists.ZoneNames.size());
+    for (const std::string& name : lists.ZoneNames) lists.ZoneTexts.push_back(labels.Shown(name));
   }
 
   lists.GroupNames = groups.GroupNames;

@@ -14,6 +14,9 @@ namespace corvane {
 struct ListContents {
   std::vector<std::string> DataSetNames;  // data-set names in store order
   std::vector<std::string> ZoneNames;     // every distinct RowNames entry once, in order of first appearance
+  // The zones as the lists show them, position by position: ZoneNames,
+  // or 「名称」 and 「名称（コード）」 where a long table gave the names.
+  std::vector<std::string> ZoneTexts;
   std::vector<std::string> GroupNames;    // GroupNames in table order, repeats and empty names included
 };
 

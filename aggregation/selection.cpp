@@ -1,5 +1,7 @@
 #include "selection.h"
 
+#include "core/notices/zone_labels.h"
+
 #include <algorithm>
 #include <string_view>
 #include <unordered_map>
@@ -86,15 +88,25 @@ std::vector<int32_t> FindZoneIndexes(const ODStore& store, int32_t dataSet, cons
       const auto found = std::find(columns, columns + static_cast<std::ptrdiff_t>(colCount), names[i]);
       if (found != columns + static_cast<std::ptrdiff_t>(colCount)) indexes[i] = static_cast<int32_t>(found - columns);
     }
-    return indexes;
+  } else {
+    std::unordered_map<std::string_view, int32_t> positions;
+    positions.reserve(colCount);
+    // emplace keeps the first position of a repeated column name.
+    for (size_t k = 0; k < colCount; ++k) positions.emplace(columns[static_cast<std::ptrdiff_t>(k)], static_cast<int32_t>(k));
+    for (size_t i = 0; i < known; ++i) {
+      const auto found = positions.find(names[i]);
+      if (found != positions.end()) indexes[i] = found->second;
+    }
   }
-  std::unordered_map<std::string_view, int32_t> positions;
-  positions.reserve(colCount);
-  // emplace keeps the first position of a repeated column name.
-  for (size_t k = 0; k < colCount; ++k) positions.emplace(columns[static_cast<std::ptrdiff_t>(k)], static_cast<int32_t>(k));
+  // A name that is no zone's may be a zone's label, or the text the lists show for it.
+  if (store.RowLabels.empty()) return indexes;
+  const ZoneLabels labels(store);
   for (size_t i = 0; i < known; ++i) {
-    const auto found = positions.find(names[i]);
-    if (found != positions.end()) indexes[i] = found->second;
+    if (indexes[i] >= 0) continue;
+    const std::optional<std::string_view> zone = labels.ZoneOf(names[i]);
+    if (!zone) continue;
+    const auto found = std::find(columns, columns + static_cast<std::ptrdiff_t>(colCount), *zone);
+    if (found != columns + static_cast<std::ptrdiff_t>(colCount)) indexes[i] = static_cast<int32_t>(found - columns);
   }
   return indexes;
 }

@@ -62,7 +62,9 @@ std::vector<SelectionEntry> TickedEntries(const ListSnapshot& zones, const ListS
                                           const GroupTable& groups);
 
 // For each of the first `count` names, its position among the column names
-// of data set `dataSet` (the first equal one), or -1 when it has none.
+// of data set `dataSet` (the first equal one), or -1 when it has none. A
+// name that no column has stands for the zone it is the label or the
+// shown text of (ZoneLabels), when there is one such zone.
 // Always `count` entries; a data set the store lacks gives -1 throughout.
 std::vector<int32_t> FindZoneIndexes(const ODStore& store, int32_t dataSet, const std::vector<std::string>& names, int32_t count);
 

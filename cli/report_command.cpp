@@ -334,22 +334,26 @@ int RunReportCommand(const std::vector<std::string>& args, bool matrix, const Re
   // The four lists as the window fills them, ticked by text. They keep
   // their own order whatever the order of the options.
   SelectionLists& lists = request.Lists;
-  lists = {Unticked(contents.ZoneNames), Unticked(contents.GroupNames), Unticked(contents.ZoneNames),
+  lists = {Unticked(contents.ZoneTexts), Unticked(contents.GroupNames), Unticked(contents.ZoneTexts),
            Unticked(contents.GroupNames)};
+  // A zone is ticked by its text in the list or by its name (a code the
+  // list shows as its label).
   struct Ticks {
     const std::vector<std::string>& names;
     const std::vector<std::string>& texts;
+    const std::vector<std::string>* zoneNames;
     ListSnapshot& list;
     const char* what;
   } ticks[] = {
-      {parsed.OriginZones, contents.ZoneNames, lists.OriginZones, texts::kZone},
-      {parsed.OriginGroups, contents.GroupNames, lists.OriginGroups, texts::kGroup},
-      {parsed.DestZones, contents.ZoneNames, lists.DestZones, texts::kZone},
-      {parsed.DestGroups, contents.GroupNames, lists.DestGroups, texts::kGroup},
+      {parsed.OriginZones, contents.ZoneTexts, &contents.ZoneNames, lists.OriginZones, texts::kZone},
+      {parsed.OriginGroups, contents.GroupNames, nullptr, lists.OriginGroups, texts::kGroup},
+      {parsed.DestZones, contents.ZoneTexts, &contents.ZoneNames, lists.DestZones, texts::kZone},
+      {parsed.DestGroups, contents.GroupNames, nullptr, lists.DestGroups, texts::kGroup},
   };
   for (Ticks& t : ticks) {
     for (const std::string& name : t.names) {
       if (TickByText(t.texts, t.list, name) > 0) continue;
+      if (t.zoneNames != nullptr && TickByText(*t.zoneNames, t.list, name) > 0) continue;
       if (!hooks.Missing) return UsageError(texts::NotInTheList(t.what, name));
       hooks.Missing->push_back(texts::NamedEntry(t.what, name));
     }

@@ -321,7 +321,7 @@ void FrmOD::FillLists() {
   lstDataSet_->addItems(ToQStrings(contents.DataSetNames));
   lstDataSet_->setUpdatesEnabled(true);
   lstDataSet_->scrollToTop();
-  const QStringList zones = ToQStrings(contents.ZoneNames);
+  const QStringList zones = ToQStrings(contents.ZoneTexts);
   RefillCheckList(lstOrigin_[0], zones);
   RefillCheckList(lstDestination_[0], zones);
   const QStringList groupNames = ToQStrings(contents.GroupNames);

@@ -318,6 +318,16 @@ inline std::string NoticeGroupZonesMissing(std::string_view group, int64_t count
   return "グループ" + InBrackets(group) + "の " + std::to_string(count) + " 地区が OD 行列ファイルにありません（" +
          std::string(names) + (more ? "ほか）" : "）");
 }
+// A group member that is the name of several zones: `zones` as "「A」「B」".
+inline std::string NoticeGroupLabelShared(std::string_view group, std::string_view member, int64_t count,
+                                          std::string_view zones) {
+  return "グループ" + InBrackets(group) + "の" + InBrackets(member) + "は " + std::to_string(count) + " 地区（" +
+         std::string(zones) + "）の名称です。どの地区か決まらないため、グループに入れませんでした。コードで書いてください";
+}
+// A zone as the lists show it when another zone has the same name.
+inline std::string LabelWithCode(std::string_view label, std::string_view code) {
+  return std::string(label) + "（" + std::string(code) + "）";
+}
 inline std::string NoticeGroupNoZone(std::string_view group) {
   return "グループ" + InBrackets(group) + "の地区は、どれも OD行列ファイルにありません";
 }

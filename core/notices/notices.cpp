@@ -1,4 +1,5 @@
 #include "core/notices/notices.h"
+#include "core/notices/zone_labels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -253,6 +254,11 @@ std::string LineOf(const Notice& notice) {
       return messages::NoticeGroupZoneMissing(notice.Group.value_or(""), VisibleName(text), notice.Suggestion.value_or(""));
     case NoticeKind::GroupNoZone:
       return messages::NoticeGroupNoZone(notice.Group.value_or(""));
+    case NoticeKind::GroupLabelShared: {
+      std::string zones;
+      for (const std::string& zone : notice.Zones) zones += messages::InBrackets(VisibleName(zone));
+      return messages::NoticeGroupLabelShared(notice.Group.value_or(""), VisibleName(text), count, zones);
+    }
     case NoticeKind::DuplicatePair:
       return messages::NoticeDuplicatePairs(dataSet, count, notice.Row.value_or(""), notice.Column.value_or(""),
                                             More(notice, 1));
@@ -642,9 +648,20 @@ std::vector<Notice> CheckGroupZones(const ODStore& store, const GroupTable& grou
 
   std::vector<std::optional<std::string>> suggestions(static_cast<size_t>(groups.GroupZoneCount()));
   std::vector<bool> suggested(static_cast<size_t>(groups.GroupZoneCount()), false);
+  // A member is a zone by its name, or by its label (a long table's name column).
+  const ZoneLabels labels(store);
   std::vector<bool> present(static_cast<size_t>(groups.GroupZoneCount()));
+  std::vector<std::string_view> zoneOf(static_cast<size_t>(groups.GroupZoneCount()));
   for (int32_t z = 0; z < groups.GroupZoneCount(); ++z) {
-    present[static_cast<size_t>(z)] = zones.count(groups.GroupZoneNames[static_cast<size_t>(z)]) > 0;
+    const std::string& member = groups.GroupZoneNames[static_cast<size_t>(z)];
+    std::optional<std::string_view> zone;
+    if (zones.count(member) > 0) {
+      zone = member;
+    } else if (!labels.Empty()) {
+      zone = labels.ZoneOf(member);
+    }
+    present[static_cast<size_t>(z)] = zone.has_value();
+    if (zone) zoneOf[static_cast<size_t>(z)] = *zone;
   }
   for (int32_t g = 0; g < groups.GroupCount(); ++g) {
     const std::vector<bool>& flags = groups.MemberFlags[static_cast<size_t>(g)];
@@ -653,7 +670,7 @@ std::vector<Notice> CheckGroupZones(const ODStore& store, const GroupTable& grou
     for (auto it = std::find(flags.begin(), flags.end(), true); it != flags.end(); it = std::find(it + 1, flags.end(), true)) {
       const auto z = static_cast<size_t>(it - flags.begin());
       if (present[z]) {
-        held.insert(groups.GroupZoneNames[z]);
+        held.insert(zoneOf[z]);
       } else {
         missing.push_back(z);
       }
@@ -669,6 +686,16 @@ std::vector<Notice> CheckGroupZones(const ODStore& store, const GroupTable& grou
     }
     for (size_t z : missing) {
       const std::string& member = groups.GroupZoneNames[z];
+      if (const std::vector<std::string_view> sharing = labels.Sharing(member); !sharing.empty()) {
+        Notice& notice = notices.emplace_back();
+        notice.Kind = NoticeKind::GroupLabelShared;
+        notice.File = NoticeFile::Groups;
+        notice.Group = group;
+        notice.Text = member;
+        notice.Count = static_cast<int64_t>(sharing.size());
+        notice.Zones.assign(sharing.begin(), sharing.end());
+        continue;
+      }
       if (!suggested[z]) {
         suggestions[z] = suggest(member);
         suggested[z] = true;

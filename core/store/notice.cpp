@@ -14,6 +14,7 @@ std::string_view NoticeKindId(NoticeKind kind) {
     case NoticeKind::ReplacedBytes: return "replaced-bytes";
     case NoticeKind::GroupZoneMissing: return "group-zone-missing";
     case NoticeKind::GroupNoZone: return "group-no-zone";
+    case NoticeKind::GroupLabelShared: return "group-label-shared";
     case NoticeKind::DuplicatePair: return "duplicate-pair";
     case NoticeKind::SkippedLine: return "skipped-line";
     case NoticeKind::LongColumns: return "long-columns";

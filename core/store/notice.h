@@ -21,6 +21,7 @@ enum class NoticeKind {
   ReplacedBytes,     // bytes that did not decode became U+FFFD
   GroupZoneMissing,  // a group member that no data set has
   GroupNoZone,       // a group none of whose members is an OD zone
+  GroupLabelShared,  // a group member that is the name of several zones, matched to none
   DuplicatePair,     // long tables: origin-destination pairs on more than one line, added up
   SkippedLine,       // long tables: lines left out for their empty first cell while another cell is not
   LongColumns,       // long tables: which columns were read for what, when a column was left unused or guessed

@@ -52,6 +52,12 @@ TEST(ReportCliTest, WritesTheReportExactly) {
                                                        "inout", "--origin-group", "West", "--values", "0,1,4",
                                                        "--dataset", "H1"},
        "West:West\t流入数\t流出数\t選択地域内移動数\r\nH1\t3\t8\t10\r\n"},
+      // A long table's zones by their codes or their names, shown by their
+      // names (with the code where two share one): 5 + 4.
+      {"zones of code and name columns", {"report", "--od", kData + "/long_code_names.csv", "--od-format", "long",
+                                          "--origin-zone", "01101", "--origin-zone", "池田町（13101）", "--dest-zone",
+                                          "中央区"},
+       "\t池田町（01101）:池田町（13101）→中央区\r\nトリップ数\t9\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

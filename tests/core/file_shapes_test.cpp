@@ -194,6 +194,22 @@ TEST(FileShapesTest, LongTableChoiceAsksFirstOfAMatrixFile) {
   EXPECT_FALSE(read.LooksLikeMatrixFile);
 }
 
+// Group members name a long table's zones by their codes or their names; a
+// name two zones share stands for neither, and says so.
+TEST(FileShapesTest, GroupMembersByTheZonesNames) {
+  ODStore store;
+  ASSERT_TRUE(ReadOD("発地コード,発地名,着地コード,着地名,人数\r\n01101,池田町,01102,中央区,5\r\n"
+                     "13101,池田町,01101,池田町,7\r\n",
+                     store, ODFormat::Long)
+                  .Ok());
+  MemoryByteSource source("地区,北,南\r\n中央区,1,\r\n13101,1,\r\n池田町,,1\r\n");
+  GroupTable groups;
+  ASSERT_TRUE(ReadGroupDefSource(source, groups).Ok());
+  EXPECT_EQ(NoticeTexts(CheckGroupZones(store, groups)),
+            (Lines{"グループ「南」の地区は、どれも OD行列ファイルにありません",
+                   "グループ「南」の「池田町」は 2 地区（「01101」「13101」）の名称です。どの地区か決まらないため、グループに入れませんでした。コードで書いてください"}));
+}
+
 // Group files over one OD file whose rows total Z1 6, Z2 15, Z3 24.
 const std::string kGroupOD = "A,Z1,Z2,Z3\r\nZ1,1,2,3\r\nZ2,4,5,6\r\nZ3,7,8,9\r\n";
 
