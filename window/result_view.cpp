@@ -366,6 +366,8 @@ void ShadeLegend::SetScale(const Shading& shade, const ShadeRange& range) {
   labels_[1] = LegendNumber(range.Middle);
   labels_[2] = LegendNumber(range.Most);
   setToolTip(labels_[0] + QStringLiteral(" … ") + labels_[1] + QStringLiteral(" … ") + labels_[2]);
+  // Never squeezed by the buttons beside it: its three numbers stay apart.
+  setMinimumSize(sizeHint());
   updateGeometry();
   update();
 }

@@ -149,6 +149,35 @@ TEST_F(AnalysisWindowTest, ABaseOfTheFileForEveryReportUntilAnotherFileIsRead) {
   EXPECT_EQ(Utf8(tabs->tabText(2)), "比（H2 ÷ 基準 H1） H2");
   // The title lines stand in no table: each begins at the table's heading.
   EXPECT_EQ(view->Tables()[2]->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("B"));
+  // Differences and ratios shade blue below their centre (0, 1), near white
+  // at it and red above; the 計 row and column stay plain.
+  for (const auto& [table, centre] : {std::pair{1, 0.0}, std::pair{2, 1.0}}) {
+    SCOPED_TRACE(table);
+    const auto* model = static_cast<const CellBlockModel*>(view->Tables()[static_cast<size_t>(table)]->model());
+    EXPECT_EQ(model->Shade().Scale, ShadeScale::Diverging);
+    int shaded = 0;
+    for (int r = 0; r < model->rowCount(); ++r) {
+      for (int c = 0; c < model->columnCount(); ++c) {
+        const QVariant background = model->index(r, c).data(Qt::BackgroundRole);
+        const bool total = model->headerData(r, Qt::Vertical).toString() == QStringLiteral("計") ||
+                           model->headerData(c, Qt::Horizontal).toString() == QStringLiteral("計");
+        bool number = false;
+        const double value = model->RawCell(r, c).toDouble(&number);
+        EXPECT_EQ(background.isValid(), number && !total) << r << "," << c;
+        if (!background.isValid()) continue;
+        ++shaded;
+        const QColor colour = background.value<QColor>();
+        if (value < centre) {
+          EXPECT_GT(colour.blue(), colour.red()) << value;
+        } else if (value > centre) {
+          EXPECT_GT(colour.red(), colour.blue()) << value;
+        } else {
+          EXPECT_EQ(colour, QColor(247, 247, 247));
+        }
+      }
+    }
+    EXPECT_GT(shaded, 0);
+  }
 
   // Another read of the OD file drops a base of the file before it.
   platform_.Answers.push_back(QString::fromStdString(kOD));

@@ -477,7 +477,9 @@ TEST_F(MainWindowTest, ResultViewShadesTheODTableByValue) {
     EXPECT_FALSE(model->index(3, k).data(Qt::BackgroundRole).isValid()) << k;  // the 計 row
     EXPECT_FALSE(model->index(k, 3).data(Qt::BackgroundRole).isValid()) << k;  // the 計 column
   }
-  EXPECT_TRUE(view->findChild<QWidget*>(QStringLiteral("legendShading"))->isVisible());
+  const auto* legend = view->findChild<QWidget*>(QStringLiteral("legendShading"));
+  EXPECT_TRUE(legend->isVisible());
+  EXPECT_GE(legend->width(), legend->sizeHint().width());  // its numbers apart, beside the buttons
 
   shading->click();
   EXPECT_FALSE(model->index(0, 1).data(Qt::BackgroundRole).isValid());
