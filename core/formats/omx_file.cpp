@@ -16,7 +16,6 @@
 #include "core/formats/hdf5_source.h"
 #include "core/formats/od_formats.h"
 #include "core/formats/od_reader.h"
-#include "core/formats/read_file.h"
 #include "core/messages/messages.h"
 #include "core/notices/notices.h"
 #include "core/platform/parallel.h"
@@ -488,12 +487,6 @@ ReadResult ReadOmxSource(const ByteSource& source, const std::string& path, ODSt
     return ReadResult{ReadStatus::Unreadable, std::string()};
   }
   return result;
-}
-
-ReadResult ReadOmxFile(const std::string& path, ODStore& store, const ReadOptions& options, const OmxChoice& choice) {
-  return ReadFromFile(path, store, [&](const ByteSource& source, ODStore& target) {
-    return ReadOmxSource(source, path, target, options, choice);
-  });
 }
 
 namespace {

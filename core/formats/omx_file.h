@@ -27,8 +27,12 @@ struct OmxChoice {
   std::vector<std::string> Matrices;  // empty: all, in the file's order
 };
 
-// Reads the OMX file at `path` into `store`, replacing everything it held,
-// with the own-zone flows (the diagonal) split off as after a matrix read.
+// Reads the OMX file whose bytes `source` gives into `store`, replacing
+// everything it held, with the own-zone flows (the diagonal) split off as
+// after a matrix read; `path` stands for the file in the messages. HDF5
+// reads only through the source (one pass), so that its count and its stop
+// apply as to the other readers; a read error gives Unreadable with no
+// message, as ReadODSource does (ReadODInput reads a file by its path).
 // Matrices are taken in the order the file lists them (creation order where
 // the file keeps it, else by name), or those chosen, in the order chosen.
 // Zone names are the chosen mapping under /lookup or the first whose length
@@ -45,13 +49,6 @@ struct OmxChoice {
 // file). A store over the options' memory budget is refused before it is
 // made; a matrix whose file holds far fewer bytes than its shape declares
 // is read, with a sparse-omx notice.
-[[nodiscard]] ReadResult ReadOmxFile(const std::string& path, ODStore& store, const ReadOptions& options = ReadOptions(),
-                                     const OmxChoice& choice = OmxChoice());
-
-// The same read of the OMX file whose bytes `source` gives; `path` stands
-// for the file in the messages. HDF5 reads only through the source (one
-// pass), so that its count and its stop apply as to the other readers. A
-// read error gives Unreadable with no message, as ReadODSource does.
 [[nodiscard]] ReadResult ReadOmxSource(const ByteSource& source, const std::string& path, ODStore& store,
                                        const ReadOptions& options = ReadOptions(), const OmxChoice& choice = OmxChoice());
 

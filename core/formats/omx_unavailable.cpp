@@ -8,11 +8,6 @@ namespace corvane {
 
 bool OmxAvailable() { return false; }
 
-ReadResult ReadOmxFile(const std::string&, ODStore& store, const ReadOptions&, const OmxChoice&) {
-  store = ODStore();
-  return ReadResult{ReadStatus::Rejected, std::string(messages::kOmxUnavailable)};
-}
-
 ReadResult ReadOmxSource(const ByteSource&, const std::string&, ODStore& store, const ReadOptions&, const OmxChoice&) {
   store = ODStore();
   return ReadResult{ReadStatus::Rejected, std::string(messages::kOmxUnavailable)};
