@@ -62,6 +62,7 @@ ReadSettingsDialog::ReadSettingsDialog(const QString& path, const ODInputChoice&
   ok_ = buttons->button(QDialogButtonBox::Ok);
   ok_->setObjectName(QStringLiteral("cmdReadSettingsOk"));
   ok_->setText(QString::fromUtf8(window_texts::kReadSettingsRead));
+  buttons->button(QDialogButtonBox::Cancel)->setText(QString::fromUtf8(window_texts::kReadSettingsCancel));
 
   auto* headerRow = new QHBoxLayout;
   headerRow->addWidget(headerLabel);
@@ -140,6 +141,12 @@ void ReadSettingsDialog::Update(const LongColumnChoice& choice) {
     }
   }
   tblLines_->resizeColumnsToContents();
+  // Each drop-down whole: its column and its row as large as it needs.
+  for (size_t c = 0; c < roles_.size(); ++c) {
+    const int column = static_cast<int>(c);
+    tblLines_->setColumnWidth(column, std::max(tblLines_->columnWidth(column), roles_[c]->sizeHint().width()));
+  }
+  if (!roles_.empty()) tblLines_->setRowHeight(0, roles_.front()->sizeHint().height());
 
   // What reading the lines gives, or why they cannot be read.
   QString counts;

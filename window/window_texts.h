@@ -55,6 +55,7 @@ inline constexpr char kReadSettingsHeaderLine[] = "見出しの行:";
 inline constexpr char kReadSettingsRoles[] = "各列の使い方を選んでください（先頭の %1 行）。";
 inline constexpr char kReadSettingsCounts[] = "先頭 %1 行では地区 %2 個、データセット %3 個になります。";
 inline constexpr char kReadSettingsRead[] = "読み込む";
+inline constexpr char kReadSettingsCancel[] = "キャンセル";
 
 // The progress box of a long read: the file's name and its size; the bar
 // below gives the share done.
