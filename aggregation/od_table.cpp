@@ -373,6 +373,7 @@ ComparedRows ComparedRowTexts(const ODStore& store, size_t j, const TableShape& 
 // threads, before it is written; a small text is not worth the threads.
 void BringInRoom(std::string& text, int threads) {
   if (text.capacity() < kLargeText) return;
+  platform::AdviseHugePages(text.data(), text.capacity());
   platform::PrefaultWritable(text.data(), text.capacity(), std::min(threads, kPrefaultThreads));
 }
 

@@ -175,7 +175,7 @@ def peer_tables(report, folder, cores, runs):
     `corvane-report matrix`, by Polars and by DuckDB (bench/peers, from
     npm) from the matrix file and from the long table. Every answer is
     checked against corvane's byte for byte first; then rounds in random
-    order, medians, at one thread and at every core."""
+    order, medians, at one thread, two and every core."""
     if not os.path.isdir(os.path.join(PEERS, "node_modules")):
         print("\nPolars and DuckDB are not installed (bench/run.sh installs them): no comparison.")
         return
@@ -193,7 +193,7 @@ def peer_tables(report, folder, cores, runs):
                 "duckdb": (["node", os.path.join(PEERS, "duckdb_groups.mjs"), kind, peer_data, peer_groups],
                            "PEER_THREADS"),
             }
-            configs = [(tool, threads) for tool in tools for threads in sorted({1, cores})]
+            configs = [(tool, threads) for tool in tools for threads in sorted({1, 2, cores})]
 
             def once(tool, threads):
                 argv, variable = tools[tool]

@@ -186,11 +186,15 @@ int UsableProcessorCount();
 uint64_t PhysicalMemoryBytes();
 
 // Asks the system to make the pages of the writable range [begin,
-// begin + bytes) present now (huge pages where it gives them), with up to
-// `threads` threads, so that the first writes into a large fresh array do
-// not each stop for a page fault. The bytes are never read or written (the
-// range may be storage that holds no objects yet), so nothing changes but
-// the speed; where the system has no such request, nothing at all.
+// begin + bytes) present now, with up to `threads` threads, so that the
+// first writes into a large fresh array do not each stop for a page fault.
+// No huge pages are asked for (AdviseHugePages does): on a virtual machine
+// that gives freed memory back to its host they come fast only right after
+// a run, and take several times as long as small pages once the last run
+// is a few seconds old (bench/README.md). The bytes are never read or
+// written (the range may be storage that holds no objects yet), so nothing
+// changes but the speed; where the system has no such request, nothing at
+// all.
 void PrefaultWritable(void* begin, size_t bytes, int threads);
 
 // Asks the system to back the whole pages of [begin, begin + bytes) with

@@ -342,8 +342,7 @@ void AdviseHugePages(void* begin, size_t bytes) {
 }
 
 void PrefaultWritable(void* begin, size_t bytes, int threads) {
-  // Where the kernel refuses either request nothing changes but the speed.
-  AdviseHugePages(begin, bytes);
+  // Where the kernel refuses the request nothing changes but the speed.
 #ifdef MADV_POPULATE_WRITE
   RunOnPageSlices(begin, bytes, threads, [](char* from, size_t length) { ::madvise(from, length, MADV_POPULATE_WRITE); });
 #else
