@@ -55,10 +55,10 @@ std::string RatioText(int64_t value, int64_t base) {
   return std::string(cell, end - 1);
 }
 
-char* WriteCompareCell(char* out, CompareBlock block, int64_t value, int64_t base) {
+char* WriteCompareCell(char* out, CompareBlock block, int64_t value, int64_t base, int decimals) {
   switch (block) {
-    case CompareBlock::Value: return WriteCell(out, value);
-    case CompareBlock::Difference: return WriteCell(out, value - base);
+    case CompareBlock::Value: return WriteValueCell(out, value, decimals);
+    case CompareBlock::Difference: return WriteValueCell(out, value - base, decimals);
     case CompareBlock::Ratio: break;
   }
   if (base == 0) {

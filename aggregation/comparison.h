@@ -41,8 +41,10 @@ inline constexpr size_t kMaxCompareCell = 28;
 
 // Writes the cell of `block` for `value` against `base` (the value itself,
 // value − base, or the ratio) and its TAB at `out`, which has room for
-// kMaxCompareCell characters; gives the end of what it wrote.
-char* WriteCompareCell(char* out, CompareBlock block, int64_t value, int64_t base);
+// kMaxCompareCell characters; gives the end of what it wrote. Both are in
+// the unit of a store of `decimals` (whole numbers for 0, else millionths
+// written with that many decimals); the ratio is the same in either.
+char* WriteCompareCell(char* out, CompareBlock block, int64_t value, int64_t base, int decimals = 0);
 
 // The title line's text of a block: 「値」, 「差（X − 基準 Y）」 or
 // 「比（X ÷ 基準 Y）」, X the data sets reported (their names joined by

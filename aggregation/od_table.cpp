@@ -165,11 +165,10 @@ void MapRows(const TableShape& shape, const std::vector<int32_t>& positions, siz
 // Works out the table of data set j of `store` row by row: gives its
 // number of shown columns, and calls row(k, cells) for each table row k in
 // order (the ticked rows, then 「その他」) with that row's shown cells; only
-// for the rows from `firstRow` up to `endRow` when those are given.
-template <typename Row>
-size_t ForEachTableRow(const ODStore& store, size_t j, const TableShape& shape, const ODTableSwitches& switches,
-                       TableScratch& s, Row row, size_t firstRow = 0,
-                       size_t endRow = std::numeric_limits<size_t>::max()) {
+// for the rows from `firstRow` up to `endRow`.
+template <typename Flow, typename Row>
+size_t ForEachTableRowOf(const ODStore& store, size_t j, const TableShape& shape, const ODTableSwitches& switches,
+                         TableScratch& s, Row& row, size_t firstRow, size_t endRow) {
   const DataSetInfo& info = store.DataSets[j];
   // A data set whose blocks lie outside the store counts as one without
   // zones: its table shows zeros.
@@ -184,8 +183,8 @@ size_t ForEachTableRow(const ODStore& store, size_t j, const TableShape& shape, 
   MapRows(shape, positions, bound, rowCount, switches.Others, s);
 
   const size_t shown = shape.Columns.size() + (switches.Others ? 1 : 0);
-  const int32_t* flows = store.Flows.data() + (fits ? CellIndex(info, 0, 0) : 0);
-  const int32_t* intra = store.IntraFlows.data() + (fits ? info.RowNameStart : 0);
+  const Flow* flows = FlowsOf<Flow>(store).data() + (fits ? CellIndex(info, 0, 0) : 0);
+  const Flow* intra = IntraFlowsOf<Flow>(store).data() + (fits ? info.RowNameStart : 0);
   const size_t tableRows = std::min(s.RowStart.size() - 1, endRow);
   for (size_t k = firstRow; k < tableRows; ++k) {
     const size_t* members = s.RowPositions.data() + s.RowStart[k];
@@ -198,7 +197,7 @@ size_t ForEachTableRow(const ODStore& store, size_t j, const TableShape& shape, 
       s.RowSum.assign(colCount, 0);
       int64_t* sum = s.RowSum.data();
       for (size_t m = 0; m < memberCount; ++m) {
-        const int32_t* matrixRow = flows + members[m] * colCount;
+        const Flow* matrixRow = flows + members[m] * colCount;
         for (size_t c = 0; c < colCount; ++c) sum[c] += matrixRow[c];
       }
       Scatter(sum, colCount, s, cells);
@@ -217,6 +216,17 @@ size_t ForEachTableRow(const ODStore& store, size_t j, const TableShape& shape, 
     row(k, static_cast<const int64_t*>(cells));
   }
   return shown;
+}
+
+// The same for a store of either kind of value; the cells are in the
+// store's unit.
+template <typename Row>
+size_t ForEachTableRow(const ODStore& store, size_t j, const TableShape& shape, const ODTableSwitches& switches,
+                       TableScratch& s, Row row, size_t firstRow = 0,
+                       size_t endRow = std::numeric_limits<size_t>::max()) {
+  return VisitFlows(store.Decimals > 0, [&](auto flow) {
+    return ForEachTableRowOf<decltype(flow)>(store, j, shape, switches, s, row, firstRow, endRow);
+  });
 }
 
 // A table's heading line: the name or an empty cell, the column labels, 計.
@@ -238,21 +248,22 @@ std::string TableText(const ODStore& store, size_t j, const TableShape& shape, c
                       const ODTableSwitches& switches, TableScratch& s) {
   std::string text;
   AppendTableHeading(text, store.DataSets[j], shape, options, switches);
+  const int decimals = store.Decimals;
   const size_t shown = shape.Columns.size() + (switches.Others ? 1 : 0);
   s.ColumnTotals.assign(shown, 0);
   ForEachTableRow(store, j, shape, switches, s, [&](size_t k, const int64_t* cells) {
     AppendCell(text, RowLabel(shape, k));
     // The numbers go to a buffer with room for the longest line, then to
     // the text at once: one length check per line, not per cell.
-    s.Line.resize((shown + 1) * kMaxNumberCell);
+    s.Line.resize((shown + 1) * kMaxValueCell);
     char* out = s.Line.data();
     int64_t rowTotal = 0;
     for (size_t c = 0; c < shown; ++c) {
-      out = WriteCell(out, cells[c]);
+      out = WriteValueCell(out, cells[c], decimals);
       rowTotal += cells[c];
       s.ColumnTotals[c] += cells[c];
     }
-    out = WriteCell(out, rowTotal);
+    out = WriteValueCell(out, rowTotal, decimals);
     text.append(s.Line.data(), out);
     EndLine(text);
   });
@@ -260,10 +271,10 @@ std::string TableText(const ODStore& store, size_t j, const TableShape& shape, c
   AppendCell(text, aggregation_texts::kTotal);
   int64_t grandTotal = 0;
   for (int64_t total : s.ColumnTotals) {
-    AppendCell(text, total);
+    AppendValueCell(text, total, decimals);
     grandTotal += total;
   }
-  AppendCell(text, grandTotal);
+  AppendValueCell(text, grandTotal, decimals);
   EndLine(text);
   return text;
 }
@@ -305,16 +316,16 @@ BaseTable WorkOutBase(const Comparison& compare, const TableShape& shape, const 
 // as the cells of `block`, after its label, into `text`; `line` is room
 // for the numbers.
 void AppendComparedLine(std::string& text, CompareBlock block, std::string_view label, const int64_t* values,
-                        const int64_t* against, size_t width, std::vector<char>& line) {
+                        const int64_t* against, size_t width, int decimals, std::vector<char>& line) {
   line.resize(width * kMaxCompareCell);
   char* out = line.data();
   // The plain numbers and the differences without a call per cell.
   switch (block) {
     case CompareBlock::Value:
-      for (size_t c = 0; c < width; ++c) out = WriteCell(out, values[c]);
+      for (size_t c = 0; c < width; ++c) out = WriteValueCell(out, values[c], decimals);
       break;
     case CompareBlock::Difference:
-      for (size_t c = 0; c < width; ++c) out = WriteCell(out, values[c] - against[c]);
+      for (size_t c = 0; c < width; ++c) out = WriteValueCell(out, values[c] - against[c], decimals);
       break;
     case CompareBlock::Ratio:
       for (size_t c = 0; c < width; ++c) out = WriteCompareCell(out, CompareBlock::Ratio, values[c], against[c]);
@@ -362,7 +373,7 @@ ComparedRows ComparedRowTexts(const ODStore& store, size_t j, const TableShape& 
         for (size_t b = 0; b < kCompareBlocks; ++b) {
           if (!show[b]) continue;
           AppendComparedLine(rows.Texts[b], static_cast<CompareBlock>(b), RowLabel(shape, k), line.data(),
-                             base.Cells.data() + k * width, width, s.Line);
+                             base.Cells.data() + k * width, width, store.Decimals, s.Line);
         }
       },
       firstRow, endRow);
@@ -456,7 +467,7 @@ void WriteComparedTables(const ODStore& store, const TableShape& shape, const st
         text.append(rows.size(), '\0');
       }
       AppendComparedLine(text, block, aggregation_texts::kTotal, totals[i].data(),
-                         base.Cells.data() + tableRows * width, width, line);
+                         base.Cells.data() + tableRows * width, width, store.Decimals, line);
     }
   });
   RunTasks(threads, pieces.size(), [&](size_t, size_t p) {

@@ -14,6 +14,7 @@
 #include "aggregation/comparison.h"
 #include "aggregation/reports.h"
 #include "core/store/od_store.h"
+#include "core/text/decimal_text.h"
 
 namespace corvane {
 
@@ -55,6 +56,25 @@ inline void AppendCell(std::string& text, int64_t value) {
   text.append(cell, WriteCell(cell, value));
 }
 
+// The most characters WriteValueCell writes.
+inline constexpr size_t kMaxValueCell = kMaxDecimalText + 1;
+
+// Writes a total in its store's unit as a cell: with `decimals` 0 a whole
+// number as WriteCell writes it, else millionths rounded to that many
+// decimals (half to even) and shown with all of them. `out` has room for
+// kMaxValueCell characters.
+inline char* WriteValueCell(char* out, int64_t value, int decimals) {
+  if (decimals == 0) return WriteCell(out, value);
+  out = WriteDecimal(out, value, decimals);
+  *out = kTab;
+  return out + 1;
+}
+
+inline void AppendValueCell(std::string& text, int64_t value, int decimals) {
+  char cell[kMaxValueCell];
+  text.append(cell, WriteValueCell(cell, value, decimals));
+}
+
 // Data set j is reported; missing entries count as not selected.
 inline bool IsSelected(const std::vector<bool>& selected, size_t j) { return j < selected.size() && selected[j]; }
 
@@ -71,14 +91,15 @@ inline std::vector<size_t> SelectedDataSets(const ODStore& store, const std::vec
 inline bool BlocksFit(const ODStore& store, const DataSetInfo& info) {
   if (info.FlowStart < 0 || info.RowNameStart < 0 || info.RowCount < 0 || info.ColCount < 0) return false;
   const uint64_t cells = static_cast<uint64_t>(info.RowCount) * static_cast<uint64_t>(info.ColCount);
-  return static_cast<uint64_t>(info.FlowStart) + cells <= store.Flows.size() &&
-         static_cast<uint64_t>(info.RowNameStart) + static_cast<uint64_t>(info.RowCount) <= store.IntraFlows.size();
+  return static_cast<uint64_t>(info.FlowStart) + cells <= static_cast<uint64_t>(store.FlowTotal()) &&
+         static_cast<uint64_t>(info.RowNameStart) + static_cast<uint64_t>(info.RowCount) <= store.IntraTotal();
 }
 
-// Appends `value` against `base` as a cell of `block`.
-inline void AppendCompareCell(std::string& text, CompareBlock block, int64_t value, int64_t base) {
+// Appends `value` against `base` as a cell of `block`, both in the unit of
+// a store of `decimals`.
+inline void AppendCompareCell(std::string& text, int decimals, CompareBlock block, int64_t value, int64_t base) {
   char cell[kMaxCompareCell];
-  text.append(cell, WriteCompareCell(cell, block, value, base));
+  text.append(cell, WriteCompareCell(cell, block, value, base, decimals));
 }
 
 // Writes a report's body into result.Text: once, with its plain values,

@@ -32,12 +32,13 @@ std::vector<size_t> UsablePositions(const ODStore& store, size_t j, const std::v
 // Gathering single cells costs one scattered read per pair; adding whole
 // rows column by column reads memory in order and vectorises, so it wins
 // once the columns are more than a small share of the row.
-int64_t SumCells(const int32_t* flows, size_t cols, const std::vector<size_t>& rows,
+template <typename Flow>
+int64_t SumCells(const Flow* flows, size_t cols, const std::vector<size_t>& rows,
                  const std::vector<size_t>& columns, std::vector<int64_t>& columnSums) {
   int64_t total = 0;
   if (columns.size() * 8 < cols) {
     for (size_t r : rows) {
-      const int32_t* row = flows + r * cols;
+      const Flow* row = flows + r * cols;
       for (size_t c : columns) total += row[c];
     }
     return total;
@@ -45,7 +46,7 @@ int64_t SumCells(const int32_t* flows, size_t cols, const std::vector<size_t>& r
   columnSums.assign(cols, 0);
   int64_t* sums = columnSums.data();
   for (size_t r : rows) {
-    const int32_t* row = flows + r * cols;
+    const Flow* row = flows + r * cols;
     for (size_t c = 0; c < cols; ++c) sums[c] += row[c];
   }
   for (size_t c : columns) total += sums[c];
@@ -60,7 +61,9 @@ struct SumScratch {
 };
 
 // Origin→destination, destination→origin and their net for data set j.
-// 64-bit sums: the totals may leave the 32-bit range, never wrap.
+// 64-bit sums: the totals may leave the 32-bit range, never wrap. In the
+// store's own unit (whole numbers or millionths), as every total below.
+template <typename Flow>
 std::array<int64_t, 3> ODTotals(const ODStore& store, size_t j, const Selection& selection, SumScratch& scratch) {
   const DataSetInfo& info = store.DataSets[j];
   int64_t originToDest = 0;
@@ -68,7 +71,7 @@ std::array<int64_t, 3> ODTotals(const ODStore& store, size_t j, const Selection&
   if (BlocksFit(store, info)) {
     const std::vector<size_t> origins = UsablePositions(store, j, selection.OriginNames, selection.OriginCount());
     const std::vector<size_t> dests = UsablePositions(store, j, selection.DestNames, selection.DestCount());
-    const int32_t* flows = store.Flows.data() + CellIndex(info, 0, 0);
+    const Flow* flows = FlowsOf<Flow>(store).data() + CellIndex(info, 0, 0);
     const size_t cols = static_cast<size_t>(info.ColCount);
     originToDest = SumCells(flows, cols, origins, dests, scratch.ColumnSums);
     destToOrigin = SumCells(flows, cols, dests, origins, scratch.ColumnSums);
@@ -78,6 +81,7 @@ std::array<int64_t, 3> ODTotals(const ODStore& store, size_t j, const Selection&
 
 // Inflow, outflow, net, own-zone and within-area movements of the origins
 // of data set j taken as one area.
+template <typename Flow>
 std::array<int64_t, 5> InOutTotals(const ODStore& store, size_t j, const Selection& selection, SumScratch& scratch) {
   const DataSetInfo& info = store.DataSets[j];
   std::array<int64_t, 5> totals = {0, 0, 0, 0, 0};
@@ -92,7 +96,7 @@ std::array<int64_t, 5> InOutTotals(const ODStore& store, size_t j, const Selecti
   for (size_t p = 0; p < rows; ++p) {
     if (!scratch.InSelection[p]) scratch.Outside.push_back(p);
   }
-  const int32_t* flows = store.Flows.data() + CellIndex(info, 0, 0);
+  const Flow* flows = FlowsOf<Flow>(store).data() + CellIndex(info, 0, 0);
   // Inflow comes from the rows outside the area; outflow is the rest of
   // each origin row once the movements within the area are taken off (the
   // diagonal adds 0 to those).
@@ -100,12 +104,12 @@ std::array<int64_t, 5> InOutTotals(const ODStore& store, size_t j, const Selecti
   totals[4] = SumCells(flows, cols, origins, origins, scratch.ColumnSums);
   int64_t originRows = 0;
   for (size_t o : origins) {
-    const int32_t* row = flows + o * cols;
+    const Flow* row = flows + o * cols;
     for (size_t c = 0; c < cols; ++c) originRows += row[c];
   }
   totals[1] = originRows - totals[4];
   totals[2] = totals[0] - totals[1];
-  for (size_t o : origins) totals[3] += store.IntraFlows[static_cast<size_t>(info.RowNameStart) + o];
+  for (size_t o : origins) totals[3] += IntraFlowsOf<Flow>(store)[static_cast<size_t>(info.RowNameStart) + o];
   return totals;
 }
 
@@ -147,7 +151,7 @@ void AppendDataLines(const ODStore& store, const ReportOptions& options, const s
   for (size_t i = 0; i < totals.Selected.size(); ++i) {
     if (options.NameColumn) AppendCell(text, store.DataSets[totals.Selected[i]].Name);
     for (size_t k = 0; k < N; ++k) {
-      if (ticked[k]) AppendCompareCell(text, block, totals.Values[i][k], totals.Base[k]);
+      if (ticked[k]) AppendCompareCell(text, store.Decimals, block, totals.Values[i][k], totals.Base[k]);
     }
     EndLine(text);
   }
@@ -175,6 +179,7 @@ using AreaValues = std::array<int64_t, 5>;
 // row's and every column's sum; an area's inflow is then the sum of its
 // columns less the movements within it, its outflow the sum of its rows
 // less the same, and the movements within it are read from its own rows.
+template <typename Flow>
 std::vector<AreaValues> AreaTotals(const ODStore& store, size_t j, const std::vector<std::string>& names,
                                    const std::vector<size_t>& starts, SumScratch& scratch) {
   const size_t areas = starts.size() - 1;
@@ -186,12 +191,12 @@ std::vector<AreaValues> AreaTotals(const ODStore& store, size_t j, const std::ve
   const size_t rows = static_cast<size_t>(info.RowCount);
   const size_t cols = static_cast<size_t>(info.ColCount);
   const size_t bound = std::min(rows, cols);
-  const int32_t* flows = store.Flows.data() + CellIndex(info, 0, 0);
+  const Flow* flows = FlowsOf<Flow>(store).data() + CellIndex(info, 0, 0);
   std::vector<int64_t> rowSums(rows, 0);
   std::vector<int64_t> columnSums(cols, 0);
   int64_t* columnSum = columnSums.data();
   for (size_t r = 0; r < rows; ++r) {
-    const int32_t* row = flows + r * cols;
+    const Flow* row = flows + r * cols;
     int64_t sum = 0;
     for (size_t c = 0; c < cols; ++c) {
       sum += row[c];
@@ -211,7 +216,7 @@ std::vector<AreaValues> AreaTotals(const ODStore& store, size_t j, const std::ve
     for (size_t p : positions) {
       columns += columnSums[p];
       outgoing += rowSums[p];
-      v[3] += store.IntraFlows[static_cast<size_t>(info.RowNameStart) + p];
+      v[3] += IntraFlowsOf<Flow>(store)[static_cast<size_t>(info.RowNameStart) + p];
     }
     v[0] = columns - v[4];
     v[1] = outgoing - v[4];
@@ -246,7 +251,11 @@ void WriteAreaReport(const ODStore& store, const GroupTable& groups, const Selec
 
   const ReportTotals<std::vector<AreaValues>> totals = WorkOutTotals<std::vector<AreaValues>>(
       store, options,
-      [&](const ODStore& from, size_t j, SumScratch& scratch) { return AreaTotals(from, j, names, starts, scratch); });
+      [&](const ODStore& from, size_t j, SumScratch& scratch) {
+        return VisitFlows(from.Decimals > 0, [&](auto flow) {
+          return AreaTotals<decltype(flow)>(from, j, names, starts, scratch);
+        });
+      });
   const std::vector<AreaValues> noBase(areas.size(), AreaValues{0, 0, 0, 0, 0});
   const std::vector<AreaValues>& base = totals.Base.empty() ? noBase : totals.Base;
 
@@ -262,7 +271,7 @@ void WriteAreaReport(const ODStore& store, const GroupTable& groups, const Selec
       for (size_t a = 0; a < areas.size(); ++a) {
         AppendCell(text, areas[a].Text);
         for (size_t k = 0; k < ticked.size(); ++k) {
-          if (ticked[k]) AppendCompareCell(text, block, totals.Values[i][a][k], base[a][k]);
+          if (ticked[k]) AppendCompareCell(text, store.Decimals, block, totals.Values[i][a][k], base[a][k]);
           sum[k] += totals.Values[i][a][k];
           baseSum[k] += base[a][k];
         }
@@ -273,7 +282,7 @@ void WriteAreaReport(const ODStore& store, const GroupTable& groups, const Selec
       for (size_t k = 0; k < ticked.size(); ++k) {
         if (!ticked[k]) continue;
         if (k < kSummedAreaValues) {
-          AppendCompareCell(text, block, sum[k], baseSum[k]);
+          AppendCompareCell(text, store.Decimals, block, sum[k], baseSum[k]);
         } else {
           text += kTab;
         }
@@ -309,7 +318,10 @@ ReportResult BuildODFlows(const ODStore& store, const GroupTable& groups, const 
   EndLine(text);
 
   WriteLineReport(store, options, options.ODValues, std::exchange(text, {}),
-                  [&](const ODStore& from, size_t j, SumScratch& scratch) { return ODTotals(from, j, selection, scratch); },
+                  [&](const ODStore& from, size_t j, SumScratch& scratch) {
+                    return VisitFlows(from.Decimals > 0,
+                                      [&](auto flow) { return ODTotals<decltype(flow)>(from, j, selection, scratch); });
+                  },
                   result);
   result.Ok = true;
   return result;
@@ -345,7 +357,10 @@ ReportResult BuildInOutFlows(const ODStore& store, const GroupTable& groups, con
 
   WriteLineReport(
       store, options, options.InOutValues, std::exchange(text, {}),
-      [&](const ODStore& from, size_t j, SumScratch& scratch) { return InOutTotals(from, j, selection, scratch); },
+      [&](const ODStore& from, size_t j, SumScratch& scratch) {
+        return VisitFlows(from.Decimals > 0,
+                          [&](auto flow) { return InOutTotals<decltype(flow)>(from, j, selection, scratch); });
+      },
       result);
   result.Ok = true;
   return result;

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/text/decimal_text.h"
 #include "commands.h"
 #include "core/formats/od_reader.h"
 #include "input_options.h"
@@ -53,8 +54,21 @@ int RunDump(const std::vector<std::string>& args) {
     j["row_names"] = slice(store.RowNames, d.RowNameStart, d.RowCount);
     j["col_names"] = slice(store.ColNames, d.ColNameStart, d.ColCount);
     if (!store.RowLabels.empty()) j["row_labels"] = slice(store.RowLabels, d.RowNameStart, d.RowCount);
-    j["flows"] = slice(store.Flows, d.FlowStart, d.CellCount);
-    j["intra_flows"] = slice(store.IntraFlows, d.RowNameStart, d.RowCount);
+    if (store.Decimals > 0) {
+      // Each value rounded to the decimals asked for, as the nearest double.
+      auto values = [&](const std::vector<int64_t>& all, int32_t start, int32_t count) {
+        std::vector<double> kept;
+        kept.reserve(static_cast<size_t>(count));
+        for (int32_t k = 0; k < count; ++k) kept.push_back(DecimalValue(all[static_cast<size_t>(start + k)], store.Decimals));
+        return kept;
+      };
+      j["decimals"] = store.Decimals;
+      j["flows"] = values(store.MicroFlows, d.FlowStart, d.CellCount);
+      j["intra_flows"] = values(store.MicroIntraFlows, d.RowNameStart, d.RowCount);
+    } else {
+      j["flows"] = slice(store.Flows, d.FlowStart, d.CellCount);
+      j["intra_flows"] = slice(store.IntraFlows, d.RowNameStart, d.RowCount);
+    }
     dataSets.push_back(std::move(j));
   }
   out["notices"] = NoticesJson(outcome.Notices);

@@ -33,6 +33,7 @@ bool TakeInputOption(const std::vector<std::string>& args, size_t& i, InputOptio
       error = option == "--od-format"     ? texts::UnknownODFormat(value)
               : option == "--long-layout" ? texts::UnknownLongLayout(value)
               : option == "--zone-key"    ? texts::UnknownZoneKey(value)
+              : option == "--decimals"    ? texts::BadDecimals(value)
                                           : texts::NotALineNumber(value);
       break;
     }

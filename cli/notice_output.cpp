@@ -40,6 +40,7 @@ nlohmann::ordered_json NoticesJson(const std::vector<Notice>& notices) {
     put("text", notice.Text);
     put("count", notice.Count);
     put("suggestion", notice.Suggestion);
+    put("share", notice.Share);
     put("member", notice.Member);
     put("stored_bytes", notice.StoredBytes);
     put("declared_bytes", notice.DeclaredBytes);

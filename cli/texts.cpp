@@ -285,6 +285,10 @@ std::string UnknownLongLayout(std::string_view value) {
          " (--long-layout is auto, columns or stacked.)";
 }
 
+std::string BadDecimals(std::string_view value) {
+  return "--decimals は 1 から 6 の数です: " + std::string(value) + " (--decimals takes a number from 1 to 6.)";
+}
+
 std::string BadMaxMemory(std::string_view value) {
   return "--max-memory はバイト数です（512M、8G のように K、M、G、T をつけられます）: " + std::string(value) +
          " (--max-memory is a byte count, optionally with K, M, G or T.)";

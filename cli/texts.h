@@ -50,6 +50,7 @@ std::string UnknownGroupLayout(std::string_view value);
 std::string UnknownZoneKey(std::string_view value);
 std::string NotALineNumber(std::string_view value);
 std::string BadMaxMemory(std::string_view value);
+std::string BadDecimals(std::string_view value);
 // After the message that a store would take more memory than the budget.
 inline constexpr char kRaiseMaxMemory[] =
     "corvane-report では --max-memory で上限を変えられます（既定はこのコンピューターのメモリの半分）。\r\n";

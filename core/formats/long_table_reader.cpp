@@ -81,7 +81,7 @@ struct Problem {
 // A line whose cell an earlier line claimed.
 struct Repeat {
   uint64_t Cell = 0;  // in the first data set of the line (columns) or in its own (stacked)
-  std::vector<int32_t> Values;
+  std::vector<int64_t> Values;  // as the store keeps them: whole numbers or millionths
 };
 
 // One chunk's names, the numbers they get in the file, and what its lines
@@ -272,6 +272,7 @@ struct Target {
   size_t Cells = 0;  // per data set
   std::vector<std::atomic<uint64_t>>& Claimed;
   bool Shared = false;  // several threads claim at once
+  bool Decimals = false;  // the values go to MicroFlows, in millionths
 };
 
 // Claims `cell`; false when an earlier line has claimed it.
@@ -437,6 +438,7 @@ void ReadLine(std::string_view line, const Shape& shape, Chunk& chunk, Scratch& 
   const size_t firstDataSet = shape.Keyed() ? static_cast<size_t>(chunk.DataSetIds[dataSetId]) * valueColumns : 0;
   cell += static_cast<uint64_t>(firstDataSet) * target->Cells;
   int32_t* const flows = target->Store.Flows.data();
+  int64_t* const microFlows = target->Store.MicroFlows.data();
   const bool first = Claim(*target, cell);
   Repeat* repeat = nullptr;
   if (!first) {
@@ -447,12 +449,22 @@ void ReadLine(std::string_view line, const Shape& shape, Chunk& chunk, Scratch& 
     const std::string_view text = fields[shape.Values[j]];
     // Most cells are a few digits, which need none of the general reading.
     CellNumber number;
-    if (!ParsePlainDigits(text, number.Value)) number = ParseCellNumber(text);
+    if (target->Decimals) {
+      number = ParseCellMicros(text);
+    } else if (!ParsePlainDigits(text, number.Value)) {
+      number = ParseCellNumber(text);
+    }
     if (!number.InRange) chunk.Problems.push_back({lineIndex, ProblemKind::OutOfRange, cell, static_cast<uint32_t>(j)});
     chunk.Tallies[firstDataSet + j].Note(number, static_cast<int32_t>(chunk.ZoneIds[originId]),
                                          static_cast<int32_t>(chunk.ZoneIds[destinationId]), text, !plain,
                                          static_cast<int64_t>(lineIndex) + 1);
-    if (first) {
+    if (target->Decimals) {
+      if (first) {
+        microFlows[j * target->Cells + cell] = number.Micros;
+      } else {
+        repeat->Values.push_back(number.Micros);
+      }
+    } else if (first) {
       flows[j * target->Cells + cell] = number.Value;
     } else {
       repeat->Values.push_back(number.Value);
@@ -662,13 +674,12 @@ ReadResult ReadLongTableSource(const ByteSource& source, ODStore& store, LongLay
       }
     }
     store.ColNames = store.RowNames;
-    AssignZeros(store.Flows, cells * dataSetCount, threads);
-    store.IntraFlows.assign(zoneCount * dataSetCount, 0);
+    SizeFlows(store, options, cells * dataSetCount, zoneCount * dataSetCount, threads);
 
     // Pass 2.
     source.BeginPass(2, kPasses);
     std::vector<std::atomic<uint64_t>> claimed((cells * std::max<size_t>(dataSetCount, 1) + 63) / 64);
-    Target target{store, zoneCount, cells, claimed, threads > 1 && split.Count > 1};
+    Target target{store, zoneCount, cells, claimed, threads > 1 && split.Count > 1, store.Decimals > 0};
     for (Chunk& chunk : chunks) chunk.Tallies.resize(dataSetCount);
     eachChunk(&target);
     if (source.ReadError()) return ReadResult{ReadStatus::Unreadable, std::string()};
@@ -689,14 +700,18 @@ ReadResult ReadLongTableSource(const ByteSource& source, ODStore& store, LongLay
     };
     for (const auto& [cell, sum] : sums) {
       for (size_t j = 0; j < sum.size(); ++j) {
-        int32_t& flow = store.Flows[j * cells + cell];
-        const int64_t total = flow + sum[j];
-        if (total < std::numeric_limits<int32_t>::min() || total > std::numeric_limits<int32_t>::max()) {
-          flow = 0;
-          messages::AppendPairSumOutOfRange(sumText, pairText(cell / cells + j, cell));
-        } else {
-          flow = static_cast<int32_t>(total);
-        }
+        const size_t at = j * cells + cell;
+        const bool fits = VisitFlows(store.Decimals > 0, [&](auto kept) {
+          using Flow = decltype(kept);
+          Flow& flow = FlowsOf<Flow>(store)[at];
+          const int64_t total = flow + sum[j];
+          const bool inRange = sizeof(Flow) == sizeof(int64_t)
+                                   ? total >= -kMaxCellMicros && total <= kMaxCellMicros
+                                   : total >= std::numeric_limits<int32_t>::min() && total <= std::numeric_limits<int32_t>::max();
+          flow = inRange ? static_cast<Flow>(total) : 0;
+          return inRange;
+        });
+        if (!fits) messages::AppendPairSumOutOfRange(sumText, pairText(cell / cells + j, cell));
       }
     }
 
@@ -774,7 +789,7 @@ ReadResult ReadLongTableSource(const ByteSource& source, ODStore& store, LongLay
       CellTally tally;
       for (Chunk& chunk : chunks) tally.Append(std::move(chunk.Tallies[d]));
       const std::string& name = store.DataSets[d].Name;
-      AppendTallyNotices(tally, name, [&](const CellTally::Place& place) {
+      AppendTallyNotices(tally, store, d, [&](const CellTally::Place& place) {
         NoticePlace p;
         p.Row = zones.Names()[static_cast<size_t>(place.Row)];
         p.Column = zones.Names()[static_cast<size_t>(place.Column)];

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 #include "core/notices/notices.h"
 #include "core/text/text_output.h"
 #include "core/text/named_value.h"
+#include "core/text/decimal_text.h"
 
 namespace corvane {
 
@@ -63,6 +65,7 @@ std::vector<std::string> ODInputArgs(const ODInputChoice& choice) {
     for (const std::string& name : choice.Omx.Matrices) names += (names.empty() ? "" : ",") + name;
     args.insert(args.end(), {"--omx-matrices", names});
   }
+  if (choice.Decimals > 0) args.insert(args.end(), {"--decimals", std::to_string(choice.Decimals)});
   return args;
 }
 
@@ -76,7 +79,7 @@ ODInputArgStatus TakeODInputArg(const std::vector<std::string>& args, size_t& i,
   const auto* column = std::find_if(std::begin(kColumnOptions), std::end(kColumnOptions),
                                     [&](const ColumnOption& c) { return option == c.Option; });
   if (option != "--od-format" && option != "--long-layout" && option != "--value-col" && option != "--header-line" &&
-      option != "--zone-key" && option != "--omx-lookup" && option != "--omx-matrices" &&
+      option != "--zone-key" && option != "--omx-lookup" && option != "--omx-matrices" && option != "--decimals" &&
       column == std::end(kColumnOptions)) {
     return ODInputArgStatus::NotReading;
   }
@@ -101,6 +104,9 @@ ODInputArgStatus TakeODInputArg(const std::vector<std::string>& args, size_t& i,
       if (comma > start) choice.Omx.Matrices.push_back(value.substr(start, comma - start));
       start = comma + 1;
     }
+  } else if (option == "--decimals") {
+    known = value.size() == 1 && value[0] >= '1' && value[0] <= '0' + kMaxDecimals;
+    choice.Decimals = known ? value[0] - '0' : 0;
   } else if (option == "--header-line") {
     const bool digits = !value.empty() && value.size() < 10 &&
                         std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -202,7 +208,9 @@ bool OmxCanHold(const ODStore& store, std::string& message) {
 namespace {
 
 ReadResult ReadInShape(const ByteSource& source, const std::string& path, ODStore& store, const ODInputChoice& choice,
-                       const ReadOptions& options) {
+                       const ReadOptions& given) {
+  ReadOptions options = given;
+  if (choice.Decimals > 0) options.Decimals = choice.Decimals;
   ODFormat format = choice.Format;
   if (format == ODFormat::Auto) format = HasHdf5Signature(source) ? ODFormat::Omx : ODFormat::Matrix;
   switch (format) {
@@ -235,11 +243,42 @@ ReadResult ReadInShape(const ByteSource& source, const std::string& path, ODStor
   return asLong;
 }
 
+// The first data set of a store kept in millionths whose values' sizes add
+// up to more than kMaxDataSetMicros, or none.
+std::optional<size_t> DataSetBeyondSums(const ODStore& store) {
+  for (size_t d = 0; d < store.DataSets.size(); ++d) {
+    const DataSetInfo& info = store.DataSets[d];
+    // Summed a block at a time: a block's sizes, at most 2^10 cells of
+    // under 2^52 each, and the limit itself stay far inside 63 bits.
+    int64_t total = 0;
+    auto add = [&](const int64_t* values, size_t count) {
+      constexpr size_t kBlock = 1024;
+      for (size_t start = 0; start < count && total <= kMaxDataSetMicros; start += kBlock) {
+        int64_t block = 0;
+        const size_t end = std::min(count, start + kBlock);
+        for (size_t k = start; k < end; ++k) block += values[k] < 0 ? -values[k] : values[k];
+        total += block;
+      }
+    };
+    add(store.MicroFlows.data() + info.FlowStart, static_cast<size_t>(info.CellCount));
+    add(store.MicroIntraFlows.data() + info.RowNameStart, static_cast<size_t>(info.RowCount));
+    if (total > kMaxDataSetMicros) return d;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 ReadResult ReadODSourceAs(const ByteSource& source, const std::string& path, ODStore& store, const ODInputChoice& choice,
                           const ReadOptions& options) {
   ReadResult result = ReadInShape(source, path, store, choice, options);
+  if (result.Ok() && store.Decimals > 0) {
+    if (const std::optional<size_t> beyond = DataSetBeyondSums(store)) {
+      ReadResult refused{ReadStatus::Rejected, messages::DataSetSumsTooLarge(store.DataSets[*beyond].Name)};
+      store = ODStore();
+      return refused;
+    }
+  }
   // What the zones say as a whole, whatever the shape they came in.
   if (result.Ok()) AppendZoneNotices(store, result.Notices);
   return result;

@@ -34,6 +34,9 @@ struct ODInputChoice {
   // the result says so.
   bool AskBeforeLong = false;
   OmxChoice Omx{};                       // for OMX files
+  // 1 … 6: the decimals mode (see ReadOptions::Decimals), whatever the
+  // shape; 0: cells rounded to whole numbers.
+  int Decimals = 0;
 };
 
 // The choice as corvane-report's options take it ("--od-format", "long",
@@ -68,13 +71,21 @@ bool HasHdf5Signature(const ByteSource& source);
 
 // Reads the bytes of the file at `path` in the chosen shape into `store`,
 // replacing everything it held. An OMX file is read by HDF5 from `path`
-// itself; the other shapes from `source`.
+// itself; the other shapes from `source`. The choice's decimals, when set,
+// stand for the options'. In the decimals mode a data set whose values'
+// sizes add up to more than kMaxDataSetMicros is refused with its name, so
+// that every sum a report makes of it (and its difference from another's)
+// stays exact in 64 bits.
 [[nodiscard]] ReadResult ReadODSourceAs(const ByteSource& source, const std::string& path, ODStore& store,
                                         const ODInputChoice& choice, const ReadOptions& options = ReadOptions());
 
 // Reads `path` in the chosen shape into `store`, replacing everything it held.
 [[nodiscard]] ReadResult ReadODInput(const std::string& path, ODStore& store, const ODInputChoice& choice,
                                       const ReadOptions& options = ReadOptions());
+
+// The most the sizes of one data set's values may add up to, in
+// millionths, in the decimals mode: 2^61, about 2.3 × 10^12 trips.
+inline constexpr int64_t kMaxDataSetMicros = int64_t{1} << 61;
 
 enum class ODOutputFormat { Matrix, Omx, Xlsx };
 

@@ -16,6 +16,7 @@
 #include "core/platform/platform.h"
 #include "core/text/byte_search.h"
 #include "core/text/cell_number.h"
+#include "core/text/decimal_text.h"
 #include "core/text/line_reader.h"
 #include "core/text/split_fields.h"
 
@@ -218,19 +219,21 @@ FilePlan JoinChunks(const ByteSource& source, const TextFormat& format, std::vec
 // Notes the flow cells of a plain line, from field 1 at `p`, that the
 // general reading found unusual. Out of line and only for such a line, so
 // that the loop over the plain cells stays as tight as without notices.
+template <typename Flow>
 [[gnu::noinline]] void NoteFlowCells(const char* p, const char* end, int32_t cols, CellTally& tally, int32_t row) {
   for (int32_t j = 0; j < cols; ++j) {
     const auto* comma = FindByte(p, ',', static_cast<size_t>(end - p));
     const char* q = comma != nullptr ? comma : end;
     const std::string_view text(p, static_cast<size_t>(q - p));
-    tally.Note(ParseCellNumber(text), row, j, text);
+    tally.Note(ParseCellAs<Flow>(text), row, j, text);
     if (q == end) return;
     p = q + 1;
   }
 }
 
-bool ReadPlainLine(std::string_view line, int32_t cols, bool intraOn, int32_t* cells, std::string_view& name,
-                   int32_t& intra, bool& inRange, CellTally& tally, int32_t row) {
+template <typename Flow>
+bool ReadPlainLine(std::string_view line, int32_t cols, bool intraOn, Flow* cells, std::string_view& name,
+                   Flow& intra, bool& inRange, CellTally& tally, int32_t row) {
   const char* p = line.data();
   const char* const end = p + line.size();
   const auto* comma = FindByte(p, ',', line.size());
@@ -241,9 +244,9 @@ bool ReadPlainLine(std::string_view line, int32_t cols, bool intraOn, int32_t* c
   if (comma == nullptr) {
     // The line of the name alone: the name is also its last field.
     if (intraOn) {
-      const CellNumber value = ParseCellNumber(name);
+      const CellNumber value = ParseCellAs<Flow>(name);
       tally.Note(value, row, kIntraColumn, name);
-      intra = value.Value;
+      intra = StoredValue<Flow>(value);
       inRange = value.InRange;
     }
     return true;
@@ -256,7 +259,7 @@ bool ReadPlainLine(std::string_view line, int32_t cols, bool intraOn, int32_t* c
   for (int32_t j = 0; j < cols; ++j) {
     // Most cells of a large table: one digit and its comma.
     if (end - p >= 2 && static_cast<unsigned>(p[0] - '0') < 10 && p[1] == ',') {
-      cells[j] = p[0] - '0';
+      cells[j] = WholeAs<Flow>(static_cast<uint32_t>(p[0] - '0'));
       p += 2;
       continue;
     }
@@ -265,15 +268,15 @@ bool ReadPlainLine(std::string_view line, int32_t cols, bool intraOn, int32_t* c
     uint32_t value = 0;
     const char* q = ReadShortDigits(p, end, value);
     if (q > p && (q == end || *q == ',')) {
-      cells[j] = static_cast<int32_t>(value);
+      cells[j] = WholeAs<Flow>(value);
     } else {
       while (q < end && *q != ',') {
         if (*q == '"') return false;
         ++q;
       }
-      const CellNumber number = ParseCellNumber(std::string_view(p, static_cast<size_t>(q - p)));
+      const CellNumber number = ParseCellAs<Flow>(std::string_view(p, static_cast<size_t>(q - p)));
       unusual = unusual || number.Shape != CellShape::Number || number.Rounded;
-      cells[j] = number.Value;
+      cells[j] = StoredValue<Flow>(number);
       inRange = inRange && number.InRange;
     }
     if (q == end) {
@@ -282,7 +285,7 @@ bool ReadPlainLine(std::string_view line, int32_t cols, bool intraOn, int32_t* c
     }
     p = q + 1;
   }
-  if (unusual) NoteFlowCells(firstField, end, cols, tally, row);
+  if (unusual) NoteFlowCells<Flow>(firstField, end, cols, tally, row);
   if (!intraOn) return true;
   if (!atEnd) {
     // Fields past the columns: only the last one counts.
@@ -292,14 +295,15 @@ bool ReadPlainLine(std::string_view line, int32_t cols, bool intraOn, int32_t* c
     lastField = lastComma != std::string_view::npos ? p + lastComma + 1 : p;
   }
   const std::string_view text(lastField, static_cast<size_t>(end - lastField));
-  const CellNumber value = ParseCellNumber(text);
+  const CellNumber value = ParseCellAs<Flow>(text);
   tally.Note(value, row, kIntraColumn, text);
-  intra = value.Value;
+  intra = StoredValue<Flow>(value);
   inRange = inRange && value.InRange;
   return true;
 }
 
 // Pass B on one piece: its data lines into the store.
+template <typename Flow>
 void ReadPiece(const ByteSource& source, const TextFormat& format, const DataSetPlan& plan, Piece& piece, ODStore& store,
                LineScratch& scratch) {
   const DataSetInfo& info = plan.Info;
@@ -310,16 +314,16 @@ void ReadPiece(const ByteSource& source, const TextFormat& format, const DataSet
   for (int32_t r = 0; r < piece.Rows && reader.NextRaw(line); ++r) {
     const int32_t row = piece.FirstRow + r;
     const size_t rowIndex = static_cast<size_t>(info.RowNameStart + row);
-    int32_t* cells = store.Flows.data() + CellIndex(info, row, 0);
+    Flow* cells = FlowsOf<Flow>(store).data() + CellIndex(info, row, 0);
     std::string_view name;
-    int32_t intra = 0;
+    Flow intra = 0;
     bool inRange = true;
     const bool intraOn = info.HasIntraColumn;
     const CellTally::Mark mark = piece.Tally.Save();
     const uint64_t replacedBefore = scratch.Decoder.Replacements();
     if (ReadPlainLine(line, cols, intraOn, cells, name, intra, inRange, piece.Tally, row)) {
       store.RowNames[rowIndex].assign(scratch.Text(name));
-      if (intraOn) store.IntraFlows[rowIndex] = intra;
+      if (intraOn) IntraFlowsOf<Flow>(store)[rowIndex] = intra;
     } else {
       piece.Tally.Restore(mark);
       std::vector<std::string_view>& fields = scratch.Fields;
@@ -329,17 +333,17 @@ void ReadPiece(const ByteSource& source, const TextFormat& format, const DataSet
       if (intraOn) {
         // The last cell, whatever it holds; a line of the name alone gives it.
         const std::string_view text = fields[static_cast<size_t>(m > 0 ? m - 1 : 0)];
-        const CellNumber value = ParseCellNumber(text);
+        const CellNumber value = ParseCellAs<Flow>(text);
         piece.Tally.Note(value, row, kIntraColumn, text, true);
-        store.IntraFlows[rowIndex] = value.Value;
+        IntraFlowsOf<Flow>(store)[rowIndex] = StoredValue<Flow>(value);
         inRange = value.InRange;
       }
       const int32_t supplied = MinOf(cols, m - 1);
       for (int32_t j = 1; j <= supplied; ++j) {
         const std::string_view text = fields[static_cast<size_t>(j)];
-        const CellNumber value = ParseCellNumber(text);
+        const CellNumber value = ParseCellAs<Flow>(text);
         piece.Tally.Note(value, row, j - 1, text, true);
-        cells[j - 1] = value.Value;
+        cells[j - 1] = StoredValue<Flow>(value);
         inRange = inRange && value.InRange;
       }
     }
@@ -377,7 +381,7 @@ std::vector<Notice> CollectNotices(FilePlan& file, const ODStore& store, TextEnc
       notice.Column = plan.IntraHeading;
       notice.Text = plan.IntraHeading;
     }
-    AppendTallyNotices(tally, store.DataSets[d].Name, [&](const CellTally::Place& place) {
+    AppendTallyNotices(tally, store, d, [&](const CellTally::Place& place) {
       NoticePlace p;
       p.Row = store.RowNames[static_cast<size_t>(info.RowNameStart + place.Row)];
       p.Column = place.Column == kIntraColumn ? plan.IntraHeading
@@ -414,10 +418,10 @@ uint64_t MemoryBudgetOf(const ReadOptions& options) {
 
 bool WithinMemoryBudget(const ReadOptions& options, uint64_t zones, uint64_t dataSets, uint64_t rows, uint64_t cols,
                         uint64_t cells, ReadResult& refusal) {
-  const uint64_t needed = StoreBytes(rows, cols, cells);
+  const uint64_t needed = StoreBytes(rows, cols, cells, options.Decimals > 0);
   const uint64_t budget = MemoryBudgetOf(options);
   if (needed <= budget) return true;
-  refusal = ReadResult{ReadStatus::Rejected, messages::OverMemoryBudget(zones, dataSets, needed, budget)};
+  refusal = ReadResult{ReadStatus::Rejected, messages::OverMemoryBudget(zones, dataSets, needed, budget, options.Decimals > 0)};
   refusal.OverMemoryBudget = true;
   return false;
 }
@@ -479,15 +483,16 @@ ReadResult ReadODSource(const ByteSource& source, ODStore& store, const ReadOpti
                                                 static_cast<uint64_t>(flowTotal), refusal)) {
       return refusal;
     }
-    AssignZeros(store.Flows, static_cast<size_t>(flowTotal), threads);
-    store.IntraFlows.assign(static_cast<size_t>(rowTotal), 0);
+    SizeFlows(store, options, static_cast<size_t>(flowTotal), static_cast<size_t>(rowTotal), threads);
     store.RowNames.resize(static_cast<size_t>(rowTotal));
 
     // Pass B. Every piece writes its own rows and cells only.
     source.BeginPass(2, kPasses);
-    RunTasks(threads, file.Pieces.size(), [&](size_t worker, size_t i) {
-      Piece& piece = file.Pieces[i];
-      ReadPiece(source, format, file.DataSets[piece.DataSet], piece, store, scratch[worker]);
+    VisitFlows(store.Decimals > 0, [&](auto flow) {
+      RunTasks(threads, file.Pieces.size(), [&](size_t worker, size_t i) {
+        Piece& piece = file.Pieces[i];
+        ReadPiece<decltype(flow)>(source, format, file.DataSets[piece.DataSet], piece, store, scratch[worker]);
+      });
     });
 
     std::string rangeText;
@@ -555,12 +560,28 @@ bool CheckODMatrix(const ODStore& store, std::string& text) {
 }
 
 void SplitIntraFlows(ODStore& store) {
-  for (const DataSetInfo& info : store.DataSets) {
-    for (int32_t j = 0; j < info.RowCount; ++j) {
-      const size_t c = CellIndex(info, j, j);
-      if (!info.HasIntraColumn) store.IntraFlows[static_cast<size_t>(info.RowNameStart + j)] = store.Flows[c];
-      store.Flows[c] = 0;
+  VisitFlows(store.Decimals > 0, [&](auto flow) {
+    using Flow = decltype(flow);
+    std::vector<Flow>& flows = FlowsOf<Flow>(store);
+    std::vector<Flow>& intra = IntraFlowsOf<Flow>(store);
+    for (const DataSetInfo& info : store.DataSets) {
+      for (int32_t j = 0; j < info.RowCount; ++j) {
+        const size_t c = CellIndex(info, j, j);
+        if (!info.HasIntraColumn) intra[static_cast<size_t>(info.RowNameStart + j)] = flows[c];
+        flows[c] = 0;
+      }
     }
+  });
+}
+
+void SizeFlows(ODStore& store, const ReadOptions& options, size_t cells, size_t rows, int threads) {
+  store.Decimals = std::clamp(options.Decimals, 0, kMaxDecimals);
+  if (store.Decimals > 0) {
+    AssignZeros(store.MicroFlows, cells, threads);
+    store.MicroIntraFlows.assign(rows, 0);
+  } else {
+    AssignZeros(store.Flows, cells, threads);
+    store.IntraFlows.assign(rows, 0);
   }
 }
 

@@ -35,6 +35,10 @@ struct ReadOptions {
   // The source is known to hold a CR: a read that met one after it had
   // started on LF line ends reads again with this set.
   bool HoldsCr = false;
+  // The decimals mode: 1 … 6 keeps every value exactly (in millionths, see
+  // ODStore), and what is written of the store shows that many decimals; 0
+  // rounds each cell to a whole number as it is read.
+  int Decimals = 0;
 };
 
 // The budget a read with these options keeps to.
@@ -82,6 +86,10 @@ int ReadThreadCount(const ReadOptions& options);
 // column names. Gives true and leaves `text` as it is when all pass;
 // otherwise appends one line per problem, in file order, and gives false.
 [[nodiscard]] bool CheckODMatrix(const ODStore& store, std::string& text);
+
+// Sizes the store's flows and own-zone flows (zeros) for `cells` cells and
+// `rows` rows, in the options' mode, which the store then keeps.
+void SizeFlows(ODStore& store, const ReadOptions& options, size_t cells, size_t rows, int threads);
 
 // Sets each diagonal cell to 0, first moving it into IntraFlows in every
 // data set without an own-zone column (one with it already holds its

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "core/messages/messages.h"
+#include "core/text/decimal_text.h"
 
 namespace corvane {
 namespace {
@@ -42,6 +43,19 @@ void AppendNumber(int32_t value, std::string& text) {
   text.append(buffer, end);
 }
 
+// Row r, column c of a data set as text: the own-zone flow on the
+// diagonal, a store that keeps decimals with its decimals.
+void AppendStoredCell(const ODStore& store, const DataSetInfo& info, int32_t r, int32_t c, std::string& text) {
+  const size_t row = static_cast<size_t>(info.RowNameStart + r);
+  if (store.Decimals > 0) {
+    char buffer[kMaxDecimalText];
+    const int64_t micros = r == c ? store.MicroIntraFlows[row] : store.MicroFlows[CellIndex(info, r, c)];
+    text.append(buffer, WriteDecimal(buffer, micros, store.Decimals));
+    return;
+  }
+  AppendNumber(r == c ? store.IntraFlows[row] : store.Cell(info, r, c), text);
+}
+
 void AppendTabCell(std::string_view name, std::string& text) {
   for (const char c : name) text += c == '\t' || c == '\r' || c == '\n' ? ' ' : c;
 }
@@ -62,7 +76,7 @@ std::string ODMatrixTabText(const ODStore& store, size_t dataSet) {
     AppendTabCell(store.RowNames[row], text);
     for (int32_t c = 0; c < info.ColCount; ++c) {
       text += '\t';
-      AppendNumber(r == c ? store.IntraFlows[row] : store.Cell(info, r, c), text);
+      AppendStoredCell(store, info, r, c, text);
     }
     text += "\r\n";
   }
@@ -90,7 +104,7 @@ bool WriteODMatrixText(const ODStore& store, std::string& text, std::string& mes
       if (!AppendNameCell(store.RowNames[row], text)) return refuse(messages::kZoneName, store.RowNames[row]);
       for (int32_t c = 0; c < n; ++c) {
         text += ',';
-        AppendNumber(r == c ? store.IntraFlows[row] : store.Cell(info, r, c), text);
+        AppendStoredCell(store, info, r, c, text);
       }
       text += "\r\n";
     }

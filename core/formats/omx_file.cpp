@@ -21,6 +21,7 @@
 #include "core/platform/parallel.h"
 #include "core/platform/platform.h"
 #include "core/text/cell_number.h"
+#include "core/text/decimal_text.h"
 #include "core/text/text_output.h"
 #include "core/text/utf8.h"
 
@@ -202,16 +203,22 @@ bool ReadMapping(hid_t dataSet, size_t count, std::vector<std::string>& names, M
 // cells: NaN is a cell without a number, and a fraction is rounded, both
 // noted in `tally`. Gives false when the matrix is not numeric or cannot be
 // read; rows holding a value out of range are listed in `rangeRows`.
-bool ReadMatrix(hid_t dataSet, size_t n, int32_t* cells, std::vector<size_t>& rangeRows, CellTally& tally) {
+// A store that keeps decimals takes every value's exact binary value in
+// millionths (a float32 is widened to double exactly).
+template <typename Flow>
+bool ReadMatrix(hid_t dataSet, size_t n, Flow* cells, std::vector<size_t>& rangeRows, CellTally& tally) {
+  constexpr bool kMicros = sizeof(Flow) == sizeof(int64_t);
   const Handle type(H5Dget_type(dataSet), H5Tclose);
   if (!type.ok()) return false;
   const H5T_class_t typeClass = H5Tget_class(type.get());
   if (typeClass != H5T_INTEGER && typeClass != H5T_FLOAT) return false;
   const size_t size = H5Tget_size(type.get());
   const bool isSigned = typeClass == H5T_INTEGER && H5Tget_sign(type.get()) == H5T_SGN_2;
-  if (typeClass == H5T_INTEGER && (size < 4 || (size == 4 && isSigned))) {
-    // Every value fits: HDF5 converts straight into the store.
-    return n == 0 || H5Dread(dataSet, H5T_NATIVE_INT32, H5S_ALL, H5S_ALL, H5P_DEFAULT, cells) >= 0;
+  if constexpr (!kMicros) {
+    if (typeClass == H5T_INTEGER && (size < 4 || (size == 4 && isSigned))) {
+      // Every value fits: HDF5 converts straight into the store.
+      return n == 0 || H5Dread(dataSet, H5T_NATIVE_INT32, H5S_ALL, H5S_ALL, H5P_DEFAULT, cells) >= 0;
+    }
   }
   // Wider integers and floating point go through doubles a block of rows at
   // a time, so that the extra memory stays small.
@@ -232,7 +239,9 @@ bool ReadMatrix(hid_t dataSet, size_t n, int32_t* cells, std::vector<size_t>& ra
       for (size_t c = 0; c < n; ++c) {
         const double value = values[r * n + c];
         CellNumber number;
-        if (std::isnan(value)) {
+        if constexpr (kMicros) {
+          number = MicrosOfDouble(value);  // NaN too: no number, 0
+        } else if (std::isnan(value)) {
           number.Shape = CellShape::Text;  // NaN stands for no number: 0
         } else {
           number = RoundToCell(value);
@@ -241,7 +250,7 @@ bool ReadMatrix(hid_t dataSet, size_t n, int32_t* cells, std::vector<size_t>& ra
         if (number.Shape != CellShape::Number || number.Rounded) {
           tally.Note(number, static_cast<int32_t>(first + r), static_cast<int32_t>(c), std::isnan(value) ? "NaN" : "", true);
         }
-        cells[(first + r) * n + c] = number.Value;
+        cells[(first + r) * n + c] = StoredValue<Flow>(number);
         inRange = inRange && number.InRange;
       }
       if (!inRange) rangeRows.push_back(first + r);
@@ -392,8 +401,7 @@ ReadResult ReadOmxOpened(const ByteSource& source, const std::string& path, ODSt
     for (std::string& zone : zones) repair(zone);
 
     size_t dataSetCount = matrixNames.size();
-    AssignZeros(store.Flows, cells * dataSetCount, DefaultThreadCount());
-    store.IntraFlows.assign(n * dataSetCount, 0);
+    SizeFlows(store, options, cells * dataSetCount, n * dataSetCount, DefaultThreadCount());
     std::string rangeText;
     std::vector<CellTally> tallies(dataSetCount);
     // A matrix with an infinite or out-of-range value (a skim's "no path")
@@ -408,14 +416,18 @@ ReadResult ReadOmxOpened(const ByteSource& source, const std::string& path, ODSt
       repair(name);
       std::vector<size_t> rangeRows;
       tallies[d] = CellTally();
-      if (!ReadMatrix(matrix.get(), n, store.Flows.data() + d * cells, rangeRows, tallies[d])) {
-        return refuse(messages::OmxReasonNotNumeric(name));
-      }
+      const bool numeric = VisitFlows(store.Decimals > 0, [&](auto flow) {
+        return ReadMatrix(matrix.get(), n, FlowsOf<decltype(flow)>(store).data() + d * cells, rangeRows, tallies[d]);
+      });
+      if (!numeric) return refuse(messages::OmxReasonNotNumeric(name));
       if (!rangeRows.empty() && matrixNames.size() > 1) {
         for (size_t row : rangeRows) messages::AppendOutOfRange(skippedRange, name, zones[row]);
         skipped.push_back(std::move(name));
-        std::fill(store.Flows.begin() + static_cast<std::ptrdiff_t>(d * cells),
-                  store.Flows.begin() + static_cast<std::ptrdiff_t>((d + 1) * cells), 0);
+        VisitFlows(store.Decimals > 0, [&](auto flow) {
+          auto& flows = FlowsOf<decltype(flow)>(store);
+          std::fill(flows.begin() + static_cast<std::ptrdiff_t>(d * cells),
+                    flows.begin() + static_cast<std::ptrdiff_t>((d + 1) * cells), 0);
+        });
         continue;
       }
       for (size_t row : rangeRows) messages::AppendOutOfRange(rangeText, name, zones[row]);
@@ -433,8 +445,10 @@ ReadResult ReadOmxOpened(const ByteSource& source, const std::string& path, ODSt
     // Every matrix left out: the file is refused as for one.
     if (store.DataSets.empty() && !skipped.empty()) return ReadResult{ReadStatus::Rejected, skippedRange};
     dataSetCount = store.DataSets.size();
-    store.Flows.resize(cells * dataSetCount);
-    store.IntraFlows.resize(n * dataSetCount);
+    VisitFlows(store.Decimals > 0, [&](auto flow) {
+      FlowsOf<decltype(flow)>(store).resize(cells * dataSetCount);
+      IntraFlowsOf<decltype(flow)>(store).resize(n * dataSetCount);
+    });
     store.ColNames = store.RowNames;
     if (!rangeText.empty()) return ReadResult{ReadStatus::Rejected, rangeText};
     SplitIntraFlows(store);
@@ -463,7 +477,7 @@ ReadResult ReadOmxOpened(const ByteSource& source, const std::string& path, ODSt
         notice.DeclaredBytes = static_cast<int64_t>(sparse[nextSparse].Declared);
         ++nextSparse;
       }
-      AppendTallyNotices(tallies[d], store.DataSets[d].Name, [&](const CellTally::Place& place) {
+      AppendTallyNotices(tallies[d], store, d, [&](const CellTally::Place& place) {
         return NoticePlace{zones[static_cast<size_t>(place.Row)], zones[static_cast<size_t>(place.Column)], place.Text};
       }, result.Notices);
       AppendNameNotices(store, d, result.Notices);
@@ -517,19 +531,30 @@ bool WriteOmxContents(hid_t file, const ODStore& store, size_t n, size_t longest
     const Handle data(H5Gcreate2(file, "data", H5P_DEFAULT, groupPlist.get(), H5P_DEFAULT), H5Gclose);
     const hsize_t dims[2] = {n, n};
     const Handle space(H5Screate_simple(2, dims, nullptr), H5Sclose);
-    std::vector<int32_t> cells(n * n);
+    // Whole numbers as int32; a store that keeps decimals as float64, each
+    // value rounded to the store's decimals and then to the nearest double.
+    const bool decimals = store.Decimals > 0;
+    std::vector<int32_t> cells(decimals ? 0 : n * n);
+    std::vector<double> values(decimals ? n * n : 0);
     for (const DataSetInfo& info : store.DataSets) {
       for (size_t r = 0; r < n; ++r) {
+        const size_t row = static_cast<size_t>(info.RowNameStart) + r;
         for (size_t c = 0; c < n; ++c) {
-          cells[r * n + c] = r == c ? store.IntraFlows[static_cast<size_t>(info.RowNameStart) + r]
-                                    : store.Cell(info, static_cast<int32_t>(r), static_cast<int32_t>(c));
+          if (decimals) {
+            const int64_t micros = r == c ? store.MicroIntraFlows[row] : store.MicroFlows[CellIndex(info, static_cast<int32_t>(r), static_cast<int32_t>(c))];
+            values[r * n + c] = DecimalValue(micros, store.Decimals);
+          } else {
+            cells[r * n + c] = r == c ? store.IntraFlows[row]
+                                      : store.Cell(info, static_cast<int32_t>(r), static_cast<int32_t>(c));
+          }
         }
       }
-      const Handle matrix(H5Dcreate2(data.get(), info.Name.c_str(), H5T_STD_I32LE, space.get(), H5P_DEFAULT,
-                                     H5P_DEFAULT, H5P_DEFAULT),
+      const Handle matrix(H5Dcreate2(data.get(), info.Name.c_str(), decimals ? H5T_IEEE_F64LE : H5T_STD_I32LE,
+                                     space.get(), H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT),
                           H5Dclose);
-      ok = ok && matrix.ok() && (n == 0 || H5Dwrite(matrix.get(), H5T_NATIVE_INT32, H5S_ALL, H5S_ALL, H5P_DEFAULT,
-                                                    cells.data()) >= 0);
+      const void* buffer = decimals ? static_cast<const void*>(values.data()) : static_cast<const void*>(cells.data());
+      ok = ok && matrix.ok() && (n == 0 || H5Dwrite(matrix.get(), decimals ? H5T_NATIVE_DOUBLE : H5T_NATIVE_INT32, H5S_ALL,
+                                                    H5S_ALL, H5P_DEFAULT, buffer) >= 0);
     }
     const Handle lookup(H5Gcreate2(file, "lookup", H5P_DEFAULT, groupPlist.get(), H5P_DEFAULT), H5Gclose);
     if (first != nullptr) {

@@ -51,11 +51,20 @@ inline std::string GroupedDigits(uint64_t value) {
   }
   return grouped;
 }
-inline std::string OverMemoryBudget(uint64_t zones, uint64_t dataSets, uint64_t needed, uint64_t budget) {
+// `decimals`: the store keeps decimals, 8 bytes a value instead of 4.
+inline std::string OverMemoryBudget(uint64_t zones, uint64_t dataSets, uint64_t needed, uint64_t budget,
+                                    bool decimals = false) {
   return std::string(kTooLarge) + "地区 " + GroupedDigits(zones) + " 個・データセット " + GroupedDigits(dataSets) +
          " 個の OD 表には " + GroupedDigits(needed) + " バイトのメモリが要りますが、使えるのは " + GroupedDigits(budget) +
-         " バイトまでです。\r\n"
+         " バイトまでです。\r\n" +
+         (decimals ? "小数を保つため、値ごとに整数の 2 倍のメモリを使っています。小数を保たずに読み込むと約半分で済みます。\r\n"
+                   : "") +
          "地区やデータセットを減らすか、メモリの多いコンピューターで読み込んでください。\r\n";
+}
+
+inline std::string DataSetSumsTooLarge(std::string_view dataSet) {
+  return "データセット「" + std::string(dataSet) +
+         "」の値の合計が大きすぎるため、小数を保って読み込めません（値の絶対値の合計は 2,305,843,009,213 まで）。\r\n";
 }
 
 // A headline, then on the next line the path and the reason.
@@ -275,9 +284,18 @@ inline std::string NoticePartialNumbers(std::string_view dataSet, int64_t count,
   return CellsNotice(dataSet, "数値のあとに文字が続くセル", count, "を、先頭の数値として読みました", cell, more);
 }
 // `shift`: the sum of (rounded − exact) with two decimals and its sign.
-inline std::string NoticeRounded(std::string_view dataSet, int64_t count, std::string_view shift) {
+inline constexpr std::string_view kNoShare = "－";
+inline constexpr std::string_view kTinyShare = "0.1 % 未満";
+// `share`: the shift as a share of the data set's total ("23.3 %").
+inline std::string NoticeRounded(std::string_view dataSet, int64_t count, std::string_view shift, std::string_view share) {
   return InBrackets(dataSet) + ": 小数のあるセル " + std::to_string(count) + " 個を整数に丸めました（丸めによる合計の増減 " +
-         std::string(shift) + "）";
+         std::string(shift) + "、合計の " + std::string(share) +
+         "）。小数のまま集計するには「小数を保つ」（--decimals N）を使います";
+}
+// The decimals mode: cells with more than six decimals.
+inline std::string NoticeRoundedMicros(std::string_view dataSet, int64_t count, std::string_view shift) {
+  return InBrackets(dataSet) + ": 小数点以下が 7 桁以上のセル " + std::to_string(count) +
+         " 個を小数点以下 6 桁に丸めました（0.5 は偶数側へ。丸めによる合計の増減 " + std::string(shift) + "）";
 }
 inline std::string NoticeTotalLikeZone(std::string_view dataSet, std::string_view zone) {
   return InBrackets(dataSet) + ": 地区" + InBrackets(zone) +

@@ -232,7 +232,8 @@ std::string LineOf(const Notice& notice) {
     case NoticeKind::PartialNumber:
       return messages::NoticePartialNumbers(dataSet, count, FirstCell(notice), More(notice, 1));
     case NoticeKind::Rounded:
-      return messages::NoticeRounded(dataSet, count, text);
+      if (!notice.Share) return messages::NoticeRoundedMicros(dataSet, count, text);
+      return messages::NoticeRounded(dataSet, count, text, *notice.Share);
     case NoticeKind::TotalLikeZone:
       return messages::NoticeTotalLikeZone(dataSet, text);
     case NoticeKind::EmptyDataSet:
@@ -402,8 +403,9 @@ void CellTally::NoteUnusual(const CellNumber& number, int32_t row, int32_t colum
   }
 }
 
-void AppendTallyNotices(const CellTally& tally, const std::string& dataSet,
+void AppendTallyNotices(const CellTally& tally, const ODStore& store, size_t dataSetIndex,
                         const std::function<NoticePlace(const CellTally::Place&)>& place, std::vector<Notice>& notices) {
+  const std::string& dataSet = store.DataSets[dataSetIndex].Name;
   auto cells = [&](NoticeKind kind, int64_t count, const std::vector<CellTally::Place>& places) {
     if (count == 0) return;
     Notice& notice = notices.emplace_back();
@@ -426,7 +428,12 @@ void AppendTallyNotices(const CellTally& tally, const std::string& dataSet,
     notice.Kind = NoticeKind::Rounded;
     notice.DataSet = dataSet;
     notice.Count = tally.RoundedCells;
-    notice.Text = RoundingSumText(tally.RoundingNanos);
+    if (store.Decimals == 0) {
+      notice.Text = RoundingSumText(tally.RoundingNanos);
+      notice.Share = RoundingShareText(store, dataSetIndex, tally.RoundingNanos);
+    } else {
+      notice.Text = NanosText(tally.RoundingNanos);
+    }
   }
 }
 
@@ -503,6 +510,34 @@ void LineTally::AppendNotice(NoticeKind kind, NoticeFile file, std::vector<Notic
   notice.Lines = Lines;
   std::sort(notice.Lines.begin(), notice.Lines.end());
   notice.Lines.resize(std::min(notice.Lines.size(), CellTally::kPlacesKept));
+}
+
+std::string RoundingShareText(const ODStore& store, size_t dataSet, int64_t nanos) {
+  // The rounded total, less the shift, is the total as the file wrote it.
+  const DataSetInfo& info = store.DataSets[dataSet];
+  int64_t rounded = 0;
+  const size_t cells = static_cast<size_t>(info.CellCount);
+  for (size_t k = 0; k < cells && info.FlowStart + k < store.Flows.size(); ++k) rounded += store.Flows[info.FlowStart + k];
+  for (size_t k = 0; k < static_cast<size_t>(info.RowCount) && info.RowNameStart + k < store.IntraFlows.size(); ++k) {
+    rounded += store.IntraFlows[info.RowNameStart + k];
+  }
+  const double shift = static_cast<double>(nanos) / 1e9;
+  const double exact = static_cast<double>(rounded) - shift;
+  if (exact == 0.0) return std::string(messages::kNoShare);
+  const double percent = std::fabs(shift) / std::fabs(exact) * 100.0;
+  if (percent < 0.05) return std::string(messages::kTinyShare);
+  char text[48];
+  std::snprintf(text, sizeof text, "%.1f %%", percent);
+  return text;
+}
+
+std::string NanosText(int64_t nanos) {
+  const uint64_t magnitude = nanos < 0 ? 0 - static_cast<uint64_t>(nanos) : static_cast<uint64_t>(nanos);
+  char text[40];
+  std::snprintf(text, sizeof text, "%s%llu.%09llu", nanos == 0 ? "" : (nanos < 0 ? "-" : "+"),
+                static_cast<unsigned long long>(magnitude / 1000000000u),
+                static_cast<unsigned long long>(magnitude % 1000000000u));
+  return text;
 }
 
 std::string RoundingSumText(int64_t nanos) {

@@ -148,12 +148,22 @@ std::vector<std::string> NoticeLinesByKind(const std::vector<Notice>& notices);
 
 // Appends the text-cell, partial-number, number-form, suppressed-cell and
 // rounded notices of one data set's tally, in that order; `place` gives the names of a tally's place.
-void AppendTallyNotices(const CellTally& tally, const std::string& dataSet,
+//
+// The rounded notice of a store of whole numbers gives the shift's share of
+// the data set's total and the advice to keep decimals; in the decimals
+// mode it is about the digits past the sixth decimal.
+void AppendTallyNotices(const CellTally& tally, const ODStore& store, size_t dataSet,
                         const std::function<NoticePlace(const CellTally::Place&)>& place, std::vector<Notice>& notices);
 
 // The sum of the rounding shifts with two decimals and a sign: "+0.35",
 // "-1.20", "0.00".
 std::string RoundingSumText(int64_t nanos);
+// The same with all nine decimals: "+0.000000300".
+std::string NanosText(int64_t nanos);
+
+// A shift of `nanos` (10^-9) as a share of data set `dataSet`'s total as
+// written (its rounded total less the shift), one decimal: "23.3 %".
+std::string RoundingShareText(const ODStore& store, size_t dataSet, int64_t nanos);
 
 // The notices that a data set's names give after an accepted read, appended
 // in row order: a zone named like a total, a name with white space kept at

@@ -18,14 +18,22 @@ int DefaultThreadCount() {
   return std::min(platform::UsableProcessorCount(), kMaxThreads);
 }
 
-void AssignZeros(std::vector<int32_t>& numbers, size_t count, int threads) {
+namespace {
+
+template <typename Number>
+void AssignZerosOf(std::vector<Number>& numbers, size_t count, int threads) {
   // Fresh storage of the size wanted, which the system brings in without
   // anything written into it; only then does the vector fill it.
-  std::vector<int32_t>().swap(numbers);
+  std::vector<Number>().swap(numbers);
   numbers.reserve(count);
-  const size_t bytes = count * sizeof(int32_t);
+  const size_t bytes = count * sizeof(Number);
   if (bytes >= (size_t{8} << 20)) platform::PrefaultWritable(numbers.data(), bytes, threads);
   numbers.assign(count, 0);
 }
+
+}  // namespace
+
+void AssignZeros(std::vector<int32_t>& numbers, size_t count, int threads) { AssignZerosOf(numbers, count, threads); }
+void AssignZeros(std::vector<int64_t>& numbers, size_t count, int threads) { AssignZerosOf(numbers, count, threads); }
 
 }  // namespace corvane

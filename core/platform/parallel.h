@@ -78,6 +78,7 @@ void RunTasks(int threads, size_t count, Task task) {
 // up front by all threads at once, so that the zeros written afterwards
 // land on pages already there.
 void AssignZeros(std::vector<int32_t>& numbers, size_t count, int threads);
+void AssignZeros(std::vector<int64_t>& numbers, size_t count, int threads);
 
 // The whole pages inside [begin, begin + bytes), cut into page-aligned
 // slices, four per thread so that a slow one holds up less: runs

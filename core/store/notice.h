@@ -69,6 +69,9 @@ struct Notice {
   std::optional<std::string> Text;
   std::optional<int64_t> Count;
   std::optional<std::string> Suggestion;
+  // rounded, whole numbers: the shift's share of the data set's total
+  // ("23.3 %"); absent in the decimals mode.
+  std::optional<std::string> Share;
   // group-marks: whether the mark in Text was counted as a membership.
   std::optional<bool> Member;
   // sparse-omx: the bytes of the matrix the file holds, and those its shape declares.

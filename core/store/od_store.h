@@ -51,9 +51,11 @@ inline bool FitsSquareStore(uint64_t zones, uint64_t dataSets) {
 
 // About what a store of `rows` row names, `cols` column names and `cells`
 // cells in all takes in memory: its flows and own-zone flows, and the
-// names (their text aside, which the file itself bounds).
-inline uint64_t StoreBytes(uint64_t rows, uint64_t cols, uint64_t cells) {
-  return cells * sizeof(int32_t) + rows * sizeof(int32_t) + (rows + cols) * sizeof(std::string);
+// names (their text aside, which the file itself bounds). A store that
+// keeps decimals holds each value in 64 bits, twice the 32 of whole numbers.
+inline uint64_t StoreBytes(uint64_t rows, uint64_t cols, uint64_t cells, bool decimals = false) {
+  const uint64_t value = decimals ? sizeof(int64_t) : sizeof(int32_t);
+  return cells * value + rows * value + (rows + cols) * sizeof(std::string);
 }
 
 // The position in Flows of row r, column c of data set d.
@@ -62,8 +64,16 @@ inline size_t CellIndex(const DataSetInfo& d, int32_t r, int32_t c) {
 }
 
 struct ODStore {
+  // Whole numbers, as cells are read by default.
   std::vector<int32_t> Flows;
   std::vector<int32_t> IntraFlows;  // indexed like RowNames
+  // The decimals mode: 1 … 6, the decimals that what is written of the store
+  // shows. Its values are then kept exactly, in millionths, in MicroFlows
+  // and MicroIntraFlows (laid out as Flows and IntraFlows, which stay
+  // empty); 0: the whole numbers above, and these stay empty.
+  int Decimals = 0;
+  std::vector<int64_t> MicroFlows;
+  std::vector<int64_t> MicroIntraFlows;
   std::vector<std::string> ColNames;
   std::vector<std::string> RowNames;
   // Empty, or the label of each RowNames entry: the name that a long
@@ -74,12 +84,41 @@ struct ODStore {
 
   // The counts are the arrays' sizes; every read keeps them within int32_t.
   int32_t DataSetCount() const { return static_cast<int32_t>(DataSets.size()); }
-  int32_t FlowTotal() const { return static_cast<int32_t>(Flows.size()); }
+  int32_t FlowTotal() const { return static_cast<int32_t>(Decimals > 0 ? MicroFlows.size() : Flows.size()); }
+  size_t IntraTotal() const { return Decimals > 0 ? MicroIntraFlows.size() : IntraFlows.size(); }
   int32_t RowTotal() const { return static_cast<int32_t>(RowNames.size()); }
   int32_t ColTotal() const { return static_cast<int32_t>(ColNames.size()); }
 
   // Row r, column c of a data set.
   int32_t Cell(const DataSetInfo& d, int32_t r, int32_t c) const { return Flows[CellIndex(d, r, c)]; }
 };
+
+// The flows and own-zone flows of a store as `Flow`: int32_t for whole
+// numbers, int64_t for millionths. Code that reads either is a template on
+// `Flow`, called through VisitFlows.
+// `Store` is ODStore or const ODStore.
+template <typename Flow, typename Store>
+auto& FlowsOf(Store& store) {
+  if constexpr (sizeof(Flow) == sizeof(int64_t)) {
+    return store.MicroFlows;
+  } else {
+    return store.Flows;
+  }
+}
+template <typename Flow, typename Store>
+auto& IntraFlowsOf(Store& store) {
+  if constexpr (sizeof(Flow) == sizeof(int64_t)) {
+    return store.MicroIntraFlows;
+  } else {
+    return store.IntraFlows;
+  }
+}
+
+// Calls visit(Flow{}) with the type the store's values are kept in.
+template <typename Visit>
+decltype(auto) VisitFlows(bool decimals, Visit&& visit) {
+  if (decimals) return visit(int64_t{});
+  return visit(int32_t{});
+}
 
 }  // namespace corvane

@@ -56,8 +56,45 @@ bool IsDigitGrouped(std::string_view text) {
   return peek() == '\0' && i >= n;
 }
 
+// The decimal digits of `count` digits at `digits` (no leading zero), worth
+// 0.digits × 10^magnitude, in millionths, rounded half to even: the value
+// exactly as written, with no double in between. Out of range beyond
+// kMaxCellMicros.
+CellNumber FromDigitsInMicros(const char* digits, size_t count, int64_t magnitude, bool negative) {
+  const int64_t whole = magnitude + 6;  // digits before the millionths' point
+  if (whole > 17) return {0, false};
+  int64_t micros = 0;
+  for (int64_t k = 0; k < whole; ++k) micros = micros * 10 + (static_cast<size_t>(k) < count ? digits[k] - '0' : 0);
+  // The digits after the millionths: the first decides, the others break a tie.
+  int next = 0;
+  bool sticky = false;
+  double rest = 0.0;  // the part beyond the millionths, in millionths
+  for (size_t k = whole > 0 ? static_cast<size_t>(whole) : 0; k < count; ++k) {
+    const int64_t place = static_cast<int64_t>(k) - whole + 1;  // 1: the first digit after the millionths
+    const int digit = digits[k] - '0';
+    if (place == 1) {
+      next = digit;
+    } else {
+      sticky = sticky || digit != 0;
+    }
+    if (digit != 0 && place <= 20) rest += digit * std::pow(10.0, static_cast<double>(-place));
+  }
+  const bool beyond = next != 0 || sticky;
+  const bool up = next > 5 || (next == 5 && (sticky || (micros & 1) != 0));
+  if (up) ++micros;
+  if (micros > kMaxCellMicros) return {0, false};
+  CellNumber number;
+  number.Micros = negative ? -micros : micros;
+  number.Rounded = beyond;
+  if (beyond) number.RoundingShift = (up ? 1.0 - rest : -rest) * 1e-6 * (negative ? -1.0 : 1.0);
+  return number;
+}
+
 // The general reading. With `groupCommas` the commas count among the
-// ignored characters; only for a text that IsDigitGrouped accepted.
+// ignored characters; only for a text that IsDigitGrouped accepted. With
+// `kMicros` the number is kept in millionths (Micros), else rounded to a
+// whole (Value).
+template <bool kMicros>
 CellNumber ParseGeneral(std::string_view text, bool groupCommas) {
   size_t i = 0;
   const size_t n = text.size();
@@ -132,6 +169,11 @@ CellNumber ParseGeneral(std::string_view text, bool groupCommas) {
   }
   const int64_t magnitude = pointShift + exponent;  // value < 10^magnitude
   if (magnitude > 10) return {0, false, shape};     // at least 10^10
+  if constexpr (kMicros) {
+    CellNumber number = FromDigitsInMicros(digits, digitCount, magnitude, negative);
+    number.Shape = shape;
+    return number;
+  }
   // A fraction: a digit other than 0 after the first `magnitude` ones.
   bool fraction = false;
   for (size_t k = magnitude > 0 ? static_cast<size_t>(magnitude) : 0; k < digitCount && !fraction; ++k) {
@@ -228,6 +270,7 @@ bool IsSuppressionMark(std::string_view text) {
 
 // The Japanese forms of a text that gave no leading number (`plain`).
 // Out of line: only such texts come here.
+template <bool kMicros>
 [[gnu::noinline]] CellNumber ParseNumberForm(std::string_view text, const CellNumber& plain) {
   if (IsSuppressionMark(text)) {
     CellNumber suppressed;
@@ -263,11 +306,22 @@ bool IsSuppressionMark(std::string_view text) {
   if (!form) return plain;
   const std::string_view converted(ascii, n);
   const bool groupCommas = FindByte(ascii, ',', n) != nullptr && IsDigitGrouped(converted);
-  CellNumber number = ParseGeneral(converted, groupCommas);
+  CellNumber number = ParseGeneral<kMicros>(converted, groupCommas);
   if (number.Shape == CellShape::Text) return plain;
   // Form characters then other text: a number followed by text, as a
   // plain number followed by text would be.
   number.Shape = number.Shape == CellShape::Number && i == text.size() ? CellShape::Form : CellShape::Partial;
+  return number;
+}
+
+// Both readings of a text that is not plain digits.
+template <bool kMicros>
+CellNumber ParseAnyNumber(std::string_view text) {
+  const size_t n = text.size();
+  // An unquoted comma ends a field, so only a quoted cell holds one.
+  const bool groupCommas = n > 0 && FindByte(text.data(), ',', n) != nullptr && IsDigitGrouped(text);
+  const CellNumber number = ParseGeneral<kMicros>(text, groupCommas);
+  if (number.Shape == CellShape::Text) return ParseNumberForm<kMicros>(text, number);
   return number;
 }
 
@@ -277,11 +331,60 @@ CellNumber RoundToCell(double value) { return FromRounded(value); }
 
 CellNumber ParseCellNumber(std::string_view text) {
   if (int32_t value = 0; ParsePlainDigits(text, value)) return {value, true};
-  const size_t n = text.size();
-  // An unquoted comma ends a field, so only a quoted cell holds one.
-  const bool groupCommas = n > 0 && FindByte(text.data(), ',', n) != nullptr && IsDigitGrouped(text);
-  const CellNumber number = ParseGeneral(text, groupCommas);
-  if (number.Shape == CellShape::Text) return ParseNumberForm(text, number);
+  return ParseAnyNumber<false>(text);
+}
+
+CellNumber ParseCellMicros(std::string_view text) {
+  if (int32_t value = 0; ParsePlainDigits(text, value)) {
+    CellNumber number;
+    number.Micros = int64_t{value} * kMicrosPerUnit;
+    return number;
+  }
+  return ParseAnyNumber<true>(text);
+}
+
+CellNumber MicrosOfDouble(double value) {
+  CellNumber number;
+  if (std::isnan(value)) {
+    number.Shape = CellShape::Text;
+    return number;
+  }
+  if (!(std::fabs(value) < 4294967296.0)) return {0, false};
+  // value = mantissa × 2^exponent exactly, the mantissa a 53-bit integer;
+  // its millionths are mantissa × 10^6 × 2^exponent, rounded half to even.
+  int exponent = 0;
+  const double fraction = std::frexp(std::fabs(value), &exponent);
+  const auto mantissa = static_cast<uint64_t>(std::ldexp(fraction, 53));
+  exponent -= 53;
+  __extension__ typedef unsigned __int128 Wide;
+  const Wide scaled = static_cast<Wide>(mantissa) * static_cast<Wide>(kMicrosPerUnit);
+  Wide micros = 0;
+  bool beyond = false;
+  double shift = 0.0;
+  if (exponent >= 0) {
+    micros = scaled << exponent;
+  } else if (-exponent < 100) {
+    const int s = -exponent;
+    micros = scaled >> s;
+    const Wide rest = scaled - (micros << s);
+    const Wide half = static_cast<Wide>(1) << (s - 1);
+    beyond = rest != 0;
+    const double restShare = std::ldexp(static_cast<double>(rest), -s);
+    if (rest > half || (rest == half && (micros & 1) != 0)) {
+      ++micros;
+      shift = 1.0 - restShare;
+    } else {
+      shift = -restShare;
+    }
+  } else {
+    beyond = mantissa != 0;
+    shift = -std::ldexp(static_cast<double>(scaled), exponent);
+  }
+  if (micros > static_cast<Wide>(kMaxCellMicros)) return {0, false};
+  const bool negative = value < 0;
+  number.Micros = negative ? -static_cast<int64_t>(micros) : static_cast<int64_t>(micros);
+  number.Rounded = beyond;
+  if (beyond) number.RoundingShift = shift * 1e-6 * (negative ? -1.0 : 1.0);
   return number;
 }
 

@@ -29,7 +29,17 @@ struct CellNumber {
   // The rounded value minus the exact one (as a double gives it); 0 when
   // not Rounded.
   double RoundingShift = 0.0;
+  // In millionths, for the readings that keep decimals (ParseCellMicros,
+  // MicrosOfDouble); there Rounded says that the number had digits past the
+  // sixth decimal, rounded away, and Value stays 0.
+  int64_t Micros = 0;
 };
+
+// The decimals mode keeps every value as a whole number of millionths in 64
+// bits, so that sums are exact in any order. A cell's value must stay below
+// 2^31 in size, as in the whole-number reading.
+inline constexpr int64_t kMicrosPerUnit = 1000000;
+inline constexpr int64_t kMaxCellMicros = int64_t{2147483647} * kMicrosPerUnit + (kMicrosPerUnit - 1);
 
 // The common cell's fast path: reads the digits at `p`, at most nine and
 // not past `end`, into `value` and gives where they stop. Nine digits
@@ -78,6 +88,45 @@ inline bool ParsePlainDigits(std::string_view text, int32_t& value) {
   if (ReadShortDigits(text.data(), text.data() + n, digits) != text.data() + n) return false;
   value = static_cast<int32_t>(digits);
   return true;
+}
+
+// The same reading with the decimals kept: the number exactly as written,
+// rounded half to even to millionths, in Micros. The rules of the text are
+// those of ParseCellNumber; out of range when the value's size is 2^31 or
+// more.
+CellNumber ParseCellMicros(std::string_view text);
+
+// The exact binary value of `value` in millionths, rounded half to even (no
+// double product in between); NaN is Shape Text, 0; out of range as for
+// ParseCellMicros (infinities included).
+CellNumber MicrosOfDouble(double value);
+
+// A cell's reading for a store of `Flow` values: whole numbers (int32_t)
+// or millionths (int64_t), and the value it stores.
+template <typename Flow>
+CellNumber ParseCellAs(std::string_view text) {
+  if constexpr (sizeof(Flow) == sizeof(int64_t)) {
+    return ParseCellMicros(text);
+  } else {
+    return ParseCellNumber(text);
+  }
+}
+template <typename Flow>
+Flow StoredValue(const CellNumber& number) {
+  if constexpr (sizeof(Flow) == sizeof(int64_t)) {
+    return number.Micros;
+  } else {
+    return number.Value;
+  }
+}
+// The whole number `value` as a `Flow` value.
+template <typename Flow>
+constexpr Flow WholeAs(uint32_t value) {
+  if constexpr (sizeof(Flow) == sizeof(int64_t)) {
+    return static_cast<Flow>(value) * kMicrosPerUnit;
+  } else {
+    return static_cast<Flow>(value);
+  }
 }
 
 // Rounds `value` as a cell's number is rounded: to the nearest 32-bit

@@ -117,7 +117,7 @@ TEST(CheckCliTest, ReportSaysNoticesAndStrictRefuses) {
   const std::vector<std::string> args = {"report", "--od", od, "--origin-zone", "Z1", "--dest-zone", "Z2", "--values", "0,1"};
   const auto plain = RunReportTool(args);
   EXPECT_EQ(plain.exitCode, 0);
-  EXPECT_EQ(plain.err, "注意: 「A」: 小数のあるセル 1 個を整数に丸めました（丸めによる合計の増減 -0.50）\n");
+  EXPECT_EQ(plain.err, "注意: 「A」: 小数のあるセル 1 個を整数に丸めました（丸めによる合計の増減 -0.50、合計の 0.1 % 未満）。小数のまま集計するには「小数を保つ」（--decimals N）を使います\n");
   EXPECT_EQ(plain.out, "\tZ1→Z2\tZ2→Z1\r\nA\t1200\t2\r\n");
 
   std::vector<std::string> strict = args;
@@ -142,12 +142,12 @@ TEST(CheckCliTest, ReportPrintsOneLinePerKind) {
   EXPECT_EQ(byKind.exitCode, 0) << byKind.err;
   EXPECT_EQ(byKind.err,
             "注意: 「A」: 数値でないセル 1 個を 0 として読みました（2 行目「ab」）（ほか 1 件）\n"
-            "注意: 「A」: 小数のあるセル 1 個を整数に丸めました（丸めによる合計の増減 +0.50）\n");
+            "注意: 「A」: 小数のあるセル 1 個を整数に丸めました（丸めによる合計の増減 +0.50、合計の 33.3 %）。小数のまま集計するには「小数を保つ」（--decimals N）を使います\n");
   std::vector<std::string> all = args;
   all.push_back("--all-notices");
   EXPECT_EQ(RunReportTool(all).err,
             "注意: 「A」: 数値でないセル 1 個を 0 として読みました（2 行目「ab」）\n"
-            "注意: 「A」: 小数のあるセル 1 個を整数に丸めました（丸めによる合計の増減 +0.50）\n"
+            "注意: 「A」: 小数のあるセル 1 個を整数に丸めました（丸めによる合計の増減 +0.50、合計の 33.3 %）。小数のまま集計するには「小数を保つ」（--decimals N）を使います\n"
             "注意: 「B」: 数値でないセル 1 個を 0 として読みました（2 行目「q」）\n");
 }
 

@@ -151,9 +151,9 @@ TEST(LongTableReaderTest, NoticesOfTheCellsAndTheRepeatedPairs) {
   } cases[] = {
       {"clean", "o,d,v\na,b,1\n", ""},
       {"a text cell and a rounded one, per data set", "o,d,v,w\na,b,2.5,abc\nb,a,1,1.25\n",
-       "「v」: 小数のあるセル 1 個を整数に丸めました（丸めによる合計の増減 -0.50）\r\n"
+       "「v」: 小数のあるセル 1 個を整数に丸めました（丸めによる合計の増減 -0.50、合計の 14.3 %）。小数のまま集計するには「小数を保つ」（--decimals N）を使います\r\n"
        "「w」: 数値でないセル 1 個を 0 として読みました（2 行目「abc」）\r\n"
-       "「w」: 小数のあるセル 1 個を整数に丸めました（丸めによる合計の増減 -0.25）\r\n"},
+       "「w」: 小数のあるセル 1 個を整数に丸めました（丸めによる合計の増減 -0.25、合計の 20.0 %）。小数のまま集計するには「小数を保つ」（--decimals N）を使います\r\n"},
       {"repeated pairs, added up", "dataset,o,d,v\nA,a,b,1\nA,a,b,2\nB,b,a,1\nA,b,b,1\nA,b,b,1\n",
        "「A」: 2 行以上にある発地・着地の組 2 組の値を足し合わせました（「a」から「b」ほか）\r\n"},
       // A total line is left out, not read as a zone.

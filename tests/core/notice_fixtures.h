@@ -33,7 +33,7 @@ inline const NoticeCase kNotices[] = {
      {"「A」: 数値のあとに文字が続くセル 3 個を、先頭の数値として読みました（「Z1」の行・「Z2」の列「12abc」ほか）"}},
     {"rounded: the count and how far rounding moved the total",
      "A,Z1,Z2\r\nZ1,2.5,3.5\r\nZ2,1.25,0\r\n", nullptr,
-     {"「A」: 小数のあるセル 3 個を整数に丸めました（丸めによる合計の増減 -0.25）"}},
+     {"「A」: 小数のあるセル 3 個を整数に丸めました（丸めによる合計の増減 -0.25、合計の 3.4 %）。小数のまま集計するには「小数を保つ」（--decimals N）を使います"}},
     {"digit-group commas in quotes are a clean number",
      "A,Z1,Z2\r\nZ1,0,\"17,384\"\r\nZ2,\"1,234,567\",0\r\n", nullptr, {}},
     {"total-like-zone: a 合計 row and column, and a padded Total",

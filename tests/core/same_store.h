@@ -32,6 +32,9 @@ inline void ExpectSameStore(const ODStore& a, const ODStore& b) {
   EXPECT_EQ(b.ColNames, a.ColNames);
   EXPECT_EQ(b.IntraFlows, a.IntraFlows);
   EXPECT_TRUE(b.Flows == a.Flows) << "the flows differ";
+  EXPECT_EQ(b.Decimals, a.Decimals);
+  EXPECT_EQ(b.MicroIntraFlows, a.MicroIntraFlows);
+  EXPECT_TRUE(b.MicroFlows == a.MicroFlows) << "the flows kept in millionths differ";
 }
 
 }  // namespace corvane
