@@ -64,6 +64,17 @@ OD のファイルの形 / Shapes of OD files (dump, check, report, matrix, conv
                            first lookup of the matrices' size)
   --omx-matrices NAME,…    OMX ファイルのこの行列だけを、この順に読む
                            read only these matrices, in this order
+  --decimals N             小数を保つ: セルの値を丸めずに保ち（小数点以下 6 桁
+                           まで。7 桁目からは 0.5 を偶数側へ丸めて知らせる）、
+                           結果を一度だけ小数点以下 N 桁（1〜6、0.5 は偶数側へ）に
+                           丸めて書く。convert は N 桁の CSV、float64 の OMX を書く。
+                           メモリは整数の約 2 倍
+                           keep decimals: every value kept exactly (to
+                           millionths; further digits rounded half to even,
+                           with a notice), each result rounded once to N
+                           decimals (1-6, half to even) and written with all N;
+                           convert writes N decimals, or float64 OMX matrices.
+                           About twice the memory of whole numbers
 
 dump OD_FILE
   OD行列ファイルを画面と同じ規則で読み込み、データセットごとの名前、地区名、

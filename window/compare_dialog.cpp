@@ -36,7 +36,7 @@ const ODStore* BaseStore(const CompareBase& base, const ODStore& store) {
 
 CompareDialog::CompareDialog(Platform& platform, const ODStore& store, bool hasFile, const CompareBase& current,
                              QWidget* parent)
-    : QDialog(parent), platform_(platform), other_(current.Other), otherPath_(current.Path) {
+    : QDialog(parent), platform_(platform), decimals_(store.Decimals), other_(current.Other), otherPath_(current.Path) {
   setObjectName(QStringLiteral("compareDialog"));
   setWindowTitle(QString::fromUtf8(window_texts::kCompareDialogTitle));
   const auto make = [this]<typename T>(T* widget, const char* name) {
@@ -110,6 +110,7 @@ void CompareDialog::ChooseOtherFile() {
     return;
   }
   ODInputChoice choice;
+  choice.Decimals = decimals_;
   choice.Format = filter == ODFileFilter::LongTable ? ODFormat::Long
                   : filter == ODFileFilter::Omx     ? ODFormat::Omx
                                                     : ODFormat::Auto;

@@ -48,6 +48,7 @@ class CompareDialog final : public QDialog {
   void UpdateButtons();
 
   Platform& platform_;
+  int decimals_ = 0;  // another file is read in the mode of the file read
   std::shared_ptr<const ODStore> other_;
   QString otherPath_;
   QRadioButton* optNone_ = nullptr;

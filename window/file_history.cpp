@@ -5,6 +5,8 @@
 #include <QSettings>
 #include <QVariant>
 
+#include "core/text/decimal_text.h"
+
 namespace corvane {
 namespace {
 
@@ -14,6 +16,7 @@ constexpr char kLastSaveFormatKey[] = "LastSaveFormat";
 // Per recent OD file: its path, then the options it was read with.
 constexpr char kReadAsKey[] = "RecentODReadAs";
 constexpr char kShadingKey[] = "ResultShading";
+constexpr char kDecimalsKey[] = "Decimals";
 
 QSettings Store() { return QSettings(QStringLiteral("Corvane"), QStringLiteral("Corvane")); }
 
@@ -92,6 +95,13 @@ void FileHistory::NoteSaved(const QString& path, const QString& format) {
   store.setValue(QString::fromLatin1(kLastSaveFolderKey), QFileInfo(path).absolutePath());
   store.setValue(QString::fromLatin1(kLastSaveFormatKey), format);
 }
+
+int FileHistory::Decimals() const {
+  const int decimals = Store().value(QString::fromLatin1(kDecimalsKey), 0).toInt();
+  return decimals >= 0 && decimals <= kMaxDecimals ? decimals : 0;
+}
+
+void FileHistory::NoteDecimals(int decimals) { Store().setValue(QString::fromLatin1(kDecimalsKey), decimals); }
 
 bool FileHistory::ShadingShown() const { return Store().value(QString::fromLatin1(kShadingKey), true).toBool(); }
 

@@ -47,6 +47,11 @@ class FileHistory {
   // Notes that a result was saved to `path` in format `format`.
   void NoteSaved(const QString& path, const QString& format);
 
+  // The decimals the OD file is read keeping (小数を保つ), 1 … 6, or 0 for
+  // whole numbers (the default).
+  int Decimals() const;
+  void NoteDecimals(int decimals);
+
   // The result view's switch 「色分け」: on until it is turned off.
   bool ShadingShown() const;
   void NoteShadingShown(bool shown);

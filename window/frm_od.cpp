@@ -25,6 +25,7 @@
 #include "aggregation/list_contents.h"
 #include "aggregation/report_request.h"
 #include "busy_pointer.h"
+#include "core/text/decimal_text.h"
 #include "check_list.h"
 #include "core/formats/group_reader.h"
 #include "core/formats/od_reader.h"
@@ -149,6 +150,7 @@ FrmOD::FrmOD(Platform& platform, QWidget* parent) : QWidget(parent), platform_(p
   setFixedSize(kClientWidthTwips / kTwipsPerPixel, kClientHeightTwips / kTwipsPerPixel);
   BuildControls();
   ConnectHandlers();
+  decimals_ = history_.Decimals();
 
   // Load steps.
   cmdShowFile_[0]->setEnabled(false);
@@ -446,6 +448,9 @@ void FrmOD::ReadODFileChosen(bool chosen) {
   if (!chosen) return;
   // A base of the file read goes with it: the new file's data sets differ.
   if (compareBase_.Source == CompareSource::ThisFile) SetCompareBase(CompareBase());
+  // The file is read in the window's mode; the choice, and so the recipe
+  // and the recent file, carry it.
+  odReadAs_.Decimals = decimals_;
   lstDataSet_->clear();
   cmdShowFile_[0]->setEnabled(false);
 
@@ -620,6 +625,44 @@ void FrmOD::CompareBaseCommand() {
   if (reading_) return;
   CompareDialog dialog(platform_, store_, !HiddenValue(lblODFileName_).isEmpty(), compareBase_, this);
   if (dialog.exec() == QDialog::Accepted) SetCompareBase(dialog.Chosen());
+  KeepBaseInMode();
+}
+
+void FrmOD::NoteDecimals(int decimals) {
+  decimals_ = std::clamp(decimals, 0, kMaxDecimals);
+  history_.NoteDecimals(decimals_);
+  emit DecimalsChanged(decimals_);
+}
+
+void FrmOD::SetDecimals(int decimals) {
+  if (reading_ || std::clamp(decimals, 0, kMaxDecimals) == decimals_) return;
+  NoteDecimals(decimals);
+  if (!HiddenValue(lblODFileName_).isEmpty()) ReadODFileChosen(true);
+  KeepBaseInMode();
+}
+
+void FrmOD::KeepBaseInMode() {
+  if (compareBase_.Source != CompareSource::OtherFile || !compareBase_.Other ||
+      compareBase_.Other->Decimals == decimals_) {
+    return;
+  }
+  CompareBase base = compareBase_;
+  auto other = std::make_shared<ODStore>();
+  ODInputChoice choice;
+  choice.Decimals = decimals_;
+  ReadResult read;
+  try {
+    BusyPointer busy(platform_);
+    read = ReadODInput(LocalPath(base.Path), *other, choice);
+  } catch (const std::bad_alloc&) {
+    read = ReadResult(ReadStatus::Rejected, std::string(messages::kReadOutOfMemory));
+  }
+  if (!read.Ok() || base.DataSet >= other->DataSets.size()) {
+    SetCompareBase(CompareBase());
+    return;
+  }
+  base.Other = std::move(other);
+  SetCompareBase(std::move(base));
 }
 
 void FrmOD::SetCompareBase(CompareBase base) {

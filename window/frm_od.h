@@ -117,6 +117,11 @@ class FrmOD final : public QWidget {
   // OD table are set against the base while one is set; a base of the file
   // read is dropped when another file is read.
   void CompareBaseCommand();
+  // 小数を保つ: the decimals the OD file (and a base of another file) is
+  // read keeping, 1 … 6, or 0 for whole numbers; kept between runs. A
+  // change reads the files again in the new mode.
+  int Decimals() const { return decimals_; }
+  void SetDecimals(int decimals);
   const CompareBase& Comparison() const { return compareBase_; }
   void SetCompareBase(CompareBase base);
   // 「比較の基準: …」 while a base is set, else empty.
@@ -160,6 +165,8 @@ class FrmOD final : public QWidget {
   void ResultViewRequested();
   // The base of the comparison was set or dropped; `status` is CompareStatus().
   void CompareBaseChanged(const QString& status);
+  // The decimals setting changed (from the menu or a recipe).
+  void DecimalsChanged(int decimals);
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -224,6 +231,12 @@ class FrmOD final : public QWidget {
   bool centred_ = false;
   ODTableSwitches tableSwitches_;
   CompareBase compareBase_;
+  int decimals_ = 0;
+  // Notes the setting and says so, reading nothing.
+  void NoteDecimals(int decimals);
+  // A base of another file read in the other mode is read again in this one
+  // (dropped when that fails), so that a report never mixes the two.
+  void KeepBaseInMode();
   QStringList lastBlockTitles_;
 
   // Every control by its name, as BuildControls makes them from the table.

@@ -1,6 +1,7 @@
 #include "menu_bar.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCheckBox>
 #include <QDir>
 #include <QFontMetrics>
@@ -14,6 +15,7 @@
 #include "frm_od.h"
 #include "main_window.h"
 #include "window_texts.h"
+#include "core/text/decimal_text.h"
 
 namespace corvane {
 namespace {
@@ -43,7 +45,9 @@ constexpr struct {
     {"actSaveResult", 'S'},   {"actEnd", 'X'},              {"actStart", 'S'},              {"actODTable", 'T'},
     {"actODTableOwnZone", 'I'}, {"actODTableOthers", 'O'},  {"actEachArea", 'E'},           {"actCompareBase", 'B'},
     {"actFindZones", 'F'},    {"actLastResult", 'R'},       {"actHelp", 'H'},               {"actAbout", 'A'},
-    {"actSaveRecipe", 'K'},   {"actOpenRecipe", 'L'},
+    {"actSaveRecipe", 'K'},   {"actOpenRecipe", 'L'},       {"mnuDecimals", 'D'},          {"actDecimals0", '0'},
+    {"actDecimals1", '1'},    {"actDecimals2", '2'},        {"actDecimals3", '3'},          {"actDecimals4", '4'},
+    {"actDecimals5", '5'},    {"actDecimals6", '6'},
 };
 
 QString WithAccessKey(const QString& caption, char key) {
@@ -76,6 +80,26 @@ std::vector<MenuItem> ReportItems(FrmOD& form) {
       {"actStart", window_texts::kMenuStart, QKeySequence(Qt::Key_F5), [&form] { form.StartCommand(); }},
       {"actODTable", window_texts::kMenuODTable, QKeySequence(Qt::Key_F6), [&form] { form.ODTableCommand(); }},
   };
+}
+
+// 小数の扱い: whole numbers or 1 … 6 decimals kept, one of them checked,
+// following the form's setting wherever it changes.
+void AddDecimalsChoice(QMenu* menu, FrmOD& form) {
+  QMenu* decimals = menu->addMenu(QString::fromUtf8(window_texts::kMenuDecimals));
+  decimals->setObjectName(QStringLiteral("mnuDecimals"));
+  auto* choice = new QActionGroup(decimals);
+  for (int n = 0; n <= kMaxDecimals; ++n) {
+    QAction* action = decimals->addAction(n == 0 ? QString::fromUtf8(window_texts::kMenuWholeNumbers)
+                                                 : QString::fromUtf8(window_texts::kMenuKeepDecimals).arg(n));
+    action->setObjectName(QStringLiteral("actDecimals%1").arg(n));
+    action->setCheckable(true);
+    action->setChecked(form.Decimals() == n);
+    choice->addAction(action);
+    QObject::connect(action, &QAction::triggered, decimals, [&form, n] { form.SetDecimals(n); });
+  }
+  QObject::connect(&form, &FrmOD::DecimalsChanged, decimals, [choice](int n) {
+    if (n >= 0 && n < choice->actions().size()) choice->actions()[n]->setChecked(true);
+  });
 }
 
 // The OD table's switches as checkable items: each shows the form's state
@@ -180,6 +204,7 @@ void BuildMenuBar(MainWindow& window) {
   QObject::connect(eachArea, &QAction::toggled, eachAreaBox, &QCheckBox::setChecked);
   QObject::connect(eachAreaBox, &QCheckBox::toggled, eachArea, &QAction::setChecked);
   AddItem(report, {"actCompareBase", window_texts::kMenuCompareBase, QKeySequence(), [&form] { form.CompareBaseCommand(); }});
+  AddDecimalsChoice(report, form);
 
   QMenu* view = AddMenu(bar, "mnuView", window_texts::kMenuView);
   AddItem(view, {"actFindZones", window_texts::kMenuFindZones, QKeySequence(Qt::CTRL | Qt::Key_F), [&window] { window.FindZonesCommand(); }});

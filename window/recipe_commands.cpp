@@ -140,6 +140,7 @@ bool FrmOD::OpenRecipeAt(const QString& path) {
   const QFileInfo odFile(odPath);
   SetFileLabel(lblODFileName_, odFile.fileName(), odFile.absoluteFilePath());
   odReadAs_ = read;
+  if (read.Decimals != decimals_) NoteDecimals(read.Decimals);
   ReadODFileChosen(true);
   // A file that could not be read has been said so, and forgotten.
   if (HiddenValue(lblODFileName_).isEmpty()) return false;

@@ -92,6 +92,11 @@ inline constexpr char kMenuODTableOwnZone[] = "OD表に自地区内移動数を�
 inline constexpr char kMenuODTableOthers[] = "OD表に「その他」の行と列を加える";
 inline constexpr char kMenuEachArea[] = "エリアごとに集計";
 inline constexpr char kMenuCompareBase[] = "比較の基準…";
+// The decimals mode: a submenu of the whole numbers and 1 … 6 decimals
+// (%1 the count), kept between runs.
+inline constexpr char kMenuDecimals[] = "小数の扱い";
+inline constexpr char kMenuWholeNumbers[] = "整数に丸める";
+inline constexpr char kMenuKeepDecimals[] = "小数を保つ（小数点以下 %1 桁）";
 inline constexpr char kMenuView[] = "表示(&V)";
 inline constexpr char kMenuFindZones[] = "地区を探す…";
 inline constexpr char kMenuLastResult[] = "前回の集計結果";

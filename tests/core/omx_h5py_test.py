@@ -8,6 +8,7 @@ same dump.
 Usage: python3 omx_h5py_test.py CORVANE_REPORT
 """
 
+import decimal
 import json
 import os
 import subprocess
@@ -345,6 +346,50 @@ class OmxTest(unittest.TestCase):
             with self.subTest(name):
                 options = ["--od-format", "long"] if path != omx else []
                 self.assertEqual(dump(path, *options), want)
+
+    def test_decimals_kept_from_float32_and_float64(self):
+        """--decimals 6: each binary value exactly, rounded half to even to
+        millionths, as Python's decimal module rounds the same value."""
+        rng = np.random.default_rng(20)
+        n = 6
+        values = {
+            "f4": (rng.random((n, n)) * 100).astype(np.float32),
+            "f8": rng.random((n, n)) * 1000 - 500,
+        }
+        values["f8"][0, 1] = 0.0000005   # just below half a millionth in binary
+        values["f8"][0, 2] = 2.0000025   # just above
+        values["f8"][1, 0] = np.nan
+        path = self.path("decimals.omx")
+        write_omx(path, values, {"zone": np.arange(1, n + 1, dtype=np.int32)}, track_order=True)
+        out = self.path("decimals.csv")
+        code, _, err = run("convert", path, out, "--decimals", "6", "--encoding", "utf-8")
+        self.assertEqual(code, 0, err)
+        with open(out, encoding="utf-8", newline="") as f:
+            blocks = f.read().split("\r\n\r\n")
+        for block, (name, matrix) in zip(blocks, values.items()):
+            lines = block.strip("\r\n").split("\r\n")
+            self.assertEqual(lines[0], ",".join([name] + [str(z) for z in range(1, n + 1)]))
+            for r in range(n):
+                want = []
+                for c in range(n):
+                    v = float(matrix[r, c])
+                    exact = decimal.Decimal(0) if v != v else decimal.Decimal(v)
+                    want.append(str(exact.quantize(decimal.Decimal("0.000001"), rounding=decimal.ROUND_HALF_EVEN)))
+                with self.subTest(name=name, row=r):
+                    self.assertEqual(lines[r + 1], ",".join([str(r + 1)] + want))
+
+    def test_decimals_written_as_float64_matrices(self):
+        matrix = self.path("in.csv")
+        with open(matrix, "w", encoding="utf-8", newline="") as f:
+            f.write("Y,A,B\r\nA,0.125,0.375\r\nB,-2.5,1\r\n")
+        out = self.path("out.omx")
+        code, _, err = run("convert", matrix, out, "--decimals", "2")
+        self.assertEqual(code, 0, err)
+        with h5py.File(out, "r") as f:
+            y = f["data"]["Y"]
+            self.assertEqual(y.dtype, np.dtype("float64"))
+            # Rounded once to two decimals, half to even, then the nearest double.
+            self.assertEqual(y[()].tolist(), [[0.12, 0.38], [-2.5, 1.0]])
 
 
 if __name__ == "__main__":

@@ -114,6 +114,45 @@ TEST_F(AnalysisWindowTest, EachAreaIsWhatTheCommandLineWrites) {
   EXPECT_EQ(Utf8(platform_.Messages[0].Text), kSuccess);
 }
 
+// 小数を保つ: the menu's choice reads the file again keeping its decimals,
+// the report is what `corvane-report --decimals N` writes, and the choice
+// is kept for the next run.
+TEST_F(AnalysisWindowTest, DecimalsKeptAsTheCommandLineKeepsThem) {
+  const std::string od = kData + "/decimals_od.csv";
+  platform_.Answers.push_back(QString::fromStdString(od));
+  QTest::mouseClick(Find<QPushButton>("cmdReadODFile"), Qt::LeftButton);
+  platform_.Messages.clear();  // the rounded notice of the whole-number read
+  for (int k : {0, 1, 3}) QTest::mouseClick(Find<QCheckBox>(("chkShukei(" + std::to_string(k) + ")").c_str()), Qt::LeftButton);
+  const Args report = {"report", "--od", od, "--groups", kGroups, "--method", "inout", "--origin-zone", "A",
+                       "--origin-group", "南部", "--values", "0,1,3"};
+  for (int decimals : {3, 0}) {
+    SCOPED_TRACE(decimals);
+    auto* item = Find<QAction>(("actDecimals" + std::to_string(decimals)).c_str());
+    ASSERT_TRUE(item->isCheckable());
+    item->trigger();
+    EXPECT_TRUE(item->isChecked());
+    EXPECT_EQ(window_->findChild<FrmOD*>()->Decimals(), decimals);
+    // The file read again fills its lists afresh, in the first method.
+    QTest::mouseClick(Find<QRadioButton>("optShori(0)"), Qt::LeftButton);
+    Tick("lstOrigin(0)", "A");
+    Tick("lstOrigin(1)", "南部");
+    Find<QPushButton>("cmd_lstDataSetAll(0)")->click();
+    Args args = report;
+    if (decimals > 0) args.insert(args.end(), {"--decimals", std::to_string(decimals)});
+    const auto want = testing::RunReportTool(args);
+    ASSERT_EQ(want.exitCode, 0) << want.err;
+    platform_.Messages.clear();
+    Find<QAction>("actStart")->trigger();
+    EXPECT_EQ(Utf8(platform_.Clipboard), want.out);
+    // The own-zone flows 0.125 + 3 + 7.75 of the area.
+    EXPECT_NE(Utf8(platform_.Clipboard).find(decimals > 0 ? "\t10.875" : "\t11"), std::string::npos);
+  }
+  // Kept between runs: a new window starts with the last choice.
+  Find<QAction>("actDecimals2")->trigger();
+  FrmOD next(platform_);
+  EXPECT_EQ(next.Decimals(), 2);
+}
+
 TEST_F(AnalysisWindowTest, ABaseOfTheFileForEveryReportUntilAnotherFileIsRead) {
   const int height = window_->height();
   WithCompareDialog([](CompareDialog& dialog) {
