@@ -12,6 +12,7 @@
 #include "core/formats/read_file.h"
 #include "core/messages/messages.h"
 #include "core/notices/notices.h"
+#include "core/platform/parallel.h"
 #include "core/text/text_output.h"
 #include "core/text/named_value.h"
 #include "core/text/decimal_text.h"
@@ -244,9 +245,11 @@ ReadResult ReadInShape(const ByteSource& source, const std::string& path, ODStor
 }
 
 // The first data set of a store kept in millionths whose values' sizes add
-// up to more than kMaxDataSetMicros, or none.
-std::optional<size_t> DataSetBeyondSums(const ODStore& store) {
-  for (size_t d = 0; d < store.DataSets.size(); ++d) {
+// up to more than kMaxDataSetMicros, or none; the data sets are looked at
+// on `threads` threads, one task each.
+std::optional<size_t> DataSetBeyondSums(const ODStore& store, int threads) {
+  std::vector<char> beyond(store.DataSets.size(), 0);
+  RunTasks(threads, store.DataSets.size(), [&](size_t, size_t d) {
     const DataSetInfo& info = store.DataSets[d];
     // Summed a block at a time: a block's sizes, at most 2^10 cells of
     // under 2^52 each, and the limit itself stay far inside 63 bits.
@@ -262,9 +265,11 @@ std::optional<size_t> DataSetBeyondSums(const ODStore& store) {
     };
     add(store.MicroFlows.data() + info.FlowStart, static_cast<size_t>(info.CellCount));
     add(store.MicroIntraFlows.data() + info.RowNameStart, static_cast<size_t>(info.RowCount));
-    if (total > kMaxDataSetMicros) return d;
-  }
-  return std::nullopt;
+    beyond[d] = total > kMaxDataSetMicros;
+  });
+  const auto first = std::find(beyond.begin(), beyond.end(), 1);
+  if (first == beyond.end()) return std::nullopt;
+  return static_cast<size_t>(first - beyond.begin());
 }
 
 }  // namespace
@@ -273,7 +278,7 @@ ReadResult ReadODSourceAs(const ByteSource& source, const std::string& path, ODS
                           const ReadOptions& options) {
   ReadResult result = ReadInShape(source, path, store, choice, options);
   if (result.Ok() && store.Decimals > 0) {
-    if (const std::optional<size_t> beyond = DataSetBeyondSums(store)) {
+    if (const std::optional<size_t> beyond = DataSetBeyondSums(store, ReadThreadCount(options))) {
       ReadResult refused{ReadStatus::Rejected, messages::DataSetSumsTooLarge(store.DataSets[*beyond].Name)};
       store = ODStore();
       return refused;
