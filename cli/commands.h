@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "aggregation/report_request.h"
 #include "aggregation/report_workbook.h"
 
 namespace corvane::cli {
@@ -32,6 +33,40 @@ int RunMatrix(const std::vector<std::string>& args);
 int RunConvert(const std::vector<std::string>& args);
 int RunCheck(const std::vector<std::string>& args);
 int RunRecipe(const std::vector<std::string>& args);
+// map: in corvane-report, starts corvane-report-map beside it with the same
+// arguments (so that the other commands load neither GDAL nor Qt); in that
+// program, RunMapCommand with DrawMap.
+int RunMap(const std::vector<std::string>& args);
+
+// map's own options, as given; read with the selection's as for matrix.
+struct MapArgs {
+  std::optional<std::string> Zones, ZoneField, ZoneEncoding, Cut, Fill, Width;
+  // The slot of one of the options above, or none.
+  std::optional<std::string>* Slot(std::string_view option) {
+    if (option == "--zones") return &Zones;
+    if (option == "--zone-field") return &ZoneField;
+    if (option == "--zone-encoding") return &ZoneEncoding;
+    if (option == "--cut") return &Cut;
+    if (option == "--fill") return &Fill;
+    if (option == "--width") return &Width;
+    return nullptr;
+  }
+};
+// The files a map names in its caption.
+struct MapSources {
+  std::string OD;
+  std::optional<std::string> Groups, CompareOD;
+};
+// Draws the map of the request's selection (its first selected data set,
+// its base) over the zone file, and writes it to `output`.
+using MapDrawer = int (*)(const MapArgs& args, const ODStore& store, const GroupTable& groups,
+                          const std::vector<std::string>& zoneNames, const ReportRequest& request,
+                          const std::string& output, const MapSources& sources, bool strict, bool allNotices);
+int DrawMap(const MapArgs& args, const ODStore& store, const GroupTable& groups, const std::vector<std::string>& zoneNames,
+            const ReportRequest& request, const std::string& output, const MapSources& sources, bool strict,
+            bool allNotices);
+// The options and reads of matrix, then `draw` in place of the table.
+int RunMapCommand(const std::vector<std::string>& args, MapDrawer draw);
 
 // What `run` asks of report and matrix for each table of a recipe: the
 // report kept rather than written, or only the names it lacks.
@@ -42,6 +77,7 @@ struct KeptReport {
 struct ReportHooks {
   KeptReport* Keep = nullptr;
   std::vector<std::string>* Missing = nullptr;  // names not in the lists, e.g. 地区「X」; nothing is reported
+  MapDrawer Draw = nullptr;                      // map: what draws the picture
 };
 int RunReportCommand(const std::vector<std::string>& args, bool matrix, const ReportHooks& hooks);
 

@@ -52,6 +52,7 @@ int RunCommand(const std::vector<std::string>& all) {
   if (command == "convert") return RunConvert(args);
   if (command == "check") return RunCheck(args);
   if (command == "run") return RunRecipe(args);
+  if (command == "map") return RunMap(args);
   return UsageError(texts::UnknownCommand(command));
 }
 

@@ -28,7 +28,7 @@ namespace corvane::cli {
 namespace {
 
 // The command whose options are being read.
-enum class Command { Report, Matrix };
+enum class Command { Report, Matrix, Map };
 
 struct ReportArgs {
   Command Of = Command::Report;
@@ -56,13 +56,16 @@ struct ReportArgs {
   InputOptions Input;
   std::vector<std::string> InputArgs;  // the reading options as given, for a workbook's notes
   GroupReadOptions Groups;
+  MapArgs Map;
 };
 
-// The options without a value; `Only` names the one command that has it.
+// The options without a value; `Only` names the one command that has it,
+// and `AlsoMap` lets map take it too (the selection's own).
 struct Switch {
   const char* Option;
   std::optional<Command> Only;
   void (*Set)(ReportArgs&);
+  bool AlsoMap = false;
 };
 
 const Switch kSwitches[] = {
@@ -72,8 +75,8 @@ const Switch kSwitches[] = {
     {"--each-area", Command::Report, [](ReportArgs& a) { a.EachArea = true; }},
     {"--no-own-zone", Command::Matrix, [](ReportArgs& a) { a.Table.OwnZoneFlows = false; }},
     {"--others", Command::Matrix, [](ReportArgs& a) { a.Table.Others = true; }},
-    {"--all-origin-groups", Command::Matrix, [](ReportArgs& a) { a.AllOriginGroups = true; }},
-    {"--all-dest-groups", Command::Matrix, [](ReportArgs& a) { a.AllDestGroups = true; }},
+    {"--all-origin-groups", Command::Matrix, [](ReportArgs& a) { a.AllOriginGroups = true; }, true},
+    {"--all-dest-groups", Command::Matrix, [](ReportArgs& a) { a.AllDestGroups = true; }, true},
 };
 
 // A number of decimal digits only, within `limit`.
@@ -108,9 +111,19 @@ std::string ParseArgs(const std::vector<std::string>& args, ReportArgs& parsed) 
     }
     const auto isSwitch = [&](const Switch& s) { return option == s.Option; };
     if (const auto* s = std::find_if(std::begin(kSwitches), std::end(kSwitches), isSwitch); s != std::end(kSwitches)) {
-      if (s->Only && *s->Only != parsed.Of) return texts::UnknownOption(option);
+      if (s->Only && *s->Only != parsed.Of && !(s->AlsoMap && parsed.Of == Command::Map)) {
+        return texts::UnknownOption(option);
+      }
       s->Set(parsed);
       continue;
+    }
+    if (parsed.Of == Command::Map) {
+      if (std::optional<std::string>* slot = parsed.Map.Slot(option)) {
+        if (i + 1 >= args.size()) return texts::MissingValue(option);
+        if (*slot) return texts::GivenTwice(option);
+        *slot = args[++i];
+        continue;
+      }
     }
     // The value boxes and the method choice belong to `report` alone.
     const bool reportOnly = option == "--values" || option == "--method";
@@ -162,6 +175,7 @@ std::string ParseArgs(const std::vector<std::string>& args, ReportArgs& parsed) 
   if (!parsed.OdPath) return texts::kODFileRequired;
   if (parsed.CompareShow && !parsed.CompareDataSet && !parsed.CompareOdPath) return texts::kCompareShowAlone;
   if (parsed.EachArea && parsed.Method != ReportMethod::InOut) return texts::kEachAreaIsInOut;
+  if (parsed.Of == Command::Map && !parsed.OutputPath) return texts::kMapOutputRequired;
   return {};
 }
 
@@ -242,13 +256,26 @@ WorkbookRecord MakeWorkbookRecord(const ReportArgs& parsed, const std::vector<No
   return record;
 }
 
+int RunCommandOf(const std::vector<std::string>& args, Command command, const ReportHooks& hooks);
+
 }  // namespace
 
 // Both commands: the options, the reads, the lists ticked as the window
 // would have them, the report request, the output; or, for a recipe, the
 // report kept for its workbook, or only the names it lacks.
 int RunReportCommand(const std::vector<std::string>& args, bool matrix, const ReportHooks& hooks) {
-  const Command command = matrix ? Command::Matrix : Command::Report;
+  return RunCommandOf(args, matrix ? Command::Matrix : Command::Report, hooks);
+}
+
+int RunMapCommand(const std::vector<std::string>& args, MapDrawer draw) {
+  ReportHooks hooks;
+  hooks.Draw = draw;
+  return RunCommandOf(args, Command::Map, hooks);
+}
+
+namespace {
+
+int RunCommandOf(const std::vector<std::string>& args, Command command, const ReportHooks& hooks) {
   ReportArgs parsed;
   parsed.Of = command;
   if (const std::string error = ParseArgs(args, parsed); !error.empty()) return UsageError(error);
@@ -361,6 +388,11 @@ int RunReportCommand(const std::vector<std::string>& args, bool matrix, const Re
   if (hooks.Missing) return kExitOk;
   if (parsed.AllOriginGroups) lists.OriginGroups.Ticked.assign(contents.GroupNames.size(), true);
   if (parsed.AllDestGroups) lists.DestGroups.Ticked.assign(contents.GroupNames.size(), true);
+  if (command == Command::Map) {
+    MapSources sources{*parsed.OdPath, parsed.GroupPath, parsed.CompareOdPath};
+    return hooks.Draw(parsed.Map, store, groups, contents.ZoneNames, request, *parsed.OutputPath, sources,
+                      parsed.Strict, parsed.AllNotices);
+  }
 
   ReportResult report = MakeReport(store, groups, request);
   if (!report.Ok) {
@@ -380,6 +412,8 @@ int RunReportCommand(const std::vector<std::string>& args, bool matrix, const Re
   };
   return WriteTable(parsed.OutputPath, report.Text, parsed.Output, sheets);
 }
+
+}  // namespace
 
 int RunReport(const std::vector<std::string>& args) { return RunReportCommand(args, false, {}); }
 

@@ -14,6 +14,7 @@ corvane-report — tabulates OD matrix files from the command line.
   corvane-report groups GROUP_FILE [--group-layout G]
   corvane-report report --od OD_FILE [options]
   corvane-report matrix --od OD_FILE [options]
+  corvane-report map --od OD_FILE --zones ZONE_FILE [options] --output map.svg|png|pdf
   corvane-report convert IN OUT [--od-format F] [--long-layout L]
                  [--to csv|omx] [--encoding E]
 
@@ -216,6 +217,29 @@ matrix --od OD_FILE [options]
   --others                 「その他」の行と列を加える（行・列にない地区）
                            add a row and a column 「その他」 for the other zones
 
+map --od OD_FILE --zones ZONE_FILE [options] --output map.svg|png|pdf
+  OD表と同じ選択（発地・着地の地区とグループ、最初のデータセット、比較の基準）の
+  希望線図を、表示装置なしで PNG（300 dpi）、SVG、PDF に書きます。何もチェックしない
+  ときはデータセット全体の地区間の線です。往復は左右に分けて矢印を付け、地区内の
+  移動は円、凡例と「表示 N 組／全 M 組、移動数の P %」の説明を付けます。
+  Draws the desire lines of the same selection as matrix (the first data set
+  chosen; differences against a base) over the zones, without a display:
+  both directions offset with arrowheads, own-zone flows as circles, the
+  legend and the caption of the cut. matrix's selection options, and:
+  --zones FILE             地区の形（GeoJSON、Shapefile、GeoPackage。緯度経度は平面に投影）
+                           zone shapes (geographic coordinates are projected)
+  --zone-field NAME        OD の地区名（またはコード）と照合する列（既定: いちばん合う列）
+                           the field matched to the zones (default: the best match)
+  --zone-encoding auto|cp932|utf-8
+                           Shapefile の .dbf の文字コード（既定 auto: .cpg、なければ判定）
+  --cut top:N|min:X|share:P
+                           上位 N 組、X 以上の組、移動数の P % になる上位の組（既定 top:500）
+                           the N largest pairs, those of X or more, or those making P %
+  --fill none|inflow|outflow|net|own
+                           地区の塗り: 流入数、流出数、純流入数、自地区内の割合（既定 none）
+  --width sqrt|linear      線の太さ: √移動数（既定）か移動数に比例 / line width ∝ √flow or flow
+  地区の形にない OD の地区と、OD にない地区の形は注意「map-zones」で知らせます。
+
 読み込みの注意 / Notices (report, matrix):
   読み込めたファイルで確認してほしい点を「注意: 」に続けて種類ごとに 1 行（最初の
   1 件と「（ほか N 件）」、--all-notices ならすべて）標準エラーに書き、集計は
@@ -258,6 +282,16 @@ std::string MissingValue(std::string_view option) {
 std::string GivenTwice(std::string_view option) {
   const std::string o(option);
   return o + " は一度だけ指定してください。 (" + o + " may be given once.)";
+}
+
+std::string MapProgramMissing() {
+  return "地図を描くプログラム " + std::string(kMapProgram) + " を corvane-report と同じフォルダーで起動できません。\r\n(" +
+         std::string(kMapProgram) + " could not be started beside corvane-report.)\r\n";
+}
+
+std::string UnknownMapChoice(std::string_view option, std::string_view value, std::string_view choices) {
+  return std::string(option) + " は " + std::string(choices) + " のどれかです: " + std::string(value) + " (" +
+         std::string(option) + " is one of " + std::string(choices) + ".)";
 }
 
 std::string UnknownMethod(std::string_view value) {

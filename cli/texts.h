@@ -68,6 +68,15 @@ inline constexpr char kEachAreaIsInOut[] =
 std::string NotABlock(std::string_view item);
 // `name` empty: the second file has no data set at all.
 std::string NoBaseDataSet(std::string_view name);
+// map's own options.
+inline constexpr char kMapOutputRequired[] =
+    "--output で地図のファイル（.png、.svg、.pdf）を指定してください。 (--output map.svg|png|pdf is required.)";
+inline constexpr char kZonesRequired[] =
+    "--zones で地区の形のファイルを指定してください。 (--zones ZONE_FILE is required.)";
+inline constexpr char kMapProgram[] = "corvane-report-map";
+std::string MapProgramMissing();
+inline constexpr char kMapNoDataSet[] = "地図にするデータセットがありません。 (No data set to map.)";
+std::string UnknownMapChoice(std::string_view option, std::string_view value, std::string_view choices);
 inline constexpr char kZone[] = "地区";
 inline constexpr char kGroup[] = "グループ";
 // `what` is kZone or kGroup.

@@ -11,14 +11,15 @@ cd "$(dirname "$0")/.."
 
 # Building and running: compiler and build tools, Qt with its Japanese
 # texts, JSON for corvane-report, HDF5 for OMX files and libxlsxwriter for
-# Excel workbooks (both found through pkg-config), OpenSSL's libcrypto for
+# Excel workbooks (both found through pkg-config), GDAL for the map's zone
+# files and Qt's Svg for its SVG pictures, OpenSSL's libcrypto for
 # the SHA-256 of input files, ICU for Unicode normalisation, XCB for asking X11 whether a
 # clipboard manager runs, Japanese fonts, and the desktop's opener that
 # 「中身を見る」 and 「解説」 hand files to.
 run_packages=(
   build-essential cmake ninja-build pkg-config libicu-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n libxcb1-dev
-  nlohmann-json3-dev libhdf5-dev libxlsxwriter-dev libssl-dev
+  nlohmann-json3-dev libhdf5-dev libxlsxwriter-dev libssl-dev libgdal-dev qt6-svg-dev
   fonts-ipafont-gothic fonts-noto-cjk
   xdg-utils
 )
@@ -26,7 +27,8 @@ run_packages=(
 # Testing only: GoogleTest, Google Benchmark, a display server and a window
 # manager (openbox, so that frames and placement are as on a desktop) for
 # checking the window, Python for the scripts' own tests, h5py (an OMX
-# implementation of others' to test against), openpyxl and LibreOffice's
+# implementation of others' to test against), GDAL's tools (ogr2ogr makes the
+# zone fixtures), openpyxl and LibreOffice's
 # Calc (others' readers of the workbooks we write), clang with its sanitizer
 # and fuzzing runtimes and LLVM's symbolizer for their stack traces, and for
 # the Windows build the mingw-w64 compiler (the posix thread model),
@@ -35,7 +37,7 @@ run_packages=(
 test_packages=(
   libgtest-dev libbenchmark-dev
   xvfb xauth openbox
-  python3 python3-h5py python3-numpy python3-openpyxl libreoffice-calc-nogui
+  python3 python3-h5py python3-numpy python3-openpyxl libreoffice-calc-nogui gdal-bin
   clang-14 libclang-rt-14-dev llvm-14
   g++-mingw-w64-x86-64-posix googletest wine wine64
 )

@@ -209,6 +209,26 @@ inline std::string NotOmx(std::string_view path, std::string_view reason) {
 inline constexpr std::string_view kOmxUnavailable =
     "この Corvane は HDF5 なしで作られているため、OMX ファイルを読み書きできません。\r\n";
 
+// Zone files (the map's geometry): refused with the path and a reason.
+inline constexpr std::string_view kNotAZoneFile = "地区の形のファイルとして読み込めません。";
+inline constexpr std::string_view kZoneReasonUnknownFormat =
+    "GeoJSON、Shapefile、GeoPackage のどれとしても開けませんでした。";
+inline constexpr std::string_view kZoneReasonNoLayer = "レイヤーがありません。";
+inline constexpr std::string_view kZoneReasonNoField = "属性の列がありません（地区名か地区コードの列が要ります）。";
+inline constexpr std::string_view kZoneReasonNoShape = "面（ポリゴン）も点もありません。";
+inline constexpr std::string_view kZoneReasonProjection = "座標を平面の座標に変換できませんでした。";
+inline std::string NotAZoneFile(std::string_view path, std::string_view reason) {
+  return WithPathAndReason(kNotAZoneFile, path, reason);
+}
+inline constexpr std::string_view kZoneFilesUnavailable =
+    "この Corvane は GDAL なしで作られているため、地区の形のファイルを読めません。\r\n";
+// A zone field the file lacks, with the fields it has.
+inline std::string NoZoneField(std::string_view field, const std::vector<std::string>& fields) {
+  std::string text = "地区の形のファイルに列「" + std::string(field) + "」がありません。列: ";
+  for (size_t i = 0; i < fields.size(); ++i) text += (i > 0 ? "、" : "") + std::string(fields[i]);
+  return text + "\r\n";
+}
+
 // Writing. A file that cannot be written: this line, then the path and the reason.
 inline constexpr std::string_view kCannotWrite = "ファイルに書き込めません。";
 // The reasons only a write meets; the others are those of a failed open.
@@ -454,6 +474,19 @@ inline std::string NoticeSparseOmx(std::string_view matrix, int64_t stored, int6
   return "OMX ファイル: 行列" + InBrackets(matrix) + "は " + GroupedDigits(static_cast<uint64_t>(declared)) +
          " バイトの大きさですが、ファイルにあるのは " + GroupedDigits(static_cast<uint64_t>(stored)) +
          " バイトだけです。ファイルにない値は HDF5 の既定値（ふつうは 0）として読みました";
+}
+// The map: OD zones without a shape in the zone file (`inOD`), or shapes
+// whose zone no data set has; `zones` are the first of them.
+inline std::string NoticeMapZones(bool inOD, std::string_view field, int64_t count,
+                                  const std::vector<std::string>& zones, bool more) {
+  std::string named;
+  for (const std::string& zone : zones) named += InBrackets(zone);
+  named += more ? "ほか" : "";
+  if (inOD) {
+    return "地区の形のファイルの列" + InBrackets(field) + "にない OD の地区が " + std::to_string(count) +
+           " 個あり、地図に描きません（" + named + "）";
+  }
+  return "OD行列ファイルにない地区の形が " + std::to_string(count) + " 個あり、流れなしで描きます（" + named + "）";
 }
 // After the line of a kind's first notice, the count of the kind's others.
 inline std::string MoreOfKind(size_t more) { return "（ほか " + std::to_string(more) + " 件）"; }

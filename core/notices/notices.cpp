@@ -302,6 +302,9 @@ std::string LineOf(const Notice& notice) {
       return messages::NoticeRecipeFileChanged(text);
     case NoticeKind::SparseOmx:
       return messages::NoticeSparseOmx(dataSet, notice.StoredBytes.value_or(0), notice.DeclaredBytes.value_or(0));
+    case NoticeKind::MapZones:
+      return messages::NoticeMapZones(notice.File == NoticeFile::OD, notice.Column.value_or(""), count, notice.Zones,
+                                      More(notice, notice.Zones.size()));
   }
   return {};
 }

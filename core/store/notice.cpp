@@ -35,6 +35,7 @@ std::string_view NoticeKindId(NoticeKind kind) {
     case NoticeKind::CompareZones: return "compare-zones";
     case NoticeKind::RecipeFileChanged: return "recipe-file-changed";
     case NoticeKind::SparseOmx: return "sparse-omx";
+    case NoticeKind::MapZones: return "map-zones";
   }
   return "";
 }

@@ -42,13 +42,14 @@ enum class NoticeKind {
   CompareZones,      // a report against a base: zones that only one of the two data sets has
   RecipeFileChanged, // recipes: an input file whose SHA-256 is no longer the one the recipe keeps
   SparseOmx,         // OMX files: a matrix the file holds far fewer bytes of than its shape declares
+  MapZones,          // the map: OD zones without a shape, or shapes without an OD zone
 };
 
 // The identifier of a kind in machine-readable output: "text-cell", …
 std::string_view NoticeKindId(NoticeKind kind);
 
 // Which input a notice is about.
-enum class NoticeFile { OD, Groups };
+enum class NoticeFile { OD, Groups, Zones };
 
 // One cell that a notice names.
 struct NoticePlace {
@@ -83,7 +84,7 @@ struct Notice {
   // replaced-bytes, skipped-line, wide-line and total-line: the first five
   // line numbers, counted from 1.
   std::vector<int64_t> Lines;
-  // compare-zones: the first ten zones named.
+  // compare-zones and map-zones: the first ten zones named.
   std::vector<std::string> Zones;
 };
 
