@@ -340,12 +340,19 @@ MapData BuildMapData(const MapInput& input) {
   return data;
 }
 
-int64_t MapData::ValueBetween(int32_t origin, int32_t destination) const {
-  const Members& from = OriginMembers[static_cast<size_t>(origin)];
-  const Members& to = DestinationMembers[static_cast<size_t>(destination)];
+// The sum from the zones of `from` to those of `to`, less the base's.
+int64_t MapData::SumOf(const Members& from, const Members& to) const {
   int64_t value = SumBetween(*Store, DataSet, from.Here, to.Here);
   if (Base != nullptr) value -= SumBetween(*Base, BaseDataSet, from.InBase, to.InBase);
   return value;
+}
+
+int64_t MapData::ValueBetween(int32_t origin, int32_t destination) const {
+  return SumOf(OriginMembers[static_cast<size_t>(origin)], DestinationMembers[static_cast<size_t>(destination)]);
+}
+
+int64_t MapData::ValueBack(const MapPair& pair) const {
+  return SumOf(DestinationMembers[static_cast<size_t>(pair.Destination)], OriginMembers[static_cast<size_t>(pair.Origin)]);
 }
 
 std::optional<int64_t> MapData::ValueBetween(std::string_view from, std::string_view to) const {

@@ -96,6 +96,9 @@ struct MapData {
   // The same for the entries named `from` and `to`, none when a side has
   // no entry of that text.
   std::optional<int64_t> ValueBetween(std::string_view from, std::string_view to) const;
+  // The value of the way back of `pair`: from its destination's zones to
+  // its origin's, whether or not those are entries of the sides.
+  int64_t ValueBack(const MapPair& pair) const;
 
   // Where each entry's members stand in the data set and the base (-1 where absent).
   struct Members {
@@ -105,6 +108,9 @@ struct MapData {
   const ODStore* Store = nullptr;
   const ODStore* Base = nullptr;
   int32_t DataSet = 0, BaseDataSet = 0;
+
+ private:
+  int64_t SumOf(const Members& from, const Members& to) const;
 };
 
 // The pairs of the selection and the stated cut; a data set or base the

@@ -24,7 +24,7 @@ for a in "$@"; do
   esac
 done
 
-packages=(build-essential cmake ninja-build libbenchmark-dev nlohmann-json3-dev qt6-base-dev libgl-dev libhdf5-dev libxlsxwriter-dev libssl-dev python3-pandas python3-numpy time nodejs)
+packages=(build-essential cmake ninja-build libbenchmark-dev nlohmann-json3-dev qt6-base-dev libgl-dev libhdf5-dev libxlsxwriter-dev libssl-dev libgdal-dev qt6-svg-dev python3-pandas python3-numpy time nodejs)
 ((windows)) && packages+=(g++-mingw-w64-x86-64-posix googletest wine wine64)
 missing=()
 for p in "${packages[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
@@ -39,10 +39,11 @@ npm ci --prefix bench/peers --no-audit --no-fund --loglevel=error >&2
 
 cmake --preset bench >/dev/null
 cmake --build --preset bench --target corvane-report corvane-bench-files corvane-micro-bench corvane-window-bench \
-  corvane-formats-bench
+  corvane-formats-bench corvane-map-bench
 if ((micro)); then
   build/bench/bench/corvane-micro-bench >&2
   QT_QPA_PLATFORM=offscreen build/bench/bench/corvane-window-bench >&2
+  QT_QPA_PLATFORM=offscreen build/bench/bench/corvane-map-bench >&2
 fi
 build/bench/bench/corvane-formats-bench --runs 3 >&2 || echo "corvane-formats-bench: a target was missed (above)" >&2
 /usr/bin/python3 bench/run_e2e.py --build build/bench "${args[@]}"

@@ -24,6 +24,7 @@ QString RecentKey(FileKind kind) {
   switch (kind) {
     case FileKind::ODMatrix: return QStringLiteral("RecentODFiles");
     case FileKind::GroupDef: return QStringLiteral("RecentGroupDefFiles");
+    case FileKind::Zones: return QStringLiteral("RecentZoneFiles");
     case FileKind::Recipe: break;
   }
   return QStringLiteral("RecentRecipes");

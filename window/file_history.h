@@ -12,7 +12,7 @@
 
 namespace corvane {
 
-enum class FileKind { ODMatrix, GroupDef, Recipe };
+enum class FileKind { ODMatrix, GroupDef, Recipe, Zones };
 
 inline constexpr qsizetype kRecentFileCount = 8;
 

@@ -426,6 +426,10 @@ bool FrmOD::ReadRecentFile(FileKind kind, const QString& path) {
     return false;
   }
   if (kind == FileKind::Recipe) return OpenRecipeAt(path);
+  if (kind == FileKind::Zones) {
+    if (zoneFileReader_) zoneFileReader_(path);
+    return true;
+  }
   if (kind == FileKind::ODMatrix) {
     // Read as it was the last time, with the choices of 読み込み設定.
     ODInputChoice readAs;

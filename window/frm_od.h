@@ -86,6 +86,8 @@ class FrmOD final : public QWidget {
   // is said to be missing, leaves the list and changes nothing else (false).
   bool ReadRecentFile(FileKind kind, const QString& path);
   void StartCommand();
+  // What reads a zone file from the recent files (the main window's map).
+  void SetZoneFileReader(std::function<void(const QString&)> reader) { zoneFileReader_ = std::move(reader); }
   // The OD table of the current ticks and data sets, with the start
   // command's checks and success message.
   void ODTableCommand();
@@ -146,6 +148,8 @@ class FrmOD final : public QWidget {
   // lists of the origins and of the destinations:
   CheckList* OriginList(size_t index) const { return lstOrigin_.at(index); }
   CheckList* DestinationList(size_t index) const { return lstDestination_.at(index); }
+  // The request of a report command, from the controls as they stand.
+  ReportRequest SnapshotRequest(ReportMethod method) const;
   // Whether the destination lists are in use: shown, as for method 1.
   bool DestinationsShown() const;
   // The file row that holds `widget` (a child of this form, or the form):
@@ -203,7 +207,6 @@ class FrmOD final : public QWidget {
   // other when both are loaded, in one plain box; nothing without notices.
   void ShowReadNotices(std::vector<Notice> notices);
   // The request of a report command, from the controls as they stand.
-  ReportRequest SnapshotRequest(ReportMethod method) const;
   // The work of every report command: the request's checks and report, the
   // text to the clipboard, the warning or the success message (with the
   // report's notice, when it has one).
@@ -238,6 +241,7 @@ class FrmOD final : public QWidget {
   // (dropped when that fails), so that a report never mixes the two.
   void KeepBaseInMode();
   QStringList lastBlockTitles_;
+  std::function<void(const QString&)> zoneFileReader_;
 
   // Every control by its name, as BuildControls makes them from the table.
   std::map<std::string, QWidget*> controls_;

@@ -25,6 +25,10 @@
 #include "window_placement.h"
 #include "window_texts.h"
 #include "zone_finder.h"
+#if CORVANE_WITH_MAP
+#include "map_window.h"
+#endif
+#include "core/messages/messages.h"
 
 namespace corvane {
 namespace {
@@ -72,6 +76,7 @@ MainWindow::MainWindow(Platform& platform, QWidget* parent) : QMainWindow(parent
     if (closeAfterRead_) close();
   });
   connect(form_, &FrmOD::CompareBaseChanged, this, &MainWindow::ShowCompareStatus);
+  form_->SetZoneFileReader([this](const QString& path) { ReadZoneFileAt(path); });
   BuildMenuBar(*this);
   setAcceptDrops(true);
   FitToClientArea();
@@ -234,6 +239,43 @@ void MainWindow::FindZonesCommand() {
   finder_->activateWindow();
   finder_->FocusQuery();
 }
+
+#if CORVANE_WITH_MAP
+void MainWindow::MapCommand() {
+  if (map_ == nullptr) {
+    map_ = new MapWindow(*form_, platform_, this);
+    map_->resize(map_->size().boundedTo(AvailableRoom(this)));
+    PlaceBeside(map_, this);
+  }
+  map_->show();
+  map_->raise();
+  map_->activateWindow();
+}
+
+void MainWindow::ReadZoneFileCommand() {
+  const QString start = map_ != nullptr && map_->HasZones() ? map_->ZonesPath() : form_->History().LastFolder();
+  const auto chosen = platform_.ChooseOpenFile(this, start, QString::fromUtf8(window_texts::kZoneFileTitle),
+                                               {QString::fromUtf8(window_texts::kZoneFileFilter),
+                                                QString::fromUtf8(window_texts::kZoneFileAll)});
+  if (chosen) ReadZoneFileAt(chosen->FullPath);
+}
+
+void MainWindow::ReadZoneFileAt(const QString& path) {
+  MapCommand();
+  if (map_->ReadZones(path)) {
+    FileHistory history;
+    history.NoteChosen(path);
+    history.NoteRead(FileKind::Zones, path);
+  }
+}
+#else
+// A build without GDAL draws no map: each command says so.
+void MainWindow::MapCommand() {
+  platform_.ShowMessage(this, MessageStyle::Warning, QString::fromUtf8(messages::kZoneFilesUnavailable).trimmed());
+}
+void MainWindow::ReadZoneFileCommand() { MapCommand(); }
+void MainWindow::ReadZoneFileAt(const QString&) { MapCommand(); }
+#endif
 
 void MainWindow::AboutCommand() { platform_.ShowMessage(this, MessageStyle::Plain, AboutText()); }
 

@@ -18,6 +18,7 @@ class FrmOD;
 class Platform;
 class ResultView;
 class ZoneFinder;
+class MapWindow;
 
 class MainWindow final : public QMainWindow {
   Q_OBJECT
@@ -43,6 +44,11 @@ class MainWindow final : public QMainWindow {
   void SaveResultCommand();
   void LastResultCommand();
   void FindZonesCommand();
+  // 「地区の形を開く…」: a zone file for the map, then the map; 「地図」: the map.
+  void ReadZoneFileCommand();
+  void ReadZoneFileAt(const QString& path);
+  void MapCommand();
+  MapWindow* Map() const { return map_; }
   void AboutCommand();
 
  protected:
@@ -68,6 +74,7 @@ class MainWindow final : public QMainWindow {
   bool lastRowHeadings_ = true;
   ResultView* resultView_ = nullptr;  // made on first use
   ZoneFinder* finder_ = nullptr;      // made on first use
+  MapWindow* map_ = nullptr;          // made on first use
   QStatusBar* statusLine_ = nullptr;  // made when a base is first set
   bool centred_ = false;
   // Closing was asked for during a read: done once the read has ended.

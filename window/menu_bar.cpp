@@ -48,6 +48,7 @@ constexpr struct {
     {"actSaveRecipe", 'K'},   {"actOpenRecipe", 'L'},       {"mnuDecimals", 'D'},          {"actDecimals0", '0'},
     {"actDecimals1", '1'},    {"actDecimals2", '2'},        {"actDecimals3", '3'},          {"actDecimals4", '4'},
     {"actDecimals5", '5'},    {"actDecimals6", '6'},
+    {"actReadZoneFile", 'M'}, {"actMap", 'M'},
 };
 
 QString WithAccessKey(const QString& caption, char key) {
@@ -139,7 +140,8 @@ void FillRecentFiles(QMenu* menu, FrmOD& form) {
     const char* Prefix;  // of the actions' object names
   } kinds[] = {{FileKind::ODMatrix, window_texts::kRecentODFiles, "actRecentOD"},
                {FileKind::GroupDef, window_texts::kRecentGroupDefFiles, "actRecentGroupDef"},
-               {FileKind::Recipe, window_texts::kRecentRecipes, "actRecentRecipe"}};
+               {FileKind::Recipe, window_texts::kRecentRecipes, "actRecentRecipe"},
+               {FileKind::Zones, window_texts::kRecentZoneFiles, "actRecentZones"}};
   const QFontMetrics metrics(menu->font());
   for (const auto& kind : kinds) {
     const QStringList files = form.History().RecentFiles(kind.Kind);
@@ -175,6 +177,8 @@ void BuildMenuBar(MainWindow& window) {
                                         [&form] { form.CloseGroupDefFileCommand(); }});
   closeGroups->setEnabled(false);
   QObject::connect(file, &QMenu::aboutToShow, closeGroups, [closeGroups, &form] { closeGroups->setEnabled(form.GroupDefFileLoaded()); });
+  AddItem(file, {"actReadZoneFile", window_texts::kMenuReadZoneFile, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M),
+                 [&window] { window.ReadZoneFileCommand(); }});
   QMenu* recent = file->addMenu(QString::fromUtf8(window_texts::kMenuRecentFiles));
   recent->setObjectName(QStringLiteral("mnuRecentFiles"));
   QObject::connect(file, &QMenu::aboutToShow, recent, [recent, &form] { FillRecentFiles(recent, form); });
@@ -208,6 +212,7 @@ void BuildMenuBar(MainWindow& window) {
 
   QMenu* view = AddMenu(bar, "mnuView", window_texts::kMenuView);
   AddItem(view, {"actFindZones", window_texts::kMenuFindZones, QKeySequence(Qt::CTRL | Qt::Key_F), [&window] { window.FindZonesCommand(); }});
+  AddItem(view, {"actMap", window_texts::kMenuMap, QKeySequence(Qt::CTRL | Qt::Key_M), [&window] { window.MapCommand(); }});
   QAction* last = AddItem(view, {"actLastResult", window_texts::kMenuLastResult, QKeySequence(Qt::CTRL | Qt::Key_R),
                                  [&window] { window.LastResultCommand(); }});
 

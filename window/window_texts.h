@@ -99,10 +99,46 @@ inline constexpr char kMenuWholeNumbers[] = "整数に丸める";
 inline constexpr char kMenuKeepDecimals[] = "小数を保つ（小数点以下 %1 桁）";
 inline constexpr char kMenuView[] = "表示(&V)";
 inline constexpr char kMenuFindZones[] = "地区を探す…";
+inline constexpr char kMenuMap[] = "地図";
+inline constexpr char kMenuReadZoneFile[] = "地区の形を開く…";
+inline constexpr char kRecentZoneFiles[] = "地区の形";
 inline constexpr char kMenuLastResult[] = "前回の集計結果";
 inline constexpr char kMenuHelp[] = "ヘルプ(&H)";
 inline constexpr char kMenuHelpDocument[] = "解説";
 inline constexpr char kMenuAbout[] = "Corvane について";
+
+// The map window (「地図」) and its zone file (「地区の形」).
+inline constexpr char kMapTitle[] = "地図";
+inline constexpr char kZoneFileTitle[] = "地区の形を開く";
+inline constexpr char kZoneFileFilter[] = "地区の形 (*.geojson *.json *.shp *.gpkg)";
+inline constexpr char kZoneFileAll[] = "すべてのファイル (*)";
+inline constexpr char kMapDataSet[] = "データセット";
+inline constexpr char kMapCut[] = "表示";
+inline constexpr char kMapCutTop[] = "上位 N 組";
+inline constexpr char kMapCutMin[] = "移動数 X 以上";
+inline constexpr char kMapCutShare[] = "移動数の P %";
+inline constexpr char kMapFill[] = "塗り";
+inline constexpr char kMapFillNone[] = "なし";
+inline constexpr char kMapFillInflow[] = "流入数";
+inline constexpr char kMapFillOutflow[] = "流出数";
+inline constexpr char kMapFillNet[] = "純流入数";
+inline constexpr char kMapFillOwn[] = "自地区内の割合";
+inline constexpr char kMapWidth[] = "線の太さ";
+inline constexpr char kMapWidthSqrt[] = "√移動数";
+inline constexpr char kMapWidthLinear[] = "移動数に比例";
+inline constexpr char kMapField[] = "照合する列";
+inline constexpr char kMapFieldAuto[] = "自動";
+inline constexpr char kMapEncoding[] = "文字コード";
+inline constexpr char kMapEncodingAuto[] = "自動";
+inline constexpr char kMapSave[] = "地図を保存…";
+inline constexpr char kMapSaveTitle[] = "地図を保存";
+inline constexpr char kMapDefaultName[] = "地図";
+inline constexpr char kMapFormatPng[] = "PNG 画像（300 dpi） (*.png)";
+inline constexpr char kMapFormatSvg[] = "SVG 画像 (*.svg)";
+inline constexpr char kMapFormatPdf[] = "PDF (*.pdf)";
+inline constexpr char kMapNothingToSave[] = "保存する地図がありません。地区の形と OD行列ファイルを読み込んでください。";
+inline constexpr char kMapNoZones[] = "ファイル → 地区の形を開く… で地区の形のファイルを読み込んでください。";
+inline constexpr char kMapNoticePrefix[] = "注意: ";
 
 // Saving a result.
 inline constexpr char kSaveDialogTitle[] = "結果を保存";
