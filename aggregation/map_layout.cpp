@@ -215,7 +215,9 @@ MapLayout LayoutMap(const MapData& data, const ZoneFile& zones, const ZoneJoin& 
   // the zones do not thin every line.
   double largest = 0, largestInside = 0;
   for (const MapPair& pair : data.Pairs) {
-    const bool inside = data.Origins[static_cast<size_t>(pair.Origin)].Text == data.Destinations[static_cast<size_t>(pair.Destination)].Text;
+    const MapEntry& from = data.Origins[static_cast<size_t>(pair.Origin)];
+    const MapEntry& to = data.Destinations[static_cast<size_t>(pair.Destination)];
+    const bool inside = from.Text == to.Text || (from.Point.X == to.Point.X && from.Point.Y == to.Point.Y);
     double& top = inside ? largestInside : largest;
     top = std::max(top, std::abs(static_cast<double>(pair.Value)));
   }
@@ -226,12 +228,13 @@ MapLayout LayoutMap(const MapData& data, const ZoneFile& zones, const ZoneJoin& 
     const double width = LineWidth(data, pair.Value, largest);
     const MapColor color = !data.Difference ? kFlowLine : pair.Value > 0 ? kIncreaseLine : kDecreaseLine;
     const MapPoint a = page(from.Point), b = page(to.Point);
-    if (from.Text == to.Text) {
+    const double dx = b.X - a.X, dy = b.Y - a.Y, length = std::hypot(dx, dy);
+    // An entry to itself, or to another at the same point (a group of one
+    // zone and that zone), is a circle.
+    if (from.Text == to.Text || length < 1e-6) {
       layout.Circles.push_back({k, a, CircleRadius(data, pair.Value, largestInside), color});
       continue;
     }
-    const double dx = b.X - a.X, dy = b.Y - a.Y, length = std::hypot(dx, dy);
-    if (length < 1e-6) continue;
     const double ux = dx / length, uy = dy / length;
     // The left of the direction of travel, on a page whose y runs down.
     const double nx = uy, ny = -ux;
@@ -281,8 +284,11 @@ MapLayout LayoutMap(const MapData& data, const ZoneFile& zones, const ZoneJoin& 
   std::vector<double> areas(join.Features.size(), 0);
   for (const size_t z : byArea) areas[z] = areaOf(z);
   std::stable_sort(byArea.begin(), byArea.end(), [&](size_t a, size_t b) { return areas[a] > areas[b]; });
+  // The largest zones only, so that names do not cover the lines.
+  constexpr size_t kZoneLabels = 50;
+  const size_t groupLabels = candidates.size();
   for (const size_t z : byArea) {
-    if (candidates.size() >= 400) break;
+    if (candidates.size() >= groupLabels + kZoneLabels) break;
     if (z < data.ZoneNames.size()) candidates.push_back({data.ZoneNames[z], page(join.Centroids[z]), 7, false});
   }
   std::vector<Box> placed;
@@ -338,6 +344,8 @@ MapLayout LayoutMap(const MapData& data, const ZoneFile& zones, const ZoneJoin& 
         text = FillNumber(classes.Bounds[c - 1], data.Fill) + " 〜 " + FillNumber(classes.Bounds[c], data.Fill);
       }
       if (classes.Diverging && c == 2) text = "−" + FillNumber(classes.Bounds[2], data.Fill) + " 〜 " + FillNumber(classes.Bounds[2], data.Fill);
+      // A class that no value can fall in (few zones, equal bounds) is left out.
+      if (!classes.Diverging && c > 0 && c < 4 && classes.Bounds[c - 1] == classes.Bounds[c]) continue;
       layout.Legend.push_back({Item::Kind::Swatch, classes.Colors[c], 0, text});
     }
     layout.Legend.push_back({Item::Kind::Swatch, kNoValue, 0, map_texts::kLegendNoData});
