@@ -289,7 +289,9 @@ MapLayout LayoutMap(const MapData& data, const ZoneFile& zones, const ZoneJoin& 
   const size_t groupLabels = candidates.size();
   for (const size_t z : byArea) {
     if (candidates.size() >= groupLabels + kZoneLabels) break;
-    if (z < data.ZoneNames.size()) candidates.push_back({data.ZoneNames[z], page(join.Centroids[z]), 7, false});
+    const MapPoint at = page(join.Centroids[z]);
+    const bool inView = at.X > clip.Left && at.X < clip.Right && at.Y > clip.Top && at.Y < clip.Bottom;
+    if (inView && z < data.ZoneNames.size()) candidates.push_back({data.ZoneNames[z], at, 7, false});
   }
   std::vector<Box> placed;
   for (const Candidate& candidate : candidates) {

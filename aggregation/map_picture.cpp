@@ -175,7 +175,7 @@ bool ParseMapCut(std::string_view text, MapCut& cut) {
   return true;
 }
 
-std::vector<std::string> ZoneLabels(const ODStore& store, const std::vector<std::string>& zoneNames) {
+std::vector<std::string> ZoneLabelsOf(const ODStore& store, const std::vector<std::string>& zoneNames) {
   if (store.RowLabels.size() != store.RowNames.size()) return {};
   std::unordered_map<std::string_view, std::string_view> labels;
   for (size_t r = 0; r < store.RowNames.size(); ++r) labels.emplace(store.RowNames[r], store.RowLabels[r]);
@@ -207,7 +207,7 @@ MapData BuildMapData(const MapInput& input) {
   data.DataSet = input.DataSet;
   const ODStore& store = *input.Store;
   const size_t zoneCount = input.ZoneNames.size();
-  data.ZoneNames = input.ZoneNames;
+  data.ZoneNames = input.ZoneTexts.size() == input.ZoneNames.size() ? input.ZoneTexts : input.ZoneNames;
   data.FillValues.assign(zoneCount, std::nullopt);
   data.Outlined.assign(zoneCount, false);
   if (input.DataSet < 0 || input.DataSet >= store.DataSetCount()) {
@@ -237,6 +237,9 @@ MapData BuildMapData(const MapInput& input) {
   // The entries of each side.
   std::unordered_map<std::string_view, int32_t> listIndex;
   for (size_t z = 0; z < zoneCount; ++z) listIndex.emplace(input.ZoneNames[z], static_cast<int32_t>(z));
+  for (size_t z = 0; z < std::min(zoneCount, input.ZoneTexts.size()); ++z) {
+    listIndex.emplace(input.ZoneTexts[z], static_cast<int32_t>(z));
+  }
   const auto side = [&](const ListSnapshot& zones, const ListSnapshot& groupList) {
     std::vector<MapEntry> entries;
     for (const SelectionEntry& ticked : TickedEntries(zones, groupList, *input.Groups)) {
@@ -252,7 +255,7 @@ MapData BuildMapData(const MapInput& input) {
   };
   std::vector<MapEntry> everyZone;
   for (size_t z = 0; z < zoneCount; ++z) {
-    if (here[z] >= 0) everyZone.push_back({input.ZoneNames[z], false, {static_cast<int32_t>(z)}, false, {}});
+    if (here[z] >= 0) everyZone.push_back({data.ZoneNames[z], false, {static_cast<int32_t>(z)}, false, {}});
   }
   data.Origins = side(input.Lists.OriginZones, input.Lists.OriginGroups);
   data.Destinations = side(input.Lists.DestZones, input.Lists.DestGroups);

@@ -44,6 +44,10 @@ struct MapInput {
   const ZoneFile* Zones = nullptr;
   const ZoneJoin* Join = nullptr;
   std::vector<std::string> ZoneNames;
+  // The zones as the lists show them (ListContents::ZoneTexts), position by
+  // position; empty: ZoneNames. Ticked entries are found by either, and
+  // the map names zones by these.
+  std::vector<std::string> ZoneTexts;
   MapCut Cut;
   MapWidth Width = MapWidth::Sqrt;
   MapFill Fill = MapFill::None;
@@ -121,7 +125,7 @@ MapData BuildMapData(const MapInput& input);
 
 // The label of each zone of `zoneNames` (a long table's name column), all
 // empty when the store has none.
-std::vector<std::string> ZoneLabels(const ODStore& store, const std::vector<std::string>& zoneNames);
+std::vector<std::string> ZoneLabelsOf(const ODStore& store, const std::vector<std::string>& zoneNames);
 
 // The last part of a path, after its last / or \.
 std::string FileNameOf(std::string_view path);

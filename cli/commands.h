@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "aggregation/list_contents.h"
 #include "aggregation/report_request.h"
 #include "aggregation/report_workbook.h"
 
@@ -60,9 +61,9 @@ struct MapSources {
 // Draws the map of the request's selection (its first selected data set,
 // its base) over the zone file, and writes it to `output`.
 using MapDrawer = int (*)(const MapArgs& args, const ODStore& store, const GroupTable& groups,
-                          const std::vector<std::string>& zoneNames, const ReportRequest& request,
+                          const ListContents& contents, const ReportRequest& request,
                           const std::string& output, const MapSources& sources, bool strict, bool allNotices);
-int DrawMap(const MapArgs& args, const ODStore& store, const GroupTable& groups, const std::vector<std::string>& zoneNames,
+int DrawMap(const MapArgs& args, const ODStore& store, const GroupTable& groups, const ListContents& contents,
             const ReportRequest& request, const std::string& output, const MapSources& sources, bool strict,
             bool allNotices);
 // The options and reads of matrix, then `draw` in place of the table.

@@ -25,7 +25,7 @@ bool Choose(const std::optional<std::string>& given, const NamedValue<T> (&choic
 
 }  // namespace
 
-int DrawMap(const MapArgs& args, const ODStore& store, const GroupTable& groups, const std::vector<std::string>& zoneNames,
+int DrawMap(const MapArgs& args, const ODStore& store, const GroupTable& groups, const ListContents& contents,
             const ReportRequest& request, const std::string& output, const MapSources& sources, bool strict,
             bool allNotices) {
   if (!args.Zones) return UsageError(texts::kZonesRequired);
@@ -55,8 +55,9 @@ int DrawMap(const MapArgs& args, const ODStore& store, const GroupTable& groups,
     std::cerr << read.Message;
     return read.Status == ReadStatus::Unreadable ? kExitUsage : kExitRejected;
   }
+  const std::vector<std::string>& zoneNames = contents.ZoneNames;
   ZoneJoin join;
-  if (std::string message; !JoinZones(zones, zoneNames, ZoneLabels(store, zoneNames), args.ZoneField.value_or(""), join, message)) {
+  if (std::string message; !JoinZones(zones, zoneNames, ZoneLabelsOf(store, zoneNames), args.ZoneField.value_or(""), join, message)) {
     std::cerr << message;
     return kExitUsage;
   }
@@ -77,6 +78,7 @@ int DrawMap(const MapArgs& args, const ODStore& store, const GroupTable& groups,
   input.Zones = &zones;
   input.Join = &join;
   input.ZoneNames = zoneNames;
+  input.ZoneTexts = contents.ZoneTexts;
   input.SourceFiles.push_back(map_texts::ODFileLine(FileNameOf(sources.OD)));
   if (sources.Groups) input.SourceFiles.push_back(map_texts::GroupFileLine(FileNameOf(*sources.Groups)));
   input.SourceFiles.push_back(map_texts::ZoneFileLine(FileNameOf(*args.Zones)));

@@ -390,7 +390,7 @@ int RunCommandOf(const std::vector<std::string>& args, Command command, const Re
   if (parsed.AllDestGroups) lists.DestGroups.Ticked.assign(contents.GroupNames.size(), true);
   if (command == Command::Map) {
     MapSources sources{*parsed.OdPath, parsed.GroupPath, parsed.CompareOdPath};
-    return hooks.Draw(parsed.Map, store, groups, contents.ZoneNames, request, *parsed.OutputPath, sources,
+    return hooks.Draw(parsed.Map, store, groups, contents, request, *parsed.OutputPath, sources,
                       parsed.Strict, parsed.AllNotices);
   }
 

@@ -175,13 +175,15 @@ void MapWindow::FillDataSets() {
 }
 
 void MapWindow::JoinToLists() {
-  zoneNames_ = BuildListContents(form_.Store(), form_.Groups()).ZoneNames;
+  ListContents contents = BuildListContents(form_.Store(), form_.Groups());
+  zoneNames_ = std::move(contents.ZoneNames);
+  zoneTexts_ = std::move(contents.ZoneTexts);
   join_ = ZoneJoin();
   notices_->clear();
   if (!HasZones()) return;
   const std::string field = field_->currentIndex() > 0 ? field_->currentText().toStdString() : std::string();
   std::string message;
-  if (!JoinZones(zones_, zoneNames_, ZoneLabels(form_.Store(), zoneNames_), field, join_, message)) {
+  if (!JoinZones(zones_, zoneNames_, ZoneLabelsOf(form_.Store(), zoneNames_), field, join_, message)) {
     notices_->setText(QString::fromStdString(message).trimmed());
     return;
   }
@@ -204,6 +206,7 @@ MapInput MapWindow::Input() const {
   input.Zones = &zones_;
   input.Join = &join_;
   input.ZoneNames = zoneNames_;
+  input.ZoneTexts = zoneTexts_;
   static constexpr MapCutKind kCuts[] = {MapCutKind::Top, MapCutKind::Min, MapCutKind::Share};
   input.Cut = {kCuts[std::max(0, cutKind_->currentIndex())], cutValue_->value()};
   input.Fill = static_cast<MapFill>(std::max(0, fill_->currentIndex()));

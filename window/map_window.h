@@ -64,6 +64,7 @@ class MapWindow final : public QWidget {
   ZoneJoin join_;
   MapData data_;
   std::vector<std::string> zoneNames_;
+  std::vector<std::string> zoneTexts_;  // as the lists show them
   QComboBox* dataSet_ = nullptr;
   QComboBox* field_ = nullptr;
   QComboBox* encoding_ = nullptr;

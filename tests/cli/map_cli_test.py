@@ -118,6 +118,19 @@ class MapCliTest(unittest.TestCase):
         title = ET.parse(out).getroot().find(SVG + "title").text
         self.assertEqual(title, "表示 25 組／全 25 組、移動数の 100.0 %")
 
+    def test_a_long_tables_zones_by_their_names(self):
+        # Codes are the zones; the lists show the names, which the zone file has.
+        long_table = os.path.join(self.dir, "long.csv")
+        with open(long_table, "w", encoding="utf-8") as f:
+            f.write("発地コード,発地名,着地コード,着地名,トリップ数\n"
+                    "01,a,02,b,5\n01,a,03,c,7\n02,b,01,a,3\n")
+        out = os.path.join(self.dir, "long.svg")
+        result = run("--od", long_table, "--od-format", "long", "--zones", self.zones, "--origin-zone", "a", "--strict",
+                     "--output", out)
+        self.assertEqual(result.returncode, 0, result.stderr.decode())
+        self.assertEqual(ET.parse(out).getroot().find(SVG + "title").text, "表示 2 組／全 2 組、移動数の 100.0 %")
+        self.assertEqual(len(desire_lines(open(out, "rb").read())), 2)
+
     def test_errors(self):
         missing = os.path.join(self.dir, "none.geojson")
         cases = [
