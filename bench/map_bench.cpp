@@ -97,8 +97,8 @@ int main(int argc, char** argv) {
     if (std::string(argv[i]) == "--keep") keep = argv[i + 1];
   }
   QGuiApplication application(argc, argv);
-  const std::filesystem::path folder =
-      keep.empty() ? std::filesystem::temp_directory_path() / ("corvane-map-bench-" + std::to_string(::getpid())) : keep;
+  const std::filesystem::path folder = keep.empty() ? std::filesystem::temp_directory_path() / "corvane-map-bench"
+                                                    : std::filesystem::path(keep);
   std::filesystem::create_directories(folder);
   const std::string zonePath = (folder / "zones_3000.geojson").string();
   const std::string odPath = (folder / "od_3000.csv").string();
