@@ -297,6 +297,8 @@ MapData BuildMapData(const MapInput& input) {
                          std::all_of(data.Origins.begin(), data.Origins.end(), [](const MapEntry& e) { return e.Zones.size() == 1; }) &&
                          std::all_of(data.Destinations.begin(), data.Destinations.end(), [](const MapEntry& e) { return e.Zones.size() == 1; });
   const DataSetInfo& d = store.DataSets[static_cast<size_t>(input.DataSet)];
+  const bool topOnly = input.Cut.Kind == MapCutKind::Top;
+  const size_t keepTop = topOnly ? static_cast<size_t>(std::clamp(input.Cut.Value, 0.0, 1e9)) : 0;
   for (size_t o = 0; o < data.Origins.size(); ++o) {
     const int32_t i = zonesOnly ? data.OriginMembers[o].Here.front() : -1;
     for (size_t t = 0; t < data.Destinations.size(); ++t) {
@@ -312,6 +314,12 @@ MapData BuildMapData(const MapInput& input) {
       data.Total += Magnitude(value);
       if (data.Origins[o].HasPoint && data.Destinations[t].HasPoint) {
         candidates.push_back({static_cast<int32_t>(o), static_cast<int32_t>(t), value});
+        // The top N need only the N largest so far: the rest go as they
+        // pile up, so that millions of pairs are never kept at once.
+        if (topOnly && candidates.size() >= 2 * keepTop + 1024) {
+          std::nth_element(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(keepTop), candidates.end(), Before);
+          candidates.resize(keepTop);
+        }
       }
     }
   }
