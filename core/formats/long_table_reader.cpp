@@ -698,7 +698,10 @@ ReadResult ReadLongTableSource(const ByteSource& source, ODStore& store, LongLay
       const uint64_t pair = cell % cells;
       return messages::PairText(store.DataSets[dataSet].Name, zones.Names()[pair / zoneCount], zones.Names()[pair % zoneCount]);
     };
-    for (const auto& [cell, sum] : sums) {
+    for (const auto& entry : sums) {
+      // Named, not bound: a lambda below uses them.
+      const uint64_t cell = entry.first;
+      const auto& sum = entry.second;
       for (size_t j = 0; j < sum.size(); ++j) {
         const size_t at = j * cells + cell;
         const bool fits = VisitFlows(store.Decimals > 0, [&](auto kept) {
