@@ -19,6 +19,10 @@
 //     "output": {"path": "all.xlsx"}                 (every table into one workbook)
 //   }
 //
+// The reading options of "od" are corvane-report's (ODInputArgs), the
+// decimals mode among them: ["--decimals", "2"] keeps the values' decimals
+// and writes every table with two, as the window's 小数を保つ saves it.
+//
 // Paths are relative to the recipe's folder where they can be; "groups",
 // "sha256", "options", "values", "output" and the lists may be left out.
 // Zones and groups are named by their text in the lists, so a recipe

@@ -61,6 +61,22 @@ TEST(DecimalsCliTest, ReportMatrixAndConvertWriteNDecimals) {
   std::filesystem::remove(csv);
 }
 
+// A recipe keeps the mode among the OD file's reading options, and `run`
+// writes its tables as `report` does with the option. The recipe stands
+// beside the OD file, which it names by its file name.
+TEST(DecimalsCliTest, ARecipeCarriesTheDecimals) {
+  const Fixture od;
+  const std::string recipe = TempPath("recipe.json");
+  testing_support::WriteFileBytes(recipe, "{\"corvane_recipe\": 1, \"od\": {\"path\": \"" +
+                                              std::filesystem::path(od.Path).filename().string() +
+                                              "\", \"options\": [\"--decimals\", \"2\"]}, \"tables\": [{\"method\": "
+                                              "\"od\", \"origin_zones\": [\"A\"], \"dest_zones\": [\"B\"], \"values\": [0, 1, 2]}]}");
+  const auto run = RunReportTool({"run", recipe});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "\tA→B\tB→A\t純移動：A→B\r\nY\t0.38\t2.50\t2.12\r\n");
+  std::filesystem::remove(recipe);
+}
+
 TEST(DecimalsCliTest, RefusesACountOutsideOneToSixAndAValueOutOfRange) {
   const Fixture od;
   for (const char* bad : {"0", "7", "x", "-1", "22"}) {
