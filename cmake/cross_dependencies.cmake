@@ -31,3 +31,29 @@ include(CMakePackageConfigHelpers)
 write_basic_package_version_file(${corvane_json_root}/nlohmann_jsonConfigVersion.cmake
   VERSION ${corvane_json_version} COMPATIBILITY SameMajorVersion ARCH_INDEPENDENT)
 set(nlohmann_json_DIR ${corvane_json_root} CACHE PATH "" FORCE)
+
+# The window needs a Qt built for Windows: the one scripts/build_qt_windows.sh
+# puts in its cache folder, found by itself, or one given in
+# CMAKE_PREFIX_PATH. Its moc, rcc and uic are the build machine's own Qt of
+# the same version. Without it the window is left out, and says so.
+if(CORVANE_BUILD_WINDOW)
+  execute_process(COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/build_qt_windows.sh --print-prefix
+                  OUTPUT_VARIABLE corvane_windows_qt OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE corvane_no_qt)
+  if(corvane_no_qt EQUAL 0 AND EXISTS ${corvane_windows_qt}/lib/cmake/Qt6/Qt6Config.cmake)
+    list(APPEND CMAKE_PREFIX_PATH ${corvane_windows_qt})
+    list(APPEND CMAKE_FIND_ROOT_PATH ${corvane_windows_qt})
+  endif()
+  file(GLOB corvane_host_qt /usr/lib/*/cmake/Qt6HostInfo/Qt6HostInfoConfig.cmake)
+  if(corvane_host_qt)
+    list(GET corvane_host_qt 0 corvane_host_qt)
+    cmake_path(GET corvane_host_qt PARENT_PATH corvane_host_qt)
+    cmake_path(GET corvane_host_qt PARENT_PATH corvane_host_qt)
+    set(QT_HOST_PATH /usr CACHE PATH "The build machine's Qt, whose tools the Windows build runs")
+    set(QT_HOST_PATH_CMAKE_DIR ${corvane_host_qt} CACHE PATH "The build machine's Qt's CMake packages")
+  endif()
+  find_package(Qt6 QUIET COMPONENTS Widgets Test)
+  if(NOT Qt6Widgets_FOUND)
+    message(STATUS "No Qt for Windows (scripts/build_qt_windows.sh makes it): the window is not built")
+    set(CORVANE_BUILD_WINDOW OFF)
+  endif()
+endif()

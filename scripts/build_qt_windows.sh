@@ -8,8 +8,8 @@
 # It is installed into a cache folder outside the clone, named after the Qt
 # version and this script's own hash (its commands, not its comments), so a machine builds it once and every
 # later build or CI run reuses it; a change to this script makes a new one.
-# Prints the folder on its last line (give it to CMAKE_PREFIX_PATH when
-# cross-building the window).
+# Prints the folder on its last line (give it to CMAKE_PREFIX_PATH; the
+# windows preset finds it there by itself).
 #
 #   scripts/build_qt_windows.sh [--print-prefix]
 #

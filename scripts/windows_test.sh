@@ -9,7 +9,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs="${CORVANE_JOBS:-$(nproc)}"
 
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# No Mono or Gecko installer, and no debugger: a test that crashes ends
+# rather than waiting in winedbg.
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
 WINEPREFIX=""
 wine_log="$(mktemp "${TMPDIR:-/tmp}/corvane-wine-log-XXXXXX")"
 cleanup() {
@@ -50,6 +52,19 @@ for attempt in 1 2 3; do
   WINEPREFIX=""
   sleep 5
 done
+
+# The window's tests: Wine's null display driver (no X server is needed), and
+# the fonts of the offscreen platform plugin, which reads its font folder
+# from QT_QPA_FONTDIR; Wine passes no QT_ variable from Unix, so it is set in
+# the prefix: a folder of links to the build machine's Japanese fonts.
+if [ "$wine_ready" = 1 ]; then
+  wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f </dev/null >/dev/null 2>&1
+  mkdir -p "$WINEPREFIX/qt-fonts"
+  if command -v fc-list >/dev/null; then
+    fc-list :lang=ja file | sed 's/: *$//' | while read -r font; do ln -sf "$font" "$WINEPREFIX/qt-fonts/"; done
+  fi
+  wine reg add 'HKCU\Environment' /v QT_QPA_FONTDIR /d "Z:${WINEPREFIX//\//\\}\\qt-fonts" /f </dev/null >/dev/null 2>&1
+fi
 
 cmake --preset windows
 cmake --build --preset windows -j "$jobs"

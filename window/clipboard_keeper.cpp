@@ -248,6 +248,7 @@ int RunClipboardKeeper(const QString& textFile) {
   qunsetenv(kTokenVariable);
   const std::optional<QByteArray> text = TakeHandOver(QFile::encodeName(textFile), token);
 #else
+  (void)textFile;
   const std::optional<QByteArray> text;
 #endif
   if (!text) {

@@ -18,7 +18,11 @@ constexpr char kReadAsKey[] = "RecentODReadAs";
 constexpr char kShadingKey[] = "ResultShading";
 constexpr char kDecimalsKey[] = "Decimals";
 
-QSettings Store() { return QSettings(QStringLiteral("Corvane"), QStringLiteral("Corvane")); }
+// An INI file on every system, on Windows too rather than the registry: the
+// settings stay in one file of the user's profile.
+QSettings Store() {
+  return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Corvane"), QStringLiteral("Corvane"));
+}
 
 QString RecentKey(FileKind kind) {
   switch (kind) {

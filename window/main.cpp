@@ -24,10 +24,15 @@ int main(int argc, char** argv) {
   QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
   // Qt's own texts (the details button of a long message, the file
   // dialog's buttons) in Japanese, like the rest of the window.
+  // The Windows build carries them in its resources (a static Qt has no
+  // translations folder of its own).
   QTranslator qtTranslator;
-  if (qtTranslator.load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"), QStringLiteral("_"),
-                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-    QApplication::installTranslator(&qtTranslator);
+  for (const QString& folder : {QLibraryInfo::path(QLibraryInfo::TranslationsPath), QStringLiteral(":/corvane/i18n")}) {
+    if (qtTranslator.load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          folder)) {
+      QApplication::installTranslator(&qtTranslator);
+      break;
+    }
   }
   corvane::ApplyDefaultFont();
   corvane::QtPlatform platform;

@@ -34,8 +34,8 @@ inline std::string Utf8(const QString& text) { return text.toUtf8().toStdString(
 // every call, so that each test starts as a first run.
 inline void EnsureApplication() {
   static QTemporaryDir settingsFolder;
-  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder.path());
-  QSettings(QStringLiteral("Corvane"), QStringLiteral("Corvane")).clear();
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsFolder.path());
+  QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Corvane"), QStringLiteral("Corvane")).clear();
   if (QApplication::instance()) return;
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   static int argc = 1;
