@@ -40,6 +40,11 @@ namespace {
 std::atomic<size_t> failAllocationFrom{0};
 }  // namespace
 
+// GCC (the mingw build) inlines the std::free below into callers of this
+// operator new and then takes the pair for a mismatch; they are one pair.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 void* operator new(std::size_t size) {
   const size_t from = failAllocationFrom.load();
   if (from != 0 && size >= from && failAllocationFrom.exchange(0) != 0) throw std::bad_alloc();
