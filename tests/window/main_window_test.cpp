@@ -51,6 +51,7 @@
 #include "../omx_test_files.h"
 #endif
 
+#include "core/formats/xlsx_writer.h"
 #include "fake_platform.h"
 #include "file_choice.h"
 #include "file_history.h"
@@ -246,6 +247,7 @@ TEST_F(MainWindowTest, EachMenuItemRunsItsCommand) {
 // The first format of the save is a workbook of the last report: the
 // report's sheet between the contents and the notes, which name its file.
 TEST_F(MainWindowTest, SavesTheLastReportAsAWorkbook) {
+  if (!XlsxAvailable()) GTEST_SKIP() << "built without libxlsxwriter (the Windows build): workbooks are refused";
   MakeReport();
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());

@@ -21,6 +21,7 @@
 #include "../file_bytes.h"
 #include "../scratch_folder.h"
 #include "core/formats/recipe_file.h"
+#include "core/formats/xlsx_writer.h"
 #include "fake_platform.h"
 #include "frm_od.h"
 #include "main_window.h"
@@ -96,6 +97,8 @@ TEST_F(RecipeWindowTest, SavedRecipeRunsToTheBytesOfTheWindowsSave) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
+    // A build without libxlsxwriter (the Windows one) refuses workbooks.
+    if (row.filter == 0 && !XlsxAvailable()) continue;
     NewWindow();
     ASSERT_NO_FATAL_FAILURE(ReadFiles());
     if (row.inOut) Find<QRadioButton>("optShori(0)")->click();

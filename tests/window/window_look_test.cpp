@@ -5,6 +5,7 @@
 #include <string>
 
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QHelpEvent>
 #include <QLabel>
@@ -80,7 +81,7 @@ TEST_F(WindowLookTest, LongNamesAreCutWithTheWholeTextAsTooltip) {
   const QLabel* label = Find<QLabel>("lblODFileName");
   EXPECT_TRUE(label->text().contains(QStringLiteral("…"))) << Utf8(label->text());
   EXPECT_TRUE(label->text().endsWith(QStringLiteral(".csv"))) << Utf8(label->text());  // cut in the middle
-  EXPECT_EQ(label->toolTip(), path);
+  EXPECT_EQ(label->toolTip(), QDir::toNativeSeparators(path));  // as the system writes paths
   EXPECT_EQ(HiddenValue(label), path);
 
   CheckList* list = Find<CheckList>("lstOrigin(0)");
