@@ -5,6 +5,9 @@
 # built) on the samples and on generated files, byte for byte.
 # Runs in a fresh Wine prefix in a temporary folder, removed afterwards;
 # Wine needs no display for console programs and is told never to ask.
+# With the Qt for Windows in its cache (scripts/build_qt_windows.sh) the
+# window and its tests are built and run too (offscreen), and a few of them
+# last on the windows platform plugin on an Xvfb of the script's own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs="${CORVANE_JOBS:-$(nproc)}"
@@ -14,10 +17,14 @@ jobs="${CORVANE_JOBS:-$(nproc)}"
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
 WINEPREFIX=""
 wine_log="$(mktemp "${TMPDIR:-/tmp}/corvane-wine-log-XXXXXX")"
+xvfb_pid=""
 cleanup() {
   if [ -n "$WINEPREFIX" ]; then
     wineserver -k 2>/dev/null || true
     rm -rf "$WINEPREFIX"
+  fi
+  if [ -n "$xvfb_pid" ]; then
+    kill "$xvfb_pid" 2>/dev/null || true
   fi
   rm -f "$wine_log"
 }
@@ -77,6 +84,32 @@ fi
 # Under Wine a program now and then fails to start when many start at
 # once (exit -1 with nothing written); the preset runs a failed test up to
 # three times, so that only what fails every time fails the suite.
-ctest --preset windows -j "$jobs"
+ctest --preset windows -j "$jobs" -LE desktop
 /usr/bin/python3 scripts/windows_compare.py --linux build/dev/cli/corvane-report \
   --windows build/windows/cli/corvane-report.exe --jobs "$jobs"
+
+# The window's few tests on the system's own platform plugin (built with the
+# window) need a display: an X server of their own and Wine's X11 driver in
+# place of the null one. The Wine server is started again so that its
+# desktop takes the new driver; the tests run one at a time, since they
+# share the clipboard.
+if ctest --preset windows -N -L desktop | grep -q 'Total Tests: [1-9]'; then
+  if ! command -v Xvfb >/dev/null; then
+    echo "No Xvfb: the window's tests on the windows platform plugin are NOT run."
+    exit 0
+  fi
+  echo "== the window on the windows platform plugin, on an X server"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$wine_log" 2>/dev/null &
+  xvfb_pid=$!
+  for _ in $(seq 100); do
+    [ -s "$wine_log" ] && break
+    sleep 0.1
+  done
+  export DISPLAY=":$(head -n1 "$wine_log")"
+  wineserver -k
+  wine reg delete 'HKCU\Software\Wine\Drivers' /v Graphics /f </dev/null >/dev/null 2>&1
+  wineserver -w
+  wineserver -p
+  wineboot </dev/null >/dev/null 2>&1
+  ctest --preset windows -L desktop
+fi
