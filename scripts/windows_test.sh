@@ -106,10 +106,18 @@ if ctest --preset windows -N -L desktop | grep -q 'Total Tests: [1-9]'; then
     sleep 0.1
   done
   export DISPLAY=":$(head -n1 "$wine_log")"
+  # The old server is waited for before the change, and the new setting
+  # written out (the server ends) before the persistent one starts: a change
+  # made while a server ends is lost.
   wineserver -k
-  wine reg delete 'HKCU\Software\Wine\Drivers' /v Graphics /f </dev/null >/dev/null 2>&1
+  wineserver -w
+  wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d x11 /f </dev/null >/dev/null 2>&1
   wineserver -w
   wineserver -p
   wineboot </dev/null >/dev/null 2>&1
+  if ! wine reg query 'HKCU\Software\Wine\Drivers' /v Graphics </dev/null 2>/dev/null | grep -q x11; then
+    echo "Wine did not take its X11 driver: the window's tests on the windows platform plugin cannot run."
+    exit 1
+  fi
   ctest --preset windows -L desktop
 fi

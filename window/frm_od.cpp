@@ -45,8 +45,14 @@
 namespace corvane {
 namespace {
 
-const QStringList kDefaultFaces = {QStringLiteral("MS UI Gothic"), QStringLiteral("IPAPGothic"),
-                                   QStringLiteral("Noto Sans CJK JP")};
+// On Windows the face of the system's own dialogs where the user's Windows
+// has it (Yu Gothic UI since Windows 10, Meiryo UI before), then the one
+// every Japanese Windows has; elsewhere the free faces.
+const QStringList kDefaultFaces = {
+#ifdef _WIN32
+    QStringLiteral("Yu Gothic UI"), QStringLiteral("Meiryo UI"),
+#endif
+    QStringLiteral("MS UI Gothic"), QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")};
 const QStringList kLargeFaces = {QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"),
                                  QStringLiteral("Noto Sans CJK JP")};
 constexpr double kDefaultPoints = 9.0;

@@ -90,7 +90,10 @@ void MainWindow::FitToClientArea() {
   // On a screen whose free area is smaller, the window takes that area and
   // the client area scrolls.
   const int status = statusLine_ != nullptr && statusLine_->isVisible() ? statusLine_->sizeHint().height() : 0;
-  const QSize whole(form_->width(), form_->height() + menuBar()->sizeHint().height() + status);
+  // The menu bar takes the height it has at the form's width, which on
+  // Windows' own style is a pixel more than its hint.
+  const int menu = std::max(menuBar()->sizeHint().height(), menuBar()->heightForWidth(form_->width()));
+  const QSize whole(form_->width(), form_->height() + menu + status);
   setFixedSize(FittedSize(whole, AvailableRoom(this), style()->pixelMetric(QStyle::PM_ScrollBarExtent)));
 }
 

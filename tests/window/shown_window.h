@@ -23,10 +23,10 @@ class ShownWindowTest : public ::testing::Test {
  protected:
   // Makes the window on platform_ and waits until it is on screen; the
   // application must exist first.
-  void ShowWindow() {
+  void ShowWindow(int timeoutMs = 5000) {
     window_ = std::make_unique<Window>(platform_);
     window_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get(), timeoutMs));
   }
 
   // The window's part of that name and type; a test fails when there is none.

@@ -18,6 +18,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -68,7 +70,8 @@ class WindowsDesktopTest : public testing::ShownWindowTest<MainWindow> {
   }
   void SetUp() override {
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("windows"));
-    ASSERT_NO_FATAL_FAILURE(ShowWindow());
+    // A first window under Wine starts its desktop first: slow on a busy machine.
+    ASSERT_NO_FATAL_FAILURE(ShowWindow(60000));
   }
 };
 
@@ -78,6 +81,13 @@ TEST_F(WindowsDesktopTest, StartsAsAWindowOfTheSystemInAJapaneseFace) {
   wchar_t caption[64] = {};
   ::GetWindowTextW(window, caption, 64);
   EXPECT_EQ(QString::fromWCharArray(caption), window_->windowTitle());
+  // On a screen with room the whole form shows, with no scroll bar.
+  QTest::qWait(1000);  // after the window has been fitted to its frame, once told
+  const auto* scroll = window_->findChild<QScrollArea*>();
+  ASSERT_NE(scroll, nullptr);
+  EXPECT_FALSE(scroll->verticalScrollBar()->isVisible()) << window_->height() << " high for a form of "
+                                                         << scroll->widget()->height();
+  EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
   // The face the fallback settles on draws Japanese: no empty boxes.
   const QString face = QFontInfo(Find<QPushButton>("cmdReadODFile")->font()).family();
   EXPECT_TRUE(QFontDatabase::writingSystems(face).contains(QFontDatabase::Japanese)) << Utf8(face);
