@@ -36,7 +36,7 @@ Corvane $version（Windows 64 ビット版）
   corvane.exe          OD 表を読み込んで集計するウィンドウのプログラム
   corvane-report.exe   同じ集計をコマンドプロンプトから行うプログラム
                        （使い方は corvane-report.exe --help）
-  Corvaneの解説.txt     使い方の解説（ウィンドウの［解説］でも開きます）
+  Corvaneの解説.txt    使い方の解説（ウィンドウの［解説］でも開きます）
   samples              試しに読み込めるサンプルファイル
 
 最近使ったファイルなどの設定は %APPDATA%\\Corvane\\Corvane.ini に残ります。
