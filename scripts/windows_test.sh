@@ -73,7 +73,10 @@ if [ "$wine_ready" = 1 ]; then
   wine reg add 'HKCU\Environment' /v QT_QPA_FONTDIR /d "Z:${WINEPREFIX//\//\\}\\qt-fonts" /f </dev/null >/dev/null 2>&1
 fi
 
-cmake --preset windows
+# Test programs list their tests under Wine as they are built; without
+# Wine they are listed only when ctest runs them, which it then does not.
+if [ "$wine_ready" = 1 ]; then discovery=POST_BUILD; else discovery=PRE_TEST; fi
+cmake --preset windows -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE="$discovery"
 cmake --build --preset windows -j "$jobs"
 if [ "$wine_ready" != 1 ]; then
   # The cross build above still has to compile and link; only running it
