@@ -38,7 +38,9 @@ inline void CheckODStore(const ODStore& store, const ReadResult& outcome) {
   FUZZ_CHECK(store.RowNames.size() == static_cast<size_t>(rows));
   FUZZ_CHECK(store.ColNames.size() == static_cast<size_t>(cols));
 
-  FUZZ_CHECK(outcome.Ok() == outcome.Message.empty());
+  // A rejection says why; a read that could not be finished (a source that
+  // got shorter, a stop) leaves the wording to the caller that knows the path.
+  FUZZ_CHECK((outcome.Status == ReadStatus::Rejected) != outcome.Message.empty());
   FUZZ_CHECK(outcome.Message.empty() || EndsInCrLf(outcome.Message));
   if (!outcome.Ok()) return;
   for (const DataSetInfo& d : store.DataSets) {

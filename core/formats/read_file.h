@@ -45,10 +45,11 @@ ReadResult ReadFromFile(const std::string& path, Target& target, Read read, cons
     target = Target();
     return ReadResult{ReadStatus::Stopped, std::string()};
   }
-  if (result.Status == ReadStatus::Unreadable) {
+  if (result.Status == ReadStatus::Unreadable && source->ReadError()) {
     target = Target();
     result.Message = CannotOpenMessage(path, source->ReadError());
-  } else if (source->ChangedSinceOpen()) {
+  } else if (result.Status == ReadStatus::Unreadable || source->ChangedSinceOpen()) {
+    // Fewer bytes than the size without an error: the file got shorter.
     target = Target();
     result = ReadResult{ReadStatus::Unreadable, messages::CannotOpen(path, messages::kReasonChangedWhileRead)};
   }

@@ -258,18 +258,35 @@ TEST(ODReaderTest, FileChangedWhileReadIsRefused) {
     std::fwrite(text.data(), 1, text.size(), f);
     std::fclose(f);
   };
-  write("A,Z1,Z2\r\nZ1,1,2\r\nZ2,3,4\r\n");
-  ODStore store;
-  const ReadResult outcome = ReadFromFile(path, store, [&](const ByteSource& source, ODStore& target) {
-    const ReadResult inner = ReadODSource(source, target);
-    write("B,Z1,Z2\r\nZ1,5,6\r\nZ2,7,8,9\r\n");
-    return inner;
-  });
-  EXPECT_FALSE(outcome.Ok());
-  EXPECT_EQ(outcome.Status, ReadStatus::Unreadable);
-  EXPECT_EQ(outcome.Message, "ファイルを開けません。\r\n" + path + ": 読み込み中にファイルが変更されました。もう一度読み込んでください。\r\n");
-  EXPECT_EQ(store.DataSetCount(), 0);
+  // UTF-16 "A,Z1\r\nZ1,5\r\n", read whole into memory before the reading.
+  const std::string utf16("\xFF\xFE" "A\0,\0Z\0" "1\0\r\0\n\0Z\0" "1\0,\0" "5\0\r\0\n\0", 26);
+  struct Row {
+    const char* name;
+    std::string before;
+    bool shrinkFirst;  // cut short after the open, before the reader starts
+  };
+  const Row rows[] = {
+      {"rewritten after the read", "A,Z1,Z2\r\nZ1,1,2\r\nZ2,3,4\r\n", false},
+      // the read comes up short with no error from the system
+      {"UTF-16 cut short", utf16, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    write(row.before);
+    ODStore store;
+    const ReadResult outcome = ReadFromFile(path, store, [&](const ByteSource& source, ODStore& target) {
+      if (row.shrinkFirst) write(row.before.substr(0, 10));
+      const ReadResult inner = ReadODSource(source, target);
+      if (!row.shrinkFirst) write("B,Z1,Z2\r\nZ1,5,6\r\nZ2,7,8,9\r\n");
+      return inner;
+    });
+    EXPECT_EQ(outcome.Status, ReadStatus::Unreadable);
+    EXPECT_EQ(outcome.Message, "ファイルを開けません。\r\n" + path + ": 読み込み中にファイルが変更されました。もう一度読み込んでください。\r\n");
+    EXPECT_EQ(store.DataSetCount(), 0);
+  }
   // Left alone, the same file reads.
+  write("B,Z1,Z2\r\nZ1,5,6\r\nZ2,7,8\r\n");
+  ODStore store;
   EXPECT_TRUE(ReadODFile(path, store).Ok());
   EXPECT_EQ(store.DataSets[0].Name, "B");
   std::remove(path.c_str());
