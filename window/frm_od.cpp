@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSet>
 #include <QStyleOptionButton>
 #include <QStyleOptionFocusRect>
 #include <QStylePainter>
@@ -539,6 +540,7 @@ void FrmOD::ReadChosenFile(FileKind kind, QLabel* fileLabel, QPushButton* showBu
   }
   if (outcome.Ok()) {
     if (!FillListsAfterRead(kind, fileLabel)) return;
+    if (kind == FileKind::ODMatrix && keptChoices_) RestoreChoices(*keptChoices_);
     readNotices_[kind == FileKind::ODMatrix ? 0 : 1] = outcome.Notices;
     history_.NoteRead(kind, path);
     if (kind == FileKind::ODMatrix) history_.NoteReadAs(path, ODInputArgs(odReadAs_));
@@ -647,8 +649,55 @@ void FrmOD::NoteDecimals(int decimals) {
 void FrmOD::SetDecimals(int decimals) {
   if (reading_ || std::clamp(decimals, 0, kMaxDecimals) == decimals_) return;
   NoteDecimals(decimals);
-  if (!HiddenValue(lblODFileName_).isEmpty()) ReadODFileChosen(true);
+  if (!HiddenValue(lblODFileName_).isEmpty()) RereadODFile();
   KeepBaseInMode();
+}
+
+FrmOD::KeptChoices FrmOD::CurrentChoices() const {
+  KeptChoices kept;
+  const std::array<const CheckList*, 4> lists = {lstOrigin_[0], lstOrigin_[1], lstDestination_[0], lstDestination_[1]};
+  for (size_t k = 0; k < lists.size(); ++k) {
+    const CheckListModel& entries = lists[k]->Entries();
+    for (const int row : entries.TickedRows()) kept.Ticked[k] << entries.Text(row);
+  }
+  for (const QListWidgetItem* item : lstDataSet_->selectedItems()) kept.DataSets << item->text();
+  kept.Method = optShori_[0]->isChecked() ? 0 : 1;
+  if (compareBase_.Source == CompareSource::ThisFile && compareBase_.DataSet < store_.DataSets.size()) {
+    kept.BaseDataSet = store_.DataSets[compareBase_.DataSet].Name;
+  }
+  return kept;
+}
+
+void FrmOD::RestoreChoices(const KeptChoices& kept) {
+  const std::array<CheckList*, 4> lists = {lstOrigin_[0], lstOrigin_[1], lstDestination_[0], lstDestination_[1]};
+  for (size_t k = 0; k < lists.size(); ++k) {
+    if (kept.Ticked[k].isEmpty()) continue;
+    CheckListModel& entries = lists[k]->Entries();
+    const QSet<QString> ticked(kept.Ticked[k].begin(), kept.Ticked[k].end());
+    std::vector<int> rows;
+    for (int i = 0; i < entries.Count(); ++i) {
+      if (ticked.contains(entries.Text(i))) rows.push_back(i);
+    }
+    entries.SetTicked(rows, true);
+  }
+  const QSet<QString> dataSets(kept.DataSets.begin(), kept.DataSets.end());
+  for (int j = 0; j < lstDataSet_->count(); ++j) {
+    if (dataSets.contains(lstDataSet_->item(j)->text())) lstDataSet_->item(j)->setSelected(true);
+  }
+  optShori_[kept.Method == 0 ? 0 : 1]->setChecked(true);
+  if (kept.BaseDataSet) {
+    for (size_t j = 0; j < store_.DataSets.size(); ++j) {
+      if (store_.DataSets[j].Name != *kept.BaseDataSet) continue;
+      SetCompareBase(CompareBase{CompareSource::ThisFile, j, {}, {}});
+      break;
+    }
+  }
+}
+
+void FrmOD::RereadODFile() {
+  keptChoices_ = CurrentChoices();
+  ReadODFileChosen(true);
+  keptChoices_.reset();
 }
 
 void FrmOD::KeepBaseInMode() {

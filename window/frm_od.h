@@ -237,6 +237,21 @@ class FrmOD final : public QWidget {
   int decimals_ = 0;
   // Notes the setting and says so, reading nothing.
   void NoteDecimals(int decimals);
+  // What a read of the file already loaded keeps: the ticks of the four
+  // lists and the data sets chosen, by their texts, the method, and a base
+  // of the file by its data set's name.
+  struct KeptChoices {
+    std::array<QStringList, 4> Ticked;  // lstOrigin(0), (1), lstDestination(0), (1)
+    QStringList DataSets;
+    int Method = 1;
+    std::optional<std::string> BaseDataSet;
+  };
+  KeptChoices CurrentChoices() const;
+  void RestoreChoices(const KeptChoices& kept);
+  // Reads the OD file loaded again, as odReadAs_ now says, keeping the
+  // choices made on its lists where the new lists have the same texts.
+  void RereadODFile();
+  std::optional<KeptChoices> keptChoices_;
   // A base of another file read in the other mode is read again in this one
   // (dropped when that fails), so that a report never mixes the two.
   void KeepBaseInMode();

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include "../cli/process.h"
+#include "check_list.h"
 #include "compare_dialog.h"
 #include "fake_platform.h"
 #include "frm_od.h"
@@ -115,8 +116,9 @@ TEST_F(AnalysisWindowTest, EachAreaIsWhatTheCommandLineWrites) {
 }
 
 // 小数を保つ: the menu's choice reads the file again keeping its decimals,
-// the report is what `corvane-report --decimals N` writes, and the choice
-// is kept for the next run.
+// and the ticks, the data sets chosen and the method as they were; the
+// report is what `corvane-report --decimals N` writes, and the choice is
+// kept for the next run.
 TEST_F(AnalysisWindowTest, DecimalsKeptAsTheCommandLineKeepsThem) {
   const std::string od = kData + "/decimals_od.csv";
   platform_.Answers.push_back(QString::fromStdString(od));
@@ -125,6 +127,16 @@ TEST_F(AnalysisWindowTest, DecimalsKeptAsTheCommandLineKeepsThem) {
   for (int k : {0, 1, 3}) QTest::mouseClick(Find<QCheckBox>(("chkShukei(" + std::to_string(k) + ")").c_str()), Qt::LeftButton);
   const Args report = {"report", "--od", od, "--groups", kGroups, "--method", "inout", "--origin-zone", "A",
                        "--origin-group", "南部", "--values", "0,1,3"};
+  QTest::mouseClick(Find<QRadioButton>("optShori(0)"), Qt::LeftButton);
+  Tick("lstOrigin(0)", "A");
+  Tick("lstOrigin(1)", "南部");
+  Find<QPushButton>("cmd_lstDataSetAll(0)")->click();
+  const auto ticked = [this](const char* list) {
+    std::vector<std::string> texts;
+    const CheckListModel& entries = Find<CheckList>(list)->Entries();
+    for (const int row : entries.TickedRows()) texts.push_back(Utf8(entries.Text(row)));
+    return texts;
+  };
   for (int decimals : {3, 0}) {
     SCOPED_TRACE(decimals);
     auto* item = Find<QAction>(("actDecimals" + std::to_string(decimals)).c_str());
@@ -132,11 +144,12 @@ TEST_F(AnalysisWindowTest, DecimalsKeptAsTheCommandLineKeepsThem) {
     item->trigger();
     EXPECT_TRUE(item->isChecked());
     EXPECT_EQ(window_->findChild<FrmOD*>()->Decimals(), decimals);
-    // The file read again fills its lists afresh, in the first method.
-    QTest::mouseClick(Find<QRadioButton>("optShori(0)"), Qt::LeftButton);
-    Tick("lstOrigin(0)", "A");
-    Tick("lstOrigin(1)", "南部");
-    Find<QPushButton>("cmd_lstDataSetAll(0)")->click();
+    // The file read again keeps what was chosen on its lists.
+    EXPECT_TRUE(Find<QRadioButton>("optShori(0)")->isChecked());
+    EXPECT_EQ(ticked("lstOrigin(0)"), std::vector<std::string>{"A"});
+    EXPECT_EQ(ticked("lstOrigin(1)"), std::vector<std::string>{"南部"});
+    auto* dataSets = Find<QListWidget>("lstDataSet");
+    EXPECT_EQ(dataSets->selectedItems().size(), dataSets->count());
     Args args = report;
     if (decimals > 0) args.insert(args.end(), {"--decimals", std::to_string(decimals)});
     const auto want = testing::RunReportTool(args);
@@ -217,6 +230,12 @@ TEST_F(AnalysisWindowTest, ABaseOfTheFileForEveryReportUntilAnotherFileIsRead) {
     }
     EXPECT_GT(shaded, 0);
   }
+
+  // A read of the same file in another mode keeps the base, found by its name.
+  Find<QAction>("actDecimals2")->trigger();
+  EXPECT_EQ(Utf8(Status()), "比較の基準: H1");
+  Find<QAction>("actDecimals0")->trigger();
+  EXPECT_EQ(window_->Form().Comparison().Source, CompareSource::ThisFile);
 
   // Another read of the OD file drops a base of the file before it.
   platform_.Answers.push_back(QString::fromStdString(kOD));
