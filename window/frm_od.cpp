@@ -138,6 +138,12 @@ bool ShapedAsMatrixFile(const QString& path) {
   return source != nullptr && LooksLikeMatrixFile(*source);
 }
 
+bool ShapedAsOmx(const QString& path) {
+  SystemError error;
+  const auto source = FileByteSource::Open(LocalPath(path), error);
+  return source != nullptr && HasHdf5Signature(*source);
+}
+
 }  // namespace
 
 void ApplyDefaultFont() {
@@ -379,13 +385,28 @@ void FrmOD::ReadODFileCommand() {
                   : filter == ODFileFilter::Omx     ? ODFormat::Omx
                                                     : ODFormat::Auto;
   // A file shaped as a matrix file is asked about after the read instead.
-  if (filter == ODFileFilter::LongTable && !ShapedAsMatrixFile(HiddenValue(lblODFileName_)) &&
-      !ChooseReadSettings(HiddenValue(lblODFileName_), readAs)) {
+  const bool asks = filter == ODFileFilter::Omx ||
+                    (filter == ODFileFilter::LongTable && !ShapedAsMatrixFile(HiddenValue(lblODFileName_)));
+  if (asks && !ChooseReadSettings(HiddenValue(lblODFileName_), readAs)) {
     SetFileLabel(lblODFileName_, caption, path);
     return;
   }
   odReadAs_ = readAs;
   ReadODFileChosen(true);
+}
+
+bool FrmOD::ReadSettingsApply() const {
+  return !reading_ && !HiddenValue(lblODFileName_).isEmpty() &&
+         (odReadShape_ == ODFormat::Long || odReadShape_ == ODFormat::Omx);
+}
+
+void FrmOD::ReadSettingsCommand() {
+  if (!ReadSettingsApply()) return;
+  ODInputChoice choice = odReadAs_;
+  if (choice.Format == ODFormat::Auto) choice.Format = odReadShape_;
+  if (!ChooseReadSettings(HiddenValue(lblODFileName_), choice)) return;
+  odReadAs_ = choice;
+  RereadODFile();
 }
 
 bool FrmOD::ChooseReadSettings(const QString& path, ODInputChoice& choice) {
@@ -543,7 +564,12 @@ void FrmOD::ReadChosenFile(FileKind kind, QLabel* fileLabel, QPushButton* showBu
     if (kind == FileKind::ODMatrix && keptChoices_) RestoreChoices(*keptChoices_);
     readNotices_[kind == FileKind::ODMatrix ? 0 : 1] = outcome.Notices;
     history_.NoteRead(kind, path);
-    if (kind == FileKind::ODMatrix) history_.NoteReadAs(path, ODInputArgs(odReadAs_));
+    if (kind == FileKind::ODMatrix) {
+      history_.NoteReadAs(path, ODInputArgs(odReadAs_));
+      odReadShape_ = odReadAs_.Format != ODFormat::Auto ? odReadAs_.Format
+                     : ShapedAsOmx(path)                  ? ODFormat::Omx
+                                                          : ODFormat::Matrix;
+    }
     showButton->setEnabled(true);
     ShowReadNotices(std::move(outcome.Notices));
     return;

@@ -77,6 +77,11 @@ class FrmOD final : public QWidget {
   // rest stays as it is.
   void CloseGroupDefFileCommand();
   bool GroupDefFileLoaded() const;
+  // 「読み込み設定…」: the dialog again for the OD file loaded, when it was
+  // read as a long table or an OMX file, and the file read again as chosen
+  // there, keeping the choices made on its lists.
+  void ReadSettingsCommand();
+  bool ReadSettingsApply() const;
   // The read commands without their dialog: `path` is read as if it had
   // been chosen there (a file dropped on the window, given at start or
   // picked from the recent files).
@@ -227,6 +232,8 @@ class FrmOD final : public QWidget {
   // How the OD file row reads its file: as the dialog's filter or the offer
   // for a long table chose, until another file is chosen.
   ODInputChoice odReadAs_;
+  // The shape the OD file loaded was read as (Auto: none loaded).
+  ODFormat odReadShape_ = ODFormat::Auto;
   GroupTable groups_;
   FileHistory history_;
   bool reading_ = false;

@@ -48,7 +48,7 @@ constexpr struct {
     {"actSaveRecipe", 'K'},   {"actOpenRecipe", 'L'},       {"mnuDecimals", 'D'},          {"actDecimals0", '0'},
     {"actDecimals1", '1'},    {"actDecimals2", '2'},        {"actDecimals3", '3'},          {"actDecimals4", '4'},
     {"actDecimals5", '5'},    {"actDecimals6", '6'},
-    {"actReadZoneFile", 'M'}, {"actMap", 'M'},
+    {"actReadZoneFile", 'M'}, {"actMap", 'M'},            {"actReadSettings", 'I'},
 };
 
 QString WithAccessKey(const QString& caption, char key) {
@@ -173,6 +173,10 @@ void BuildMenuBar(MainWindow& window) {
                  [&form] { form.ReadODFileCommand(); }});
   AddItem(file, {"actReadGroupDefFile", window_texts::kMenuReadGroupDefFile, QKeySequence(Qt::CTRL | Qt::Key_G),
                  [&form] { form.ReadGroupDefFileCommand(); }});
+  QAction* readSettings = AddItem(file, {"actReadSettings", window_texts::kMenuReadSettings, QKeySequence(),
+                                         [&form] { form.ReadSettingsCommand(); }});
+  readSettings->setEnabled(false);
+  QObject::connect(file, &QMenu::aboutToShow, readSettings, [readSettings, &form] { readSettings->setEnabled(form.ReadSettingsApply()); });
   QAction* closeGroups = AddItem(file, {"actCloseGroupDefFile", window_texts::kMenuCloseGroupDefFile, QKeySequence(),
                                         [&form] { form.CloseGroupDefFileCommand(); }});
   closeGroups->setEnabled(false);

@@ -1,8 +1,10 @@
-// 「読み込み設定」: how a long table is read, chosen from its first lines.
-// The first lines stand in a table with a drop-down of each column's role
-// above it (the reader's guess until the user changes one), the header
-// line, and the zones and data sets that reading those lines gives, kept
-// up to date with every change.
+// 「読み込み設定」: how a long table or an OMX file is read.
+// For a long table, chosen from its first lines: they stand in a table with
+// a drop-down of each column's role above it (the reader's guess until the
+// user changes one), the header line, and the zones and data sets that
+// reading those lines gives, kept up to date with every change.
+// For an OMX file, chosen from what it holds: the lookup that names the
+// zones, and the matrices read as data sets, in the order they stand.
 #pragma once
 
 #include <string>
@@ -16,6 +18,7 @@
 
 class QComboBox;
 class QLabel;
+class QListWidget;
 class QPushButton;
 class QSpinBox;
 class QTableWidget;
@@ -29,12 +32,17 @@ class ReadSettingsDialog final : public QDialog {
   // The lines shown in the table.
   static constexpr int kLinesShown = 20;
 
-  // The dialog for the file at `path`, starting from how `current` reads it.
+  // The dialog for the file at `path`, starting from how `current` reads
+  // it: an OMX file's when `current` reads one (or leaves the shape to a
+  // file that has HDF5's signature), else a long table's.
   ReadSettingsDialog(const QString& path, const ODInputChoice& current, QWidget* parent = nullptr);
 
-  // The reading the dialog stands at: a long table, with the columns as
-  // chosen (none named while every role is the guess).
+  // The reading the dialog stands at. A long table, with the columns as
+  // chosen (none named while every role is the guess); or `current` with
+  // the OMX choice (no lookup named while it is the one the reader takes
+  // by itself, no matrices while they are all of them in the file's order).
   ODInputChoice Chosen() const;
+  bool ForOmx() const { return omx_; }
 
   // The columns as they stand, and the role drop-down of column `c`.
   const LongPreview& Preview() const { return preview_; }
@@ -48,6 +56,13 @@ class ReadSettingsDialog final : public QDialog {
   void RolesChanged(size_t changed);
   void HeaderLineChanged(int line);
 
+  // The OMX file's page, for the file `source` reads (none: it could not
+  // be opened), and what its controls say.
+  void BuildOmxPage(const ByteSource* source, const std::string& localPath);
+  OmxChoice OmxChosen() const;
+  void MoveMatrix(int by);
+  void OmxChanged();
+
   ODInputChoice base_;
   std::string head_;
   std::string openProblem_;  // why the file cannot be looked at, or empty
@@ -60,6 +75,13 @@ class ReadSettingsDialog final : public QDialog {
   QLabel* lblCounts_ = nullptr;
   QPushButton* ok_ = nullptr;
   std::vector<QComboBox*> roles_;
+
+  bool omx_ = false;
+  OmxContents omxContents_;
+  QComboBox* cboLookup_ = nullptr;
+  QListWidget* lstMatrices_ = nullptr;
+  QPushButton* cmdMatrixUp_ = nullptr;
+  QPushButton* cmdMatrixDown_ = nullptr;
 };
 
 }  // namespace corvane

@@ -56,6 +56,20 @@ inline constexpr char kReadSettingsRoles[] = "各列の使い方を選んでく�
 inline constexpr char kReadSettingsCounts[] = "先頭 %1 行では地区 %2 個、データセット %3 個になります。";
 inline constexpr char kReadSettingsRead[] = "読み込む";
 inline constexpr char kReadSettingsCancel[] = "キャンセル";
+// The same dialog for an OMX file: the lookup that names the zones (an
+// entry shows its first names, "%2"), the matrices read, and what they give.
+inline constexpr char kReadSettingsLookup[] = "地区名の対応表:";
+inline constexpr char kReadSettingsLookupEntry[] = "%1（%2 …）";
+inline constexpr char kReadSettingsLookupUnfit[] = "%1（長さ %2、行列の大きさと違うため使えません）";
+inline constexpr char kReadSettingsNoLookup[] = "なし（地区は 1 … %1 の番号）";
+inline constexpr char kReadSettingsMatrices[] = "読み込む行列（チェックしたものを、上からの順にデータセットにします）:";
+inline constexpr char kReadSettingsMatrixUnfit[] = "%1（数値の行列でないか大きさが違うため読めません）";
+inline constexpr char kReadSettingsUp[] = "上へ";
+inline constexpr char kReadSettingsDown[] = "下へ";
+inline constexpr char kReadSettingsOmxCounts[] = "地区 %1 個、データセット %2 個になります。";
+inline constexpr char kReadSettingsNoMatrix[] = "読み込む行列を 1 つ以上チェックしてください。";
+// The ファイル menu's item that opens the dialog again for the file loaded.
+inline constexpr char kMenuReadSettings[] = "読み込み設定…";
 
 // The progress box of a long read: the file's name and its size; the bar
 // below gives the share done.

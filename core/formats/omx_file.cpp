@@ -16,6 +16,7 @@
 #include "core/formats/hdf5_source.h"
 #include "core/formats/od_formats.h"
 #include "core/formats/od_reader.h"
+#include "core/formats/read_file.h"
 #include "core/messages/messages.h"
 #include "core/notices/notices.h"
 #include "core/platform/parallel.h"
@@ -142,6 +143,33 @@ struct MappingRead {
   int64_t Trimmed = 0;  // fixed-length names that lost white space at an end
   bool Nul = false;     // a fixed-length name with a NUL before other bytes
 };
+
+// The checks of an OMX file's root: its two attributes, a square SHAPE
+// (whose side goes to `n`), and /data and /lookup this file's own objects
+// (a link out of the file, or a data set whose values lie in another
+// file, refuses it). The reason the file is refused, or empty.
+std::string CheckOmxRoot(hid_t file, size_t& n) {
+  if (H5Aexists(file, "OMX_VERSION") <= 0 || H5Aexists(file, "SHAPE") <= 0) {
+    return std::string(messages::kOmxReasonNoAttributes);
+  }
+  long long shape[2] = {0, 0};
+  {
+    const Handle attribute(H5Aopen(file, "SHAPE", H5P_DEFAULT), H5Aclose);
+    const Handle space(H5Aget_space(attribute.get()), H5Sclose);
+    if (!attribute.ok() || H5Sget_simple_extent_npoints(space.get()) != 2 ||
+        H5Aread(attribute.get(), H5T_NATIVE_LLONG, shape) < 0) {
+      return std::string(messages::kOmxReasonBadShape);
+    }
+  }
+  if (shape[0] != shape[1] || shape[0] < 0) return messages::OmxReasonNotSquare(shape[0], shape[1]);
+  n = static_cast<size_t>(shape[0]);
+  for (const char* group : {"data", "lookup"}) {
+    if (H5Lexists(file, group, H5P_DEFAULT) > 0 && !IsHardLink(file, group)) {
+      return std::string(messages::kOmxReasonExternalLink);
+    }
+  }
+  return std::string();
+}
 
 // The zone names of a 1-D mapping of `count` entries: strings as they
 // stand, fixed-length ones without their padding (NUL and white space at
@@ -278,30 +306,9 @@ ReadResult ReadOmxOpened(const ByteSource& source, const std::string& path, ODSt
   try {
     const Handle file(OpenHdf5Source(source), H5Fclose);
     if (!file.ok()) return refuse(HasHdf5Signature(source) ? messages::kOmxReasonDamaged : messages::kOmxReasonNotHdf5);
-    if (H5Aexists(file.get(), "OMX_VERSION") <= 0 || H5Aexists(file.get(), "SHAPE") <= 0) {
-      return refuse(messages::kOmxReasonNoAttributes);
-    }
-    long long shape[2] = {0, 0};
-    {
-      const Handle attribute(H5Aopen(file.get(), "SHAPE", H5P_DEFAULT), H5Aclose);
-      const Handle space(H5Aget_space(attribute.get()), H5Sclose);
-      if (!attribute.ok() || H5Sget_simple_extent_npoints(space.get()) != 2 ||
-          H5Aread(attribute.get(), H5T_NATIVE_LLONG, shape) < 0) {
-      return refuse(messages::kOmxReasonBadShape);
-    }
-    }
-    if (shape[0] != shape[1] || shape[0] < 0) {
-      return refuse(messages::OmxReasonNotSquare(shape[0], shape[1]));
-    }
-    const auto n = static_cast<size_t>(shape[0]);
+    size_t n = 0;
+    if (const std::string reason = CheckOmxRoot(file.get(), n); !reason.empty()) return refuse(reason);
 
-    // Only this file's own objects are read: a link out of it, or a data
-    // set whose values lie in another file, refuses the file.
-    for (const char* group : {"data", "lookup"}) {
-      if (H5Lexists(file.get(), group, H5P_DEFAULT) > 0 && !IsHardLink(file.get(), group)) {
-        return refuse(messages::kOmxReasonExternalLink);
-      }
-    }
     std::vector<std::string> matrixNames;
     std::vector<SparseMatrix> sparse;
     if (H5Lexists(file.get(), "data", H5P_DEFAULT) > 0) {
@@ -501,6 +508,87 @@ ReadResult ReadOmxSource(const ByteSource& source, const std::string& path, ODSt
     return ReadResult{ReadStatus::Unreadable, std::string()};
   }
   return result;
+}
+
+bool ListOmxContents(const ByteSource& source, const std::string& path, OmxContents& contents, std::string& message) {
+  contents = OmxContents();
+  message.clear();
+  source.BeginPass(0, 1);
+  SilenceHdf5Errors();
+  // The zone names each lookup shows.
+  constexpr size_t kFirstNames = 3;
+  try {
+    const Handle file(OpenHdf5Source(source), H5Fclose);
+    size_t n = 0;
+    std::string reason;
+    if (!file.ok()) {
+      reason = HasHdf5Signature(source) ? messages::kOmxReasonDamaged : messages::kOmxReasonNotHdf5;
+    } else {
+      reason = CheckOmxRoot(file.get(), n);
+    }
+    if (reason.empty()) {
+      contents.Zones = n;
+      // A data set of this file, opened; an invalid handle for anything else.
+      const auto own = [](hid_t group, const std::string& name) {
+        if (!IsHardLink(group, name)) return hid_t{-1};
+        const hid_t dataSet = OpenDataSet(group, name);
+        if (dataSet >= 0 && ReadsOtherFiles(dataSet)) {
+          H5Oclose(dataSet);
+          return hid_t{-1};
+        }
+        return dataSet;
+      };
+      if (H5Lexists(file.get(), "lookup", H5P_DEFAULT) > 0) {
+        const Handle lookup(H5Gopen2(file.get(), "lookup", H5P_DEFAULT), H5Gclose);
+        for (std::string& name : lookup.ok() ? LinkNames(lookup.get()) : std::vector<std::string>()) {
+          OmxLookupEntry& entry = contents.Lookups.emplace_back();
+          const Handle mapping(own(lookup.get(), name), H5Oclose);
+          entry.Name = std::move(name);
+          if (!mapping.ok()) continue;
+          const std::vector<hsize_t> dims = Dimensions(mapping.get());
+          entry.Length = dims.size() == 1 ? dims[0] : 0;
+          std::vector<std::string> names;
+          MappingRead found;
+          entry.Fits = ReadMapping(mapping.get(), n, names, found) && !found.Nul;
+          if (!entry.Fits) continue;
+          std::string repaired;
+          for (size_t i = 0; i < std::min(kFirstNames, names.size()); ++i) {
+            RepairUtf8(names[i], repaired);
+            entry.First.push_back(std::move(repaired));
+          }
+        }
+      }
+      if (H5Lexists(file.get(), "data", H5P_DEFAULT) > 0) {
+        const Handle data(H5Gopen2(file.get(), "data", H5P_DEFAULT), H5Gclose);
+        for (std::string& name : data.ok() ? LinkNames(data.get()) : std::vector<std::string>()) {
+          OmxMatrixEntry& entry = contents.Matrices.emplace_back();
+          const Handle matrix(own(data.get(), name), H5Oclose);
+          entry.Name = std::move(name);
+          if (!matrix.ok()) continue;
+          const std::vector<hsize_t> dims = Dimensions(matrix.get());
+          const Handle type(H5Dget_type(matrix.get()), H5Tclose);
+          const H5T_class_t typeClass = type.ok() ? H5Tget_class(type.get()) : H5T_NO_CLASS;
+          entry.Fits = dims.size() == 2 && dims[0] == n && dims[1] == n &&
+                       (typeClass == H5T_INTEGER || typeClass == H5T_FLOAT);
+        }
+      }
+    }
+    if (source.ReadError()) {
+      contents = OmxContents();
+      message = CannotOpenMessage(path, source.ReadError());
+      return false;
+    }
+    if (!reason.empty()) {
+      contents = OmxContents();
+      message = messages::NotOmx(path, reason);
+      return false;
+    }
+    return true;
+  } catch (const std::bad_alloc&) {
+    contents = OmxContents();
+    message = messages::kReadOutOfMemory;
+    return false;
+  }
 }
 
 namespace {

@@ -7,6 +7,7 @@
 // message that this build cannot read or write OMX files.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,37 @@ struct OmxChoice {
   std::string Lookup;                 // empty: the first that fits
   std::vector<std::string> Matrices;  // empty: all, in the file's order
 };
+
+// What an OMX file offers to choose from, in the order the reader takes
+// it (creation order where the file keeps it, else by name). Names are
+// the file's bytes, as OmxChoice takes them; a front end shows them after
+// RepairUtf8.
+struct OmxLookupEntry {
+  std::string Name;
+  uint64_t Length = 0;  // entries
+  // A mapping the reader can take: one dimension of the matrices' size,
+  // of strings or numbers, in this file.
+  bool Fits = false;
+  std::vector<std::string> First;  // the first few zone names, as the reader gives them, when it fits
+};
+struct OmxMatrixEntry {
+  std::string Name;
+  // A matrix the reader can take: numeric, of the size SHAPE gives, in this file.
+  bool Fits = false;
+};
+struct OmxContents {
+  uint64_t Zones = 0;  // from SHAPE
+  std::vector<OmxLookupEntry> Lookups;
+  std::vector<OmxMatrixEntry> Matrices;
+};
+
+// The lookups and matrices of the OMX file whose bytes `source` gives,
+// reading no matrix's values. False with the message of a read (as
+// ReadOmxSource gives it, `path` standing for the file) when the file is
+// not OMX at its root (no OMX_VERSION or SHAPE, SHAPE not square, /data or
+// /lookup linked from elsewhere) or cannot be read.
+[[nodiscard]] bool ListOmxContents(const ByteSource& source, const std::string& path, OmxContents& contents,
+                                   std::string& message);
 
 // Reads the OMX file whose bytes `source` gives into `store`, replacing
 // everything it held, with the own-zone flows (the diagonal) split off as

@@ -13,6 +13,12 @@ ReadResult ReadOmxSource(const ByteSource&, const std::string&, ODStore& store, 
   return ReadResult{ReadStatus::Rejected, std::string(messages::kOmxUnavailable)};
 }
 
+bool ListOmxContents(const ByteSource&, const std::string&, OmxContents& contents, std::string& message) {
+  contents = OmxContents();
+  message = messages::kOmxUnavailable;
+  return false;
+}
+
 bool WriteOmxFile(const std::string&, const ODStore&, std::string& message, SystemError*) {
   message = messages::kOmxUnavailable;
   return false;

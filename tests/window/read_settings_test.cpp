@@ -1,8 +1,13 @@
 // 「読み込み設定」: the long table's first lines with the guess of each
 // column's role, changed by the user, and the window's read by that choice,
-// kept for the file among the recent files.
+// kept for the file among the recent files; an OMX file's lookups and
+// matrices, as h5py writes them, chosen the same way; and the menu item
+// that opens the dialog again for the file loaded.
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QListWidget>
+#include <QMenu>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -12,9 +17,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "fake_platform.h"
 #include "file_choice.h"
+#include "check_list.h"
+#include "core/formats/omx_file.h"
 #include "frm_od.h"
+#include "main_window.h"
 #include "read_settings_dialog.h"
 #include "shown_window.h"
 
@@ -72,6 +82,14 @@ void SwapSides(ReadSettingsDialog& dialog) {
   EXPECT_NE(Utf8(Counts(dialog)).find("発地"), std::string::npos) << Utf8(Counts(dialog));
   EXPECT_EQ(Roles(dialog), (std::vector<std::string>{"着地", "発地名", "使わない", "着地名", "値"}));
   GiveRole(dialog, 2, "発地");
+}
+
+// The test platform's answer to the dialog: the sides swapped, and read.
+void SwapSidesWhenAsked(testing::FakePlatform& platform) {
+  platform.DialogAnswer = [](QDialog& dialog) {
+    SwapSides(dynamic_cast<ReadSettingsDialog&>(dialog));
+    return true;
+  };
 }
 
 TEST(ReadSettingsDialogTest, ShowsTheGuessAndReadsTheChoice) {
@@ -138,10 +156,7 @@ TEST_F(ReadSettingsWindowTest, LongTableEntryAndOfferReadAsChosenAndRecentFilesK
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const QString table = WriteTable(dir);
-  platform_.DialogAnswer = [](QDialog& dialog) {
-    SwapSides(dynamic_cast<ReadSettingsDialog&>(dialog));
-    return true;
-  };
+  SwapSidesWhenAsked(platform_);
   // The file dialog's long-table entry opens it.
   ReadOD(table, 2);
   ASSERT_EQ(platform_.DialogsRun, std::vector<QString>{QStringLiteral("readSettingsDialog")});
@@ -175,6 +190,196 @@ TEST_F(ReadSettingsWindowTest, LongTableEntryAndOfferReadAsChosenAndRecentFilesK
   ReadOD(plain.fileName(), 0);
   EXPECT_EQ(platform_.DialogsRun, std::vector<QString>{QStringLiteral("readSettingsDialog")});
   EXPECT_TRUE(HiddenValue(Find<QLabel>("lblODFileName")).isEmpty());
+}
+
+// The OMX files h5py writes (tests/omx_contents_files.py): ordered.omx has
+// 3 zones, the lookups zone_names (101, 7, 30000), short (2 entries) and
+// taz (1, 2, 3), and the matrices zeta, alpha, small (2 × 2) and words (text).
+QString WriteOmxFiles(const QTemporaryDir& dir) {
+#ifdef CORVANE_OMX_FILES_SCRIPT
+  const std::string command = std::string("\"") + CORVANE_OUTSIDE_PYTHON + "\" \"" + CORVANE_OMX_FILES_SCRIPT + "\" \"" +
+                              dir.path().toStdString() + "\"";
+  EXPECT_EQ(std::system(command.c_str()), 0) << "h5py did not write the files";
+#endif
+  return dir.filePath(QStringLiteral("ordered.omx"));
+}
+
+QStringList Lookups(const ReadSettingsDialog& dialog) {
+  auto* box = dialog.findChild<QComboBox*>(QStringLiteral("cboOmxLookup"));
+  QStringList texts;
+  for (int i = 0; i < box->count(); ++i) texts << box->itemText(i);
+  return texts;
+}
+
+// The matrices as listed, each with ✓ when ticked and ✗ when it cannot be.
+QStringList Matrices(const ReadSettingsDialog& dialog) {
+  auto* list = dialog.findChild<QListWidget*>(QStringLiteral("lstOmxMatrices"));
+  QStringList texts;
+  for (int i = 0; i < list->count(); ++i) {
+    const QListWidgetItem* item = list->item(i);
+    const QString mark = (item->flags() & Qt::ItemIsUserCheckable) == 0 ? QStringLiteral("✗")
+                         : item->checkState() == Qt::Checked           ? QStringLiteral("✓")
+                                                                       : QString();
+    texts << mark + item->text();
+  }
+  return texts;
+}
+
+void TickMatrix(ReadSettingsDialog& dialog, int row, bool ticked) {
+  dialog.findChild<QListWidget*>(QStringLiteral("lstOmxMatrices"))->item(row)->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+}
+
+void ChooseLookup(ReadSettingsDialog& dialog, const QString& starting) {
+  auto* box = dialog.findChild<QComboBox*>(QStringLiteral("cboOmxLookup"));
+  for (int i = 0; i < box->count(); ++i) {
+    if (box->itemText(i).startsWith(starting)) box->setCurrentIndex(i);
+  }
+}
+
+// The matrix at `row` moved up by its button.
+void MoveUp(ReadSettingsDialog& dialog, int row) {
+  dialog.findChild<QListWidget*>(QStringLiteral("lstOmxMatrices"))->setCurrentRow(row);
+  QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("cmdOmxMatrixUp")), Qt::LeftButton);
+}
+
+TEST(ReadSettingsDialogTest, ListsTheOmxFilesLookupsAndMatricesAndReadsTheChoice) {
+  if (!OmxAvailable()) GTEST_SKIP() << "built without HDF5";
+  EnsureApplication();
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  ReadSettingsDialog dialog(WriteOmxFiles(dir), ODInputChoice());
+  ASSERT_TRUE(dialog.ForOmx());
+  // The lookups that fit, with their first names, first; the one that does
+  // not cannot be chosen. The matrices that cannot be read are not ticked,
+  // so that the file reads at all.
+  EXPECT_EQ(Lookups(dialog), (QStringList{"zone_names（101, 7, 30000 …）", "taz（1, 2, 3 …）",
+                                          "short（長さ 2、行列の大きさと違うため使えません）"}));
+  EXPECT_EQ(Matrices(dialog), (QStringList{"✓zeta", "✓alpha", "✗small（数値の行列でないか大きさが違うため読めません）",
+                                           "✗words（数値の行列でないか大きさが違うため読めません）"}));
+  EXPECT_EQ(Utf8(Counts(dialog)), "地区 3 個、データセット 2 個になります。");
+  EXPECT_TRUE(CanRead(dialog));
+  EXPECT_EQ(dialog.Chosen().Omx.Lookup, "");  // the reader's own choice
+  EXPECT_EQ(dialog.Chosen().Omx.Matrices, (std::vector<std::string>{"zeta", "alpha"}));
+
+  ChooseLookup(dialog, QStringLiteral("taz"));
+  MoveUp(dialog, 1);
+  TickMatrix(dialog, 1, false);
+  EXPECT_EQ(Matrices(dialog).mid(0, 2), (QStringList{"✓alpha", "zeta"}));
+  EXPECT_EQ(Utf8(Counts(dialog)), "地区 3 個、データセット 1 個になります。");
+  EXPECT_EQ(dialog.Chosen().Omx.Lookup, "taz");
+  EXPECT_EQ(dialog.Chosen().Omx.Matrices, std::vector<std::string>{"alpha"});
+  // Nothing ticked: nothing to read, and said so.
+  TickMatrix(dialog, 0, false);
+  EXPECT_FALSE(CanRead(dialog));
+  EXPECT_EQ(Utf8(Counts(dialog)), "読み込む行列を 1 つ以上チェックしてください。");
+
+  // Opened again on that choice, the dialog starts from it.
+  ODInputChoice current;
+  current.Omx = {"taz", {"alpha", "zeta"}};
+  ReadSettingsDialog again(dir.filePath(QStringLiteral("ordered.omx")), current);
+  EXPECT_TRUE(Lookups(again).value(again.findChild<QComboBox*>(QStringLiteral("cboOmxLookup"))->currentIndex()).startsWith("taz"));
+  EXPECT_EQ(Matrices(again).mid(0, 2), (QStringList{"✓alpha", "✓zeta"}));
+  EXPECT_EQ(again.Chosen().Omx.Matrices, (std::vector<std::string>{"alpha", "zeta"}));
+}
+
+class ReadSettingsMenuTest : public testing::ShownWindowTest<MainWindow> {
+ protected:
+  void SetUp() override {
+    EnsureApplication();
+    ASSERT_NO_FATAL_FAILURE(ShowWindow());
+  }
+  void ReadOD(const QString& path, int filter) {
+    platform_.Answers.push_back(path);
+    platform_.FilterAnswer = filter;
+    QTest::mouseClick(Find<QPushButton>("cmdReadODFile"), Qt::LeftButton);
+  }
+  // 「読み込み設定…」 as the ファイル menu shows it.
+  QAction* Item() {
+    emit Find<QMenu>("mnuFile")->aboutToShow();
+    return Find<QAction>("actReadSettings");
+  }
+  std::vector<std::string> DataSetNames() const {
+    std::vector<std::string> names;
+    for (const DataSetInfo& info : window_->Form().Store().DataSets) names.push_back(info.Name);
+    return names;
+  }
+  std::vector<std::string> Ticked(const char* list) const {
+    std::vector<std::string> texts;
+    const CheckListModel& entries = Find<CheckList>(list)->Entries();
+    for (const int row : entries.TickedRows()) texts.push_back(Utf8(entries.Text(row)));
+    return texts;
+  }
+};
+
+TEST_F(ReadSettingsMenuTest, OmxEntryAsksAndTheMenuItemReadsAgainWithTheTicksKept) {
+  if (!OmxAvailable()) GTEST_SKIP() << "built without HDF5";
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString omx = WriteOmxFiles(dir);
+  EXPECT_FALSE(Item()->isEnabled());  // nothing loaded
+
+  // The OMX entry of the file dialog opens the dialog; read as chosen there.
+  platform_.DialogAnswer = [](QDialog& dialog) {
+    auto& settings = dynamic_cast<ReadSettingsDialog&>(dialog);
+    ChooseLookup(settings, QStringLiteral("taz"));
+    MoveUp(settings, 1);
+    return true;
+  };
+  ReadOD(omx, 1);
+  ASSERT_EQ(platform_.DialogsRun, std::vector<QString>{QStringLiteral("readSettingsDialog")});
+  EXPECT_EQ(DataSetNames(), (std::vector<std::string>{"alpha", "zeta"}));
+  EXPECT_EQ(Find<CheckList>("lstOrigin(0)")->Entries().Texts(), (QStringList{"1", "2", "3"}));
+
+  // From the recent files: read as chosen, without asking again.
+  platform_.DialogsRun.clear();
+  ASSERT_TRUE(window_->Form().ReadRecentFile(FileKind::ODMatrix, omx));
+  EXPECT_TRUE(platform_.DialogsRun.empty());
+  EXPECT_EQ(DataSetNames(), (std::vector<std::string>{"alpha", "zeta"}));
+
+  // The menu item: the dialog starts from the choice, and the file read
+  // again as changed there keeps the ticks.
+  Tick("lstOrigin(0)", {"2"});
+  QStringList shownMatrices;
+  platform_.DialogAnswer = [&shownMatrices](QDialog& dialog) {
+    auto& settings = dynamic_cast<ReadSettingsDialog&>(dialog);
+    shownMatrices = Matrices(settings).mid(0, 2);
+    TickMatrix(settings, 0, false);
+    return true;
+  };
+  ASSERT_TRUE(Item()->isEnabled());
+  Item()->trigger();
+  EXPECT_EQ(shownMatrices, (QStringList{"✓alpha", "✓zeta"}));
+  EXPECT_EQ(DataSetNames(), std::vector<std::string>{"zeta"});
+  EXPECT_EQ(Ticked("lstOrigin(0)"), std::vector<std::string>{"2"});
+  // Cancelled there, nothing is read again.
+  platform_.DialogAnswer = [](QDialog& dialog) {
+    TickMatrix(dynamic_cast<ReadSettingsDialog&>(dialog), 1, true);
+    return false;
+  };
+  Item()->trigger();
+  EXPECT_EQ(DataSetNames(), std::vector<std::string>{"zeta"});
+}
+
+TEST_F(ReadSettingsMenuTest, MenuItemOpensTheLongTableAsReadAndNotForAMatrixFile) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString table = WriteTable(dir);
+  SwapSidesWhenAsked(platform_);
+  ReadOD(table, 2);
+  ASSERT_EQ(DataSetNames().size(), 1u);
+  std::vector<std::string> roles;
+  platform_.DialogAnswer = [&roles](QDialog& dialog) {
+    roles = Roles(dynamic_cast<ReadSettingsDialog&>(dialog));
+    return false;
+  };
+  ASSERT_TRUE(Item()->isEnabled());
+  Item()->trigger();
+  EXPECT_EQ(roles, (std::vector<std::string>{"着地", "発地名", "発地", "着地名", "値"}));
+
+  // A matrix file has nothing the dialog chooses.
+  ReadOD(QString::fromUtf8(CORVANE_TEST_DATA_DIR "/window_od.csv"), 0);
+  ASSERT_FALSE(HiddenValue(Find<QLabel>("lblODFileName")).isEmpty());
+  EXPECT_FALSE(Item()->isEnabled());
 }
 
 }  // namespace
