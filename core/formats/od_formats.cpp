@@ -208,6 +208,13 @@ bool OmxCanHold(const ODStore& store, std::string& message) {
 
 namespace {
 
+// Whether the headings of the first lines name an origin and a destination
+// column (or the layout the choice gives puts them by position).
+bool HeadedAsLongTable(const ByteSource& source, const ODInputChoice& choice) {
+  const LongPreview preview = PreviewLongTable(PreviewHead(source), choice.Layout, choice.Columns);
+  return preview.Found && !preview.Columns.Positional;
+}
+
 ReadResult ReadInShape(const ByteSource& source, const std::string& path, ODStore& store, const ODInputChoice& choice,
                        const ReadOptions& given) {
   ReadOptions options = given;
@@ -229,6 +236,13 @@ ReadResult ReadInShape(const ByteSource& source, const std::string& path, ODStor
       break;
   }
   ReadResult matrix = ReadODSource(source, store, options);
+  // The first lines may tell a long table by its headings where the look
+  // at the rows did not: title lines above the heading, a row-number
+  // column first (R's write.csv), code and name columns over few lines.
+  if (matrix.Status == ReadStatus::Rejected && !matrix.LooksLikeLongTable && HeadedAsLongTable(source, choice)) {
+    matrix.LooksLikeLongTable = true;
+    matrix.Details += messages::kHintLongTable;
+  }
   if (choice.Format != ODFormat::Auto || choice.AskBeforeLong || matrix.Status != ReadStatus::Rejected ||
       !matrix.LooksLikeLongTable) {
     return matrix;

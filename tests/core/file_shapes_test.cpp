@@ -137,15 +137,26 @@ TEST(FileShapesTest, LongTablesInUtf16) {
 
 // Without --od-format, a long table is read as one once the matrix read
 // fails. A table sorted by one side repeats no name of the other side for
-// as many lines as there are zones, so a repeat on either side is enough.
+// as many lines as there are zones, so a repeat on either side is enough;
+// headings that name the origin and the destination are enough too, above
+// a few lines, under a title or after R's row numbers.
 TEST(FileShapesTest, AutoReadsLongTablesSortedEitherWay) {
+  const std::string asLong = "OD行列ファイルとしては読めないため、縦持ちの表として読みました";
   const struct {
     const char* name;
     std::string bytes;
     int64_t total;
+    Lines notices;
   } cases[] = {
-      {"sorted by origin, one origin", "origin,destination,trips\r\nZ1,Z1,5\r\nZ1,Z2,3\r\nZ1,Z3,4\r\n", 12},
-      {"sorted by destination", "origin,destination,trips\r\nZ1,Z1,5\r\nZ2,Z1,3\r\nZ3,Z1,4\r\nZ1,Z2,1\r\n", 13},
+      {"sorted by origin, one origin", "origin,destination,trips\r\nZ1,Z1,5\r\nZ1,Z2,3\r\nZ1,Z3,4\r\n", 12, {asLong}},
+      {"sorted by destination", "origin,destination,trips\r\nZ1,Z1,5\r\nZ2,Z1,3\r\nZ3,Z1,4\r\nZ1,Z2,1\r\n", 13, {asLong}},
+      {"code and name columns over two lines",
+       "発地コード,発地名,着地コード,着地名,トリップ数\r\n01101,池田町,01102,中央区,5\r\n13101,池田町,01101,池田町,7\r\n", 12,
+       {asLong}},
+      {"R's write.csv", "\"\",\"発地\",\"着地\",\"値\"\n\"1\",\"a\",\"b\",5\n\"2\",\"b\",\"a\",3\n", 8, {asLong}},
+      {"title and unit lines above the heading",
+       "令和2年 OD表\r\n単位：トリップ\r\n発地,着地,値\r\na,b,5\r\nb,a,3\r\na,a,1\r\n", 9,
+       {asLong, "題名・注記の行や先頭のセルが空の行 2 行を読み飛ばしました（1 行目、2 行目）"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -153,7 +164,12 @@ TEST(FileShapesTest, AutoReadsLongTablesSortedEitherWay) {
     const ReadResult read = ReadOD(c.bytes, store);
     ASSERT_TRUE(read.Ok()) << read.MessageWithDetails();
     EXPECT_EQ(Total(store), c.total);
-    EXPECT_EQ(NoticeTexts(read.Notices), Lines{"OD行列ファイルとしては読めないため、縦持ちの表として読みました"});
+    EXPECT_EQ(NoticeTexts(read.Notices), c.notices);
+    // Read as a matrix file, the same file is refused with the hint.
+    ODStore matrix;
+    const ReadResult refused = ReadOD(c.bytes, matrix, ODFormat::Matrix);
+    EXPECT_EQ(refused.Status, ReadStatus::Rejected);
+    EXPECT_TRUE(refused.LooksLikeLongTable);
   }
 }
 
