@@ -12,7 +12,10 @@
 // there, with their count and first five line numbers. The columns are
 // those the reader finds in the first lines (a unit of its own). Then the
 // same bytes read by several threads in small chunks must give exactly the
-// one-thread store, message and notices.
+// one-thread store, message and notices. Half of the values of the first
+// byte (divided by 3) read in the decimals mode (1 … 6 decimals): each cell
+// is then the exact sum of its lines' values in millionths, within the size
+// of 2^31.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -63,8 +66,8 @@ struct PlainLong {
 };
 
 // The columns are those the reader finds in the first lines; the lines are
-// read here one at a time, by those columns.
-PlainLong ReadLongPlainly(const corvane::ByteSource& source, LongLayout layout) {
+// read here one at a time, by those columns; `decimals` > 0 keeps millionths.
+PlainLong ReadLongPlainly(const corvane::ByteSource& source, LongLayout layout, int decimals) {
   PlainLong plain;
   const corvane::TextFormat format = corvane::DetectTextFormat(source);
   const corvane::LongSample sample = corvane::ReadLongSample(source, format, 200);
@@ -129,9 +132,10 @@ PlainLong ReadLongPlainly(const corvane::ByteSource& source, LongLayout layout) 
     const size_t d = plain.Zones.Id(field(destination));
     const size_t k = key != width ? dataSets.Id(field(key)) : 0;
     for (size_t j = 0; j < values.size(); ++j) {
-      const corvane::CellNumber number = corvane::ParseCellNumber(field(values[j]));
+      const corvane::CellNumber number = decimals > 0 ? corvane::ParseCellMicros(field(values[j]))
+                                                      : corvane::ParseCellNumber(field(values[j]));
       accepted = accepted && number.InRange;
-      plain.Sums[{k * values.size() + j, {o, d}}] += number.Value;
+      plain.Sums[{k * values.size() + j, {o, d}}] += decimals > 0 ? number.Micros : number.Value;
     }
   }
   if (key != width) {
@@ -141,9 +145,9 @@ PlainLong ReadLongPlainly(const corvane::ByteSource& source, LongLayout layout) 
       }
     }
   }
-  for (const auto& [cell, sum] : plain.Sums) {
-    accepted = accepted && sum >= std::numeric_limits<int32_t>::min() && sum <= std::numeric_limits<int32_t>::max();
-  }
+  const int64_t lowest = decimals > 0 ? -corvane::kMaxCellMicros : std::numeric_limits<int32_t>::min();
+  const int64_t highest = decimals > 0 ? corvane::kMaxCellMicros : std::numeric_limits<int32_t>::max();
+  for (const auto& [cell, sum] : plain.Sums) accepted = accepted && sum >= lowest && sum <= highest;
   plain.Accepted = accepted;
   return plain;
 }
@@ -209,8 +213,8 @@ void CheckAgainstPlain(const corvane::ODStore& store, const corvane::ReadResult&
       for (size_t c = 0; c < n; ++c) {
         const auto at = plain.Sums.find({d, {r, c}});
         const int64_t sum = at == plain.Sums.end() ? 0 : at->second;
-        const int32_t got = r == c ? store.IntraFlows[static_cast<size_t>(info.RowNameStart) + r]
-                                   : store.Cell(info, static_cast<int32_t>(r), static_cast<int32_t>(c));
+        const int64_t got = r == c ? corvane::fuzz::IntraOf(store, info, static_cast<int32_t>(r))
+                                   : corvane::fuzz::CellOf(store, info, static_cast<int32_t>(r), static_cast<int32_t>(c));
         FUZZ_CHECK(got == sum);
       }
     }
@@ -222,8 +226,10 @@ void CheckAgainstPlain(const corvane::ODStore& store, const corvane::ReadResult&
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   corvane::MemoryByteSource source(bytes);
+  corvane::ReadOptions mode;
+  mode.Decimals = size > 0 ? corvane::fuzz::DecimalsOf(static_cast<unsigned char>(data[0] / 3)) : 0;
   for (const LongLayout layout : {LongLayout::Auto, LongLayout::Columns, LongLayout::Stacked}) {
-    const PlainLong plain = ReadLongPlainly(source, layout);
+    const PlainLong plain = ReadLongPlainly(source, layout, mode.Decimals);
     // Every data set is a square over all zones: a few thousand lines can
     // ask for gigabytes, which is the reader's memory message, not a fault.
     const size_t n = plain.Zones.Names.size();
@@ -232,7 +238,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     corvane::ODStore store;
     store.DataSets.resize(2);  // whatever the store held before is replaced
     store.Flows.assign(5, 1);
-    const corvane::ReadResult outcome = corvane::ReadLongTableSource(source, store, layout);
+    const corvane::ReadResult outcome = corvane::ReadLongTableSource(source, store, layout, mode);
+    FUZZ_CHECK(!outcome.Ok() || store.Decimals == mode.Decimals);
     // The plain reading is of UTF-8 or Windows-31J; UTF-16 is read
     // converted and held to the other checks only.
     const bool utf16 = bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF";
@@ -243,7 +250,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     if (size >= 2 && layout == LongLayout::Auto) {
-      corvane::ReadOptions options;
+      corvane::ReadOptions options = mode;
       options.Threads = 2 + data[0] % 3;
       options.ChunkBytes = 1 + data[1] % 64;
       corvane::ODStore split;

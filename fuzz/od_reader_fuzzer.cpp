@@ -9,6 +9,11 @@
 // Then the same bytes read by several threads in small chunks, which must
 // give exactly the one-thread store, message and notices.
 //
+// Half of the values of the first byte (divided by 3, the rest choosing the
+// threads) read the file in the decimals mode (1 … 6 decimals, the values
+// kept in millionths), held to the same checks; its clean copy is written
+// with those decimals and reads back as each value rounded to them.
+//
 // Then the same bytes as a file that changes while it is read: after a
 // number of reads (taken from the first byte) the source gives the bytes
 // after the first FF FE FD marker instead, while still claiming the first
@@ -25,6 +30,7 @@
 #include "core/formats/od_reader.h"
 #include "core/formats/od_writer.h"
 #include "core/notices/notices.h"
+#include "core/text/decimal_text.h"
 #include "core/text/utf8.h"
 #include "fuzz_check.h"
 #include "store_checks.h"
@@ -61,7 +67,8 @@ void CheckNotices(const corvane::ReadResult& outcome) {
 }
 
 // `store` (accepted, no data set empty) under plain names, written and read
-// back: the same numbers and no notice.
+// back in its mode: the same numbers (rounded to its decimals) and no
+// notice.
 void CheckCleanCopy(const corvane::ODStore& store) {
   corvane::ODStore clean = store;
   for (size_t d = 0; d < clean.DataSets.size(); ++d) {
@@ -74,11 +81,29 @@ void CheckCleanCopy(const corvane::ODStore& store) {
   }
   std::string text, message;
   FUZZ_CHECK(corvane::WriteODMatrixText(clean, text, message));
+  int64_t step = 1;
+  for (int k = store.Decimals; k > 0 && k < corvane::kMaxDecimals; ++k) step *= 10;
+  // A value just below 2^31 may round up to it, which no read accepts.
+  bool inRange = true;
+  for (std::vector<int64_t>* values : {&clean.MicroFlows, &clean.MicroIntraFlows}) {
+    for (int64_t& v : *values) {
+      v = corvane::RoundMicros(v, store.Decimals) * step;
+      inRange = inRange && v >= -corvane::kMaxCellMicros && v <= corvane::kMaxCellMicros;
+    }
+  }
   corvane::MemoryByteSource written(text);
   corvane::ODStore back;
-  const corvane::ReadResult outcome = corvane::ReadODSource(written, back);
+  corvane::ReadOptions options;
+  options.Decimals = store.Decimals;
+  const corvane::ReadResult outcome = corvane::ReadODSource(written, back, options);
+  if (!inRange) {
+    FUZZ_CHECK(outcome.Status == corvane::ReadStatus::Rejected);
+    return;
+  }
   FUZZ_CHECK(outcome.Ok() && outcome.Notices.empty());
   FUZZ_CHECK(back.Flows == clean.Flows && back.IntraFlows == clean.IntraFlows && back.RowNames == clean.RowNames);
+  FUZZ_CHECK(back.Decimals == clean.Decimals && back.MicroFlows == clean.MicroFlows &&
+             back.MicroIntraFlows == clean.MicroIntraFlows);
 }
 
 }  // namespace
@@ -86,11 +111,15 @@ void CheckCleanCopy(const corvane::ODStore& store) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   corvane::MemoryByteSource source(bytes);
+  corvane::ReadOptions mode;
+  mode.Decimals = size > 0 ? corvane::fuzz::DecimalsOf(static_cast<unsigned char>(data[0] / 3)) : 0;
   corvane::ODStore store;
   // Whatever the store held before is replaced.
   store.DataSets.resize(3);
   store.Flows.assign(7, 1);
-  const corvane::ReadResult outcome = corvane::ReadODSource(source, store);
+  store.MicroIntraFlows.assign(2, 1);
+  const corvane::ReadResult outcome = corvane::ReadODSource(source, store, mode);
+  FUZZ_CHECK(!outcome.Ok() || store.Decimals == mode.Decimals);
   FUZZ_CHECK(outcome.Status != corvane::ReadStatus::Unreadable);
   corvane::fuzz::CheckODStore(store, outcome);
 
@@ -99,7 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool converted = bytes.find('\t') != std::string_view::npos || bytes.substr(0, 2) == "\xFF\xFE" ||
                          bytes.substr(0, 2) == "\xFE\xFF";
   if (!converted) {
-    const corvane::fuzz::PlainRead plain = corvane::fuzz::ReadODPlainly(source);
+    const corvane::fuzz::PlainRead plain = corvane::fuzz::ReadODPlainly(source, mode.Decimals);
     corvane::fuzz::CheckSameStore(store, plain.Store);
     FUZZ_CHECK(outcome.Message == plain.Message);
   }
@@ -110,7 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   if (size >= 2) {
-    corvane::ReadOptions options;
+    corvane::ReadOptions options = mode;
     options.Threads = 2 + data[0] % 3;
     options.ChunkBytes = 1 + data[1] % 64;
     corvane::ODStore split;
@@ -126,7 +155,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (marker != std::string_view::npos && size > 0) {
     ChangingSource changing(bytes.substr(0, marker), bytes.substr(marker + 3), data[0] % 8);
     corvane::ODStore changed;
-    const corvane::ReadResult changedOutcome = corvane::ReadODSource(changing, changed);
+    const corvane::ReadResult changedOutcome = corvane::ReadODSource(changing, changed, mode);
     corvane::fuzz::CheckODStore(changed, changedOutcome);
     // Its texts may be bytes of the later version read as the encoding the
     // first one showed, not UTF-8: a file does this only while the stamp

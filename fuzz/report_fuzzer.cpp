@@ -4,7 +4,9 @@
 // (a missing part is empty). The first two tick bytes are the options; the
 // rest, repeated as often as needed, tick data sets and list entries bit by
 // bit. The selection and every value are compared with the rules written
-// out plainly; the text of every report must end in CR LF.
+// out plainly; the text of every report must end in CR LF. The first tick
+// byte's top bits may ask for the decimals mode (1 … 6 decimals): the sums
+// are then made exactly in millionths and each rounded once as written.
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -123,7 +125,9 @@ void CheckDataLines(const std::string& text, size_t headingLines, const corvane:
       FUZZ_CHECK(line.compare(0, want.size(), want) == 0);
       continue;
     }
-    for (int64_t value : expected[k]) want += (want.empty() && !options.NameColumn ? "" : "\t") + std::to_string(value);
+    for (int64_t value : expected[k]) {
+      want += (want.empty() && !options.NameColumn ? "" : "\t") + corvane::fuzz::ValueText(store, value);
+    }
     FUZZ_CHECK(line == want);
   }
 }
@@ -136,16 +140,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view groupBytes = TakePart(rest);
   const std::string_view tickBytes = rest;
 
+  const unsigned char o0 = tickBytes.size() > 0 ? static_cast<unsigned char>(tickBytes[0]) : 0x03;
+  const unsigned char o1 = tickBytes.size() > 1 ? static_cast<unsigned char>(tickBytes[1]) : 0x1F;
+  corvane::ReadOptions mode;
+  mode.Decimals = (o0 >> 5) <= corvane::kMaxDecimals ? o0 >> 5 : 0;
+
   corvane::ODStore store;
   corvane::MemoryByteSource odSource(odBytes);
-  const corvane::ReadResult odOutcome = corvane::ReadODSource(odSource, store);
+  const corvane::ReadResult odOutcome = corvane::ReadODSource(odSource, store, mode);
   corvane::fuzz::CheckODStore(store, odOutcome);
   corvane::GroupTable groups;
   corvane::MemoryByteSource groupSource(groupBytes);
   corvane::fuzz::CheckGroupTable(groups, corvane::ReadGroupDefSource(groupSource, groups));
 
-  const unsigned char o0 = tickBytes.size() > 0 ? static_cast<unsigned char>(tickBytes[0]) : 0x03;
-  const unsigned char o1 = tickBytes.size() > 1 ? static_cast<unsigned char>(tickBytes[1]) : 0x1F;
   Bits bits(tickBytes.size() > 2 ? tickBytes.substr(2) : std::string_view("\xA5\x5A", 2));
   corvane::ReportOptions options;
   options.NameColumn = o0 & 1;
@@ -203,8 +210,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       for (int32_t r : origins) {
         for (int32_t c : dests) {
           if (r < 0 || c < 0) continue;
-          there += store.Cell(d, r, c);
-          back += store.Cell(d, c, r);
+          there += corvane::fuzz::CellOf(store, d, r, c);
+          back += corvane::fuzz::CellOf(store, d, c, r);
         }
       }
       const int64_t all[3] = {there, back, back - there};
@@ -219,14 +226,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       for (int32_t o : origins) {
         if (o < 0) continue;
         for (int32_t r = 0; r < d.RowCount; ++r) {
-          if (!inSelection[static_cast<size_t>(r)]) totals[0] += store.Cell(d, r, o);
+          if (!inSelection[static_cast<size_t>(r)]) totals[0] += corvane::fuzz::CellOf(store, d, r, o);
         }
         for (int32_t c = 0; c < d.ColCount; ++c) {
-          if (!inSelection[static_cast<size_t>(c)]) totals[1] += store.Cell(d, o, c);
+          if (!inSelection[static_cast<size_t>(c)]) totals[1] += corvane::fuzz::CellOf(store, d, o, c);
         }
-        totals[3] += store.IntraFlows[static_cast<size_t>(d.RowNameStart + o)];
+        totals[3] += corvane::fuzz::IntraOf(store, d, o);
         for (int32_t c = 0; c < d.RowCount; ++c) {
-          if (inSelection[static_cast<size_t>(c)]) totals[4] += store.Cell(d, o, c);
+          if (inSelection[static_cast<size_t>(c)]) totals[4] += corvane::fuzz::CellOf(store, d, o, c);
         }
       }
       totals[2] = totals[0] - totals[1];
@@ -315,14 +322,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const corvane::DataSetInfo& d = store.DataSets[static_cast<size_t>(j)];
     int64_t whole = 0;
     for (int32_t r = 0; r < d.RowCount; ++r) {
-      for (int32_t c = 0; c < d.ColCount; ++c) whole += store.Cell(d, r, c);
-      if (switches.OwnZoneFlows) whole += store.IntraFlows[static_cast<size_t>(d.RowNameStart + r)];
+      for (int32_t c = 0; c < d.ColCount; ++c) whole += corvane::fuzz::CellOf(store, d, r, c);
+      if (switches.OwnZoneFlows) whole += corvane::fuzz::IntraOf(store, d, r);
     }
     const std::string& text = tables[k++];
     const size_t lastLine = text.rfind("\r\n", text.size() - 3);
     FUZZ_CHECK(text.compare(lastLine == std::string::npos ? 0 : lastLine + 2, 4, "計\t") == 0);
     const size_t lastTab = text.rfind('\t');
-    FUZZ_CHECK(text.substr(lastTab + 1) == std::to_string(whole) + (k == tables.size() ? "\r\n" : ""));
+    FUZZ_CHECK(text.substr(lastTab + 1) == corvane::fuzz::ValueText(store, whole) + (k == tables.size() ? "\r\n" : ""));
   }
   return 0;
 }

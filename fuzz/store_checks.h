@@ -10,6 +10,7 @@
 #include "core/formats/od_reader.h"
 #include "core/store/group_table.h"
 #include "core/text/cell_number.h"
+#include "core/text/decimal_text.h"
 #include "core/text/line_reader.h"
 #include "core/text/split_fields.h"
 #include "fuzz_check.h"
@@ -18,6 +19,28 @@ namespace corvane::fuzz {
 
 inline bool EndsInCrLf(const std::string& text) {
   return text.size() >= 2 && text[text.size() - 2] == '\r' && text.back() == '\n';
+}
+
+// The decimals mode a fuzzed byte asks for: 1 … 6 for half of its values,
+// else 0 (whole numbers).
+inline int DecimalsOf(unsigned char byte) {
+  const int n = byte % (2 * kMaxDecimals);
+  return n <= kMaxDecimals ? n : 0;
+}
+
+// Row r, column c of a data set, in millionths in the decimals mode.
+inline int64_t CellOf(const ODStore& store, const DataSetInfo& d, int32_t r, int32_t c) {
+  return store.Decimals > 0 ? store.MicroFlows[CellIndex(d, r, c)] : store.Cell(d, r, c);
+}
+inline int64_t IntraOf(const ODStore& store, const DataSetInfo& d, int32_t r) {
+  const size_t at = static_cast<size_t>(d.RowNameStart + r);
+  return store.Decimals > 0 ? store.MicroIntraFlows[at] : store.IntraFlows[at];
+}
+
+// A value of the store as a report writes it: a whole number, or
+// millionths rounded once to the store's decimals.
+inline std::string ValueText(const ODStore& store, int64_t value) {
+  return store.Decimals > 0 ? DecimalText(value, store.Decimals) : std::to_string(value);
 }
 
 // The layout invariants of the store after any read, and those of a read
@@ -33,8 +56,13 @@ inline void CheckODStore(const ODStore& store, const ReadResult& outcome) {
     cols += d.ColCount;
   }
   FUZZ_CHECK(store.FlowTotal() == flows && store.RowTotal() == rows && store.ColTotal() == cols);
-  FUZZ_CHECK(store.Flows.size() == static_cast<size_t>(flows));
-  FUZZ_CHECK(store.IntraFlows.size() == static_cast<size_t>(rows));
+  // One mode's arrays hold the values, the other's stay empty.
+  FUZZ_CHECK(store.Decimals >= 0 && store.Decimals <= kMaxDecimals);
+  const bool decimals = store.Decimals > 0;
+  FUZZ_CHECK(store.Flows.size() == static_cast<size_t>(decimals ? 0 : flows));
+  FUZZ_CHECK(store.IntraFlows.size() == static_cast<size_t>(decimals ? 0 : rows));
+  FUZZ_CHECK(store.MicroFlows.size() == static_cast<size_t>(decimals ? flows : 0));
+  FUZZ_CHECK(store.MicroIntraFlows.size() == static_cast<size_t>(decimals ? rows : 0));
   FUZZ_CHECK(store.RowNames.size() == static_cast<size_t>(rows));
   FUZZ_CHECK(store.ColNames.size() == static_cast<size_t>(cols));
 
@@ -48,7 +76,7 @@ inline void CheckODStore(const ODStore& store, const ReadResult& outcome) {
     for (int32_t j = 0; j < d.RowCount; ++j) {
       FUZZ_CHECK(store.RowNames[static_cast<size_t>(d.RowNameStart + j)] ==
                  store.ColNames[static_cast<size_t>(d.ColNameStart + j)]);
-      FUZZ_CHECK(store.Cell(d, j, j) == 0);
+      FUZZ_CHECK(CellOf(store, d, j, j) == 0);
     }
   }
 }
@@ -64,15 +92,18 @@ inline void CheckGroupTable(const GroupTable& table, const ReadResult& outcome) 
 // The OD matrix file read line by line, one line after another, with this
 // program's choices for the cases the layout alone does not settle: a file
 // without lines, a header that is the last line or holds the name alone,
-// more than 101 data sets, numbers outside 32 bits.
+// more than 101 data sets, numbers outside 32 bits. `decimals` 1 … 6 keeps
+// each cell's value in millionths, as the decimals mode does.
 struct PlainRead {
   ODStore Store;
   std::string Message;
 };
 
-inline PlainRead ReadODPlainly(const ByteSource& source) {
-  PlainRead result;
+template <typename Flow>
+void ReadODPlainlyAs(const ByteSource& source, PlainRead& result) {
   ODStore& store = result.Store;
+  std::vector<Flow>& flows = FlowsOf<Flow>(store);
+  std::vector<Flow>& intraFlows = IntraFlowsOf<Flow>(store);
   const TextFormat format = DetectTextFormat(source);
   LineReader reader(source, format);
   std::vector<std::string> f;
@@ -104,21 +135,21 @@ inline PlainRead ReadODPlainly(const ByteSource& source) {
       if (f[0].empty()) break;  // the separator that ends the data set
       store.RowNames.push_back(f[0]);
       bool inRange = true;
-      int32_t intra = 0;
+      Flow intra = 0;
       if (d.HasIntraColumn) {
-        const CellNumber v = ParseCellNumber(f[static_cast<size_t>(m - 1)]);
-        intra = v.Value;
+        const CellNumber v = ParseCellAs<Flow>(f[static_cast<size_t>(m - 1)]);
+        intra = StoredValue<Flow>(v);
         inRange = v.InRange;
       }
-      store.IntraFlows.push_back(intra);
+      intraFlows.push_back(intra);
       for (size_t j = 1; j <= cols; ++j) {
-        int32_t value = 0;
+        Flow value = 0;
         if (j < static_cast<size_t>(m)) {
-          const CellNumber v = ParseCellNumber(f[j]);
-          value = v.Value;
+          const CellNumber v = ParseCellAs<Flow>(f[j]);
+          value = StoredValue<Flow>(v);
           inRange = inRange && v.InRange;
         }
-        store.Flows.push_back(value);
+        flows.push_back(value);
       }
       if (!inRange) rangeText += "「" + d.Name + "」の「" + store.RowNames.back() + "」の行に範囲外の数値があります。\r\n";
       ++rowCount;
@@ -143,11 +174,17 @@ inline PlainRead ReadODPlainly(const ByteSource& source) {
     for (const DataSetInfo& d : store.DataSets) {
       for (int32_t j = 0; j < d.RowCount; ++j) {
         const size_t c = static_cast<size_t>(d.FlowStart + j * d.ColCount + j);
-        if (!d.HasIntraColumn) store.IntraFlows[static_cast<size_t>(d.RowNameStart + j)] = store.Flows[c];
-        store.Flows[c] = 0;
+        if (!d.HasIntraColumn) intraFlows[static_cast<size_t>(d.RowNameStart + j)] = flows[c];
+        flows[c] = 0;
       }
     }
   }
+}
+
+inline PlainRead ReadODPlainly(const ByteSource& source, int decimals = 0) {
+  PlainRead result;
+  result.Store.Decimals = decimals;
+  VisitFlows(decimals > 0, [&](auto kept) { ReadODPlainlyAs<decltype(kept)>(source, result); });
   return result;
 }
 
@@ -161,8 +198,11 @@ inline void CheckSameStore(const ODStore& a, const ODStore& b) {
     FUZZ_CHECK(x.CellCount == y.CellCount && x.RowCount == y.RowCount && x.ColCount == y.ColCount);
     FUZZ_CHECK(x.FlowStart == y.FlowStart && x.RowNameStart == y.RowNameStart && x.ColNameStart == y.ColNameStart);
   }
+  FUZZ_CHECK(a.Decimals == b.Decimals);
   FUZZ_CHECK(a.Flows == b.Flows);
   FUZZ_CHECK(a.IntraFlows == b.IntraFlows);
+  FUZZ_CHECK(a.MicroFlows == b.MicroFlows);
+  FUZZ_CHECK(a.MicroIntraFlows == b.MicroIntraFlows);
   FUZZ_CHECK(a.RowNames == b.RowNames);
   FUZZ_CHECK(a.ColNames == b.ColNames);
   FUZZ_CHECK(a.FlowTotal() == b.FlowTotal() && a.RowTotal() == b.RowTotal() && a.ColTotal() == b.ColTotal());
