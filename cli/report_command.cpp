@@ -130,7 +130,8 @@ std::string ParseArgs(const std::vector<std::string>& args, ReportArgs& parsed) 
     const bool takesValue = option == "--od" || option == "--groups" || option == "--output" || reportOnly ||
                             option == "--dataset-index" || option == "--dataset" || option == "--origin-zone" ||
                             option == "--origin-group" || option == "--dest-zone" || option == "--dest-group" ||
-                            option == "--compare-dataset" || option == "--compare-od" || option == "--compare-show";
+                            option == "--compare" || option == "--compare-dataset" || option == "--compare-od" ||
+                            option == "--compare-show";
     if (!takesValue || (reportOnly && parsed.Of != Command::Report)) return texts::UnknownOption(option);
     if (i + 1 >= args.size()) return texts::MissingValue(option);
     const std::string& value = args[++i];
@@ -147,7 +148,8 @@ std::string ParseArgs(const std::vector<std::string>& args, ReportArgs& parsed) 
       if (auto error = once(parsed.OutputPath); !error.empty()) return error;
     } else if (option == "--values") {
       if (auto error = once(parsed.Values); !error.empty()) return error;
-    } else if (option == "--compare-dataset") {
+    } else if (option == "--compare" || option == "--compare-dataset") {
+      // --compare NAME is the short form of --compare-dataset NAME.
       if (auto error = once(parsed.CompareDataSet); !error.empty()) return error;
     } else if (option == "--compare-od") {
       if (auto error = once(parsed.CompareOdPath); !error.empty()) return error;

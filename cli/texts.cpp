@@ -163,6 +163,8 @@ report --od OD_FILE [options]
   --compare-dataset NAME   比較の基準のデータセット（--od のファイル、
                            --compare-od があればそのファイルの）
                            the base data set (of --od, or of --compare-od)
+  --compare NAME           --compare-dataset NAME と同じ / the same as
+                           --compare-dataset NAME
   --compare-od FILE        比較の基準を別の OD のファイルから（既定はその最初の
                            データセット。--od-format、--long-layout は両方に効く）
                            the base from another OD file (its first data set
@@ -208,8 +210,8 @@ matrix --od OD_FILE [options]
   zones, a notice says so on standard error (exit status 0).
   report と同じ --groups, --dataset-index, --dataset, --origin-zone,
   --origin-group, --dest-zone, --dest-group, --no-name-column, --strict, --output,
-  --encoding, --format, --compare-dataset, --compare-od, --compare-show に
-  加えて / the same options as report except --method, --values and
+  --encoding, --format, --compare, --compare-dataset, --compare-od,
+  --compare-show に加えて / the same options as report except --method, --values and
   --each-area, and:
   --all-origin-groups      発地のグループすべてにチェック / tick every origin group
   --all-dest-groups        着地のグループすべてにチェック / tick every destination group

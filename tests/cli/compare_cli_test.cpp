@@ -46,6 +46,11 @@ TEST(CompareCliTest, BlocksAreasNoticesAndErrors) {
        "差（Y40 − 基準 B20）\r\n\tA→B\t純移動：A→B\r\nY40\t15\t18\r\n\r\n"
        "比（Y40 ÷ 基準 B20）\r\n\tA→B\t純移動：A→B\r\nY40\t－\t－\r\n",
        "注意: 「Y40」と比較の基準「B20」: 片方にしかない地区 2 個は、ないほうで 0 として数えます（「A」「D」）\n"},
+      {"--compare NAME is --compare-dataset NAME",
+       With("report", plus(y40ToB, {"--values", "0", "--compare", "Y20", "--compare-show", "diff"})), 0,
+       "差（Y40 − 基準 Y20）\r\n\tA→B\r\nY40\t5\r\n", ""},
+      {"a base named twice", With("matrix", plus(y40ToB, {"--compare", "Y20", "--compare-dataset", "Y20"})), 2, "",
+       Usage("--compare-dataset は一度だけ指定してください。 (--compare-dataset may be given once.)")},
       {"the OD table's ratios", With("matrix", plus(y40ToB, {"--compare-dataset", "Y20", "--compare-show", "ratio"})),
        0, "比（Y40 ÷ 基準 Y20）\r\nY40\tB\t計\r\nA\t1.500\t1.500\r\n計\t1.500\t1.500\r\n", ""},
       {"a named data set of the other file",
@@ -80,7 +85,7 @@ TEST(CompareCliTest, BlocksAreasNoticesAndErrors) {
 
 TEST(CompareCliTest, HelpDescribesIt) {
   const auto help = RunReportTool({"--help"});
-  for (const char* option : {"--each-area", "--compare-dataset NAME", "--compare-od FILE", "--compare-show LIST"}) {
+  for (const char* option : {"--each-area", "--compare NAME", "--compare-dataset NAME", "--compare-od FILE", "--compare-show LIST"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
 }
