@@ -144,6 +144,19 @@ bool ShapedAsOmx(const QString& path) {
   return source != nullptr && HasHdf5Signature(*source);
 }
 
+// True for an OMX file whose lookups and matrices can be listed, with a
+// matrix that can be read.
+bool OmxChoiceMayHelp(const QString& path) {
+  SystemError error;
+  const auto source = FileByteSource::Open(LocalPath(path), error);
+  OmxContents contents;
+  std::string message;
+  if (source == nullptr || !HasHdf5Signature(*source) || !ListOmxContents(*source, LocalPath(path), contents, message)) {
+    return false;
+  }
+  return std::any_of(contents.Matrices.begin(), contents.Matrices.end(), [](const OmxMatrixEntry& m) { return m.Fits; });
+}
+
 }  // namespace
 
 void ApplyDefaultFont() {
@@ -595,6 +608,18 @@ void FrmOD::ReadChosenFile(FileKind kind, QLabel* fileLabel, QPushButton* showBu
                                         QString::fromStdString(outcome.Details),
                                         QString::fromUtf8(window_texts::kReadAsLongTable)) &&
         ChooseReadSettings(HiddenValue(fileLabel), readAs)) {
+      odReadAs_ = readAs;
+      ReadODFileChosen(true);
+      return;
+    }
+  } else if (kind == FileKind::ODMatrix && OmxChoiceMayHelp(path)) {
+    // An OMX file that did not read as it stands may read with another
+    // choice of its lookup or matrices: the dialog is offered.
+    ODInputChoice readAs = odReadAs_;
+    if (platform_.ShowMessageWithAction(this, MessageStyle::Warning, QString::fromStdString(outcome.Message),
+                                        QString::fromStdString(outcome.Details),
+                                        QString::fromUtf8(window_texts::kOpenReadSettings)) &&
+        ChooseReadSettings(path, readAs)) {
       odReadAs_ = readAs;
       ReadODFileChosen(true);
       return;

@@ -83,7 +83,7 @@ ReadSettingsDialog::ReadSettingsDialog(const QString& path, const ODInputChoice&
     layout->addLayout(matricesRow, 1);
     layout->addWidget(lblCounts_);
     layout->addWidget(buttons);
-    resize(560, 420);
+    resize(560, 380);
     OmxChanged();
     return;
   }

@@ -68,6 +68,8 @@ inline constexpr char kReadSettingsUp[] = "上へ";
 inline constexpr char kReadSettingsDown[] = "下へ";
 inline constexpr char kReadSettingsOmxCounts[] = "地区 %1 個、データセット %2 個になります。";
 inline constexpr char kReadSettingsNoMatrix[] = "読み込む行列を 1 つ以上チェックしてください。";
+// The second button of a failed read's box for an OMX file.
+inline constexpr char kOpenReadSettings[] = "読み込み設定を開く";
 // The ファイル menu's item that opens the dialog again for the file loaded.
 inline constexpr char kMenuReadSettings[] = "読み込み設定…";
 

@@ -318,6 +318,15 @@ TEST_F(ReadSettingsMenuTest, OmxEntryAsksAndTheMenuItemReadsAgainWithTheTicksKep
   const QString omx = WriteOmxFiles(dir);
   EXPECT_FALSE(Item()->isEnabled());  // nothing loaded
 
+  // As it stands the file does not read (a matrix is not of its size): the
+  // dialog is offered, and declined, the file is forgotten.
+  ReadOD(omx, 0);
+  ASSERT_EQ(platform_.Messages.size(), 1u);
+  EXPECT_EQ(Utf8(platform_.Messages[0].Action), "読み込み設定を開く");
+  EXPECT_TRUE(Utf8(platform_.Messages[0].Text).starts_with("OMX ファイルとして読み込めません。")) << Utf8(platform_.Messages[0].Text);
+  EXPECT_TRUE(platform_.DialogsRun.empty());
+  EXPECT_TRUE(HiddenValue(Find<QLabel>("lblODFileName")).isEmpty());
+
   // The OMX entry of the file dialog opens the dialog; read as chosen there.
   platform_.DialogAnswer = [](QDialog& dialog) {
     auto& settings = dynamic_cast<ReadSettingsDialog&>(dialog);
