@@ -141,12 +141,11 @@ ZoneSums SumsOf(const ODStore& store, int32_t dataSet) {
   sums.Out.assign(n, 0);
   sums.Own.assign(n, 0);
   for (int32_t r = 0; r < d.RowCount; ++r) {
-    const int32_t* row = store.Flows.data() + CellIndex(d, r, 0);
     int64_t out = 0;
-    for (int32_t c = 0; c < d.ColCount; ++c) {
-      out += row[c];
-      sums.In[static_cast<size_t>(c)] += row[c];
-    }
+    ForEachInRow<int32_t>(store, d, r, [&](int32_t c, int32_t value) {
+      out += value;
+      sums.In[static_cast<size_t>(c)] += value;
+    });
     sums.Out[static_cast<size_t>(r)] = out;
     sums.Own[static_cast<size_t>(r)] = store.IntraFlows[static_cast<size_t>(d.RowNameStart + r)];
   }

@@ -183,7 +183,8 @@ size_t ForEachTableRowOf(const ODStore& store, size_t j, const TableShape& shape
   MapRows(shape, positions, bound, rowCount, switches.Others, s);
 
   const size_t shown = shape.Columns.size() + (switches.Others ? 1 : 0);
-  const Flow* flows = FlowsOf<Flow>(store).data() + (fits ? CellIndex(info, 0, 0) : 0);
+  const bool sparse = fits && info.Sparse >= 0;
+  const Flow* flows = FlowsOf<Flow>(store).data() + (fits && !sparse ? CellIndex(info, 0, 0) : 0);
   const Flow* intra = IntraFlowsOf<Flow>(store).data() + (fits ? info.RowNameStart : 0);
   const size_t tableRows = std::min(s.RowStart.size() - 1, endRow);
   for (size_t k = firstRow; k < tableRows; ++k) {
@@ -191,7 +192,17 @@ size_t ForEachTableRowOf(const ODStore& store, size_t j, const TableShape& shape
     const size_t memberCount = s.RowStart[k + 1] - s.RowStart[k];
     s.Cells.assign(shown + 1, 0);
     int64_t* cells = s.Cells.data();
-    if (memberCount == 1) {
+    if (sparse) {
+      // Each kept cell straight to its table columns.
+      const uint32_t* columnOf = s.ColumnOf.data();
+      for (size_t m = 0; m < memberCount; ++m) {
+        ForEachInRow<Flow>(store, info, static_cast<int32_t>(members[m]), [&](int32_t c, Flow value) {
+          const auto p = static_cast<size_t>(c);
+          cells[columnOf[p]] += value;
+          for (size_t e = s.ExtraStart[p]; e < s.ExtraStart[p + 1]; ++e) cells[s.ExtraColumns[e]] += value;
+        });
+      }
+    } else if (memberCount == 1) {
       Scatter(flows + members[0] * colCount, colCount, s, cells);
     } else if (memberCount > 1) {
       s.RowSum.assign(colCount, 0);

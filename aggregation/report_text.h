@@ -91,8 +91,12 @@ inline std::vector<size_t> SelectedDataSets(const ODStore& store, const std::vec
 inline bool BlocksFit(const ODStore& store, const DataSetInfo& info) {
   if (info.FlowStart < 0 || info.RowNameStart < 0 || info.RowCount < 0 || info.ColCount < 0) return false;
   const uint64_t cells = static_cast<uint64_t>(info.RowCount) * static_cast<uint64_t>(info.ColCount);
-  return static_cast<uint64_t>(info.FlowStart) + cells <= static_cast<uint64_t>(store.FlowTotal()) &&
-         static_cast<uint64_t>(info.RowNameStart) + static_cast<uint64_t>(info.RowCount) <= store.IntraTotal();
+  const bool cellsFit =
+      info.Sparse < 0 ? static_cast<uint64_t>(info.FlowStart) + cells <= static_cast<uint64_t>(store.FlowTotal())
+                      : static_cast<size_t>(info.Sparse) < store.SparseSets.size() &&
+                            store.SparseSets[static_cast<size_t>(info.Sparse)].RowStarts.size() ==
+                                static_cast<size_t>(info.RowCount) + 1;
+  return cellsFit && static_cast<uint64_t>(info.RowNameStart) + static_cast<uint64_t>(info.RowCount) <= store.IntraTotal();
 }
 
 // Appends `value` against `base` as a cell of `block`, both in the unit of

@@ -56,9 +56,28 @@ int64_t SumCells(const Flow* flows, size_t cols, const std::vector<size_t>& rows
 // Working space of one thread, reused from data set to data set.
 struct SumScratch {
   std::vector<int64_t> ColumnSums;
+  std::vector<int32_t> Times;  // per column of a sparse data set: how often it is summed
   std::vector<char> InSelection;
   std::vector<size_t> Outside;
 };
+
+// SumCells over a data set of either form. A sparse one reads only the
+// kept cells of the given rows, each column counted as often as `columns`
+// names it, as the dense sums do.
+template <typename Flow>
+int64_t SumCellsOf(const ODStore& store, const DataSetInfo& info, const std::vector<size_t>& rows,
+                   const std::vector<size_t>& columns, SumScratch& scratch) {
+  const size_t cols = static_cast<size_t>(info.ColCount);
+  if (info.Sparse < 0) return SumCells(FlowsOf<Flow>(store).data() + CellIndex(info, 0, 0), cols, rows, columns, scratch.ColumnSums);
+  scratch.Times.assign(cols, 0);
+  int32_t* times = scratch.Times.data();
+  for (size_t c : columns) ++times[c];
+  int64_t total = 0;
+  for (size_t r : rows) {
+    ForEachInRow<Flow>(store, info, static_cast<int32_t>(r), [&](int32_t c, Flow value) { total += static_cast<int64_t>(value) * times[c]; });
+  }
+  return total;
+}
 
 // Origin→destination, destination→origin and their net for data set j.
 // 64-bit sums: the totals may leave the 32-bit range, never wrap. In the
@@ -71,10 +90,8 @@ std::array<int64_t, 3> ODTotals(const ODStore& store, size_t j, const Selection&
   if (BlocksFit(store, info)) {
     const std::vector<size_t> origins = UsablePositions(store, j, selection.OriginNames, selection.OriginCount());
     const std::vector<size_t> dests = UsablePositions(store, j, selection.DestNames, selection.DestCount());
-    const Flow* flows = FlowsOf<Flow>(store).data() + CellIndex(info, 0, 0);
-    const size_t cols = static_cast<size_t>(info.ColCount);
-    originToDest = SumCells(flows, cols, origins, dests, scratch.ColumnSums);
-    destToOrigin = SumCells(flows, cols, dests, origins, scratch.ColumnSums);
+    originToDest = SumCellsOf<Flow>(store, info, origins, dests, scratch);
+    destToOrigin = SumCellsOf<Flow>(store, info, dests, origins, scratch);
   }
   return {originToDest, destToOrigin, destToOrigin - originToDest};
 }
@@ -96,16 +113,22 @@ std::array<int64_t, 5> InOutTotals(const ODStore& store, size_t j, const Selecti
   for (size_t p = 0; p < rows; ++p) {
     if (!scratch.InSelection[p]) scratch.Outside.push_back(p);
   }
-  const Flow* flows = FlowsOf<Flow>(store).data() + CellIndex(info, 0, 0);
   // Inflow comes from the rows outside the area; outflow is the rest of
   // each origin row once the movements within the area are taken off (the
   // diagonal adds 0 to those).
-  totals[0] = SumCells(flows, cols, scratch.Outside, origins, scratch.ColumnSums);
-  totals[4] = SumCells(flows, cols, origins, origins, scratch.ColumnSums);
+  totals[0] = SumCellsOf<Flow>(store, info, scratch.Outside, origins, scratch);
+  totals[4] = SumCellsOf<Flow>(store, info, origins, origins, scratch);
   int64_t originRows = 0;
-  for (size_t o : origins) {
-    const Flow* row = flows + o * cols;
-    for (size_t c = 0; c < cols; ++c) originRows += row[c];
+  if (info.Sparse < 0) {
+    const Flow* flows = FlowsOf<Flow>(store).data() + CellIndex(info, 0, 0);
+    for (size_t o : origins) {
+      const Flow* row = flows + o * cols;
+      for (size_t c = 0; c < cols; ++c) originRows += row[c];
+    }
+  } else {
+    for (size_t o : origins) {
+      ForEachInRow<Flow>(store, info, static_cast<int32_t>(o), [&](int32_t, Flow value) { originRows += value; });
+    }
   }
   totals[1] = originRows - totals[4];
   totals[2] = totals[0] - totals[1];
@@ -191,16 +214,22 @@ std::vector<AreaValues> AreaTotals(const ODStore& store, size_t j, const std::ve
   const size_t rows = static_cast<size_t>(info.RowCount);
   const size_t cols = static_cast<size_t>(info.ColCount);
   const size_t bound = std::min(rows, cols);
-  const Flow* flows = FlowsOf<Flow>(store).data() + CellIndex(info, 0, 0);
   std::vector<int64_t> rowSums(rows, 0);
   std::vector<int64_t> columnSums(cols, 0);
   int64_t* columnSum = columnSums.data();
   for (size_t r = 0; r < rows; ++r) {
-    const Flow* row = flows + r * cols;
     int64_t sum = 0;
-    for (size_t c = 0; c < cols; ++c) {
-      sum += row[c];
-      columnSum[c] += row[c];
+    if (info.Sparse < 0) {
+      const Flow* row = FlowsOf<Flow>(store).data() + CellIndex(info, static_cast<int32_t>(r), 0);
+      for (size_t c = 0; c < cols; ++c) {
+        sum += row[c];
+        columnSum[c] += row[c];
+      }
+    } else {
+      ForEachInRow<Flow>(store, info, static_cast<int32_t>(r), [&](int32_t c, Flow value) {
+        sum += value;
+        columnSum[c] += value;
+      });
     }
     rowSums[r] = sum;
   }
@@ -211,7 +240,7 @@ std::vector<AreaValues> AreaTotals(const ODStore& store, size_t j, const std::ve
       if (found[i] >= 0 && static_cast<size_t>(found[i]) < bound) positions.push_back(static_cast<size_t>(found[i]));
     }
     AreaValues& v = totals[a];
-    v[4] = SumCells(flows, cols, positions, positions, scratch.ColumnSums);
+    v[4] = SumCellsOf<Flow>(store, info, positions, positions, scratch);
     int64_t columns = 0, outgoing = 0;
     for (size_t p : positions) {
       columns += columnSums[p];

@@ -38,9 +38,22 @@ int RunDump(const std::vector<std::string>& args) {
   out["ok"] = outcome.Ok();
   out["message"] = outcome.Message;
   auto& dataSets = out["datasets"] = nlohmann::ordered_json::array();
+  // A data set's start among the cells of all, as its block would stand
+  // in a store that kept every data set dense.
+  int64_t flowStart = 0;
   for (const DataSetInfo& d : store.DataSets) {
     auto slice = [](const auto& all, int32_t start, int32_t count) {
       return std::vector(all.begin() + start, all.begin() + start + count);
+    };
+    // Every cell of the data set in row order, whatever its form.
+    auto cells = [&](auto flow) {
+      using Flow = decltype(flow);
+      std::vector<Flow> all(static_cast<size_t>(d.CellCount), Flow{0});
+      for (int32_t r = 0; r < d.RowCount; ++r) {
+        Flow* row = all.data() + static_cast<size_t>(r) * static_cast<size_t>(d.ColCount);
+        ForEachInRow<Flow>(store, d, r, [&](int32_t c, Flow value) { row[c] = value; });
+      }
+      return all;
     };
     nlohmann::ordered_json j;
     const TakenApartAtEnd goes(j);
@@ -48,7 +61,8 @@ int RunDump(const std::vector<std::string>& args) {
     j["row_count"] = d.RowCount;
     j["col_count"] = d.ColCount;
     j["cell_count"] = d.CellCount;
-    j["flow_start"] = d.FlowStart;
+    j["flow_start"] = flowStart;
+    flowStart += d.CellCount;
     j["row_name_start"] = d.RowNameStart;
     j["col_name_start"] = d.ColNameStart;
     j["row_names"] = slice(store.RowNames, d.RowNameStart, d.RowCount);
@@ -56,17 +70,17 @@ int RunDump(const std::vector<std::string>& args) {
     if (!store.RowLabels.empty()) j["row_labels"] = slice(store.RowLabels, d.RowNameStart, d.RowCount);
     if (store.Decimals > 0) {
       // Each value rounded to the decimals asked for, as the nearest double.
-      auto values = [&](const std::vector<int64_t>& all, int32_t start, int32_t count) {
+      auto values = [&](const std::vector<int64_t>& all, size_t start, size_t count) {
         std::vector<double> kept;
-        kept.reserve(static_cast<size_t>(count));
-        for (int32_t k = 0; k < count; ++k) kept.push_back(DecimalValue(all[static_cast<size_t>(start + k)], store.Decimals));
+        kept.reserve(count);
+        for (size_t k = 0; k < count; ++k) kept.push_back(DecimalValue(all[start + k], store.Decimals));
         return kept;
       };
       j["decimals"] = store.Decimals;
-      j["flows"] = values(store.MicroFlows, d.FlowStart, d.CellCount);
-      j["intra_flows"] = values(store.MicroIntraFlows, d.RowNameStart, d.RowCount);
+      j["flows"] = values(cells(int64_t{}), 0, static_cast<size_t>(d.CellCount));
+      j["intra_flows"] = values(store.MicroIntraFlows, static_cast<size_t>(d.RowNameStart), static_cast<size_t>(d.RowCount));
     } else {
-      j["flows"] = slice(store.Flows, d.FlowStart, d.CellCount);
+      j["flows"] = cells(int32_t{});
       j["intra_flows"] = slice(store.IntraFlows, d.RowNameStart, d.RowCount);
     }
     dataSets.push_back(std::move(j));

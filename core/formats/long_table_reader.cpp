@@ -96,6 +96,12 @@ struct alignas(64) Chunk {
   std::vector<uint32_t> ZoneIds, DataSetIds;  // chunk's number to the file's
   std::vector<Problem> Problems;
   std::vector<Repeat> Repeats;
+  // Pass 2 into a sparse store, per data line: its row among every line
+  // block's rows (block × zones + origin; a line block is the data sets of
+  // one key, one per value column), its destination and its values, one
+  // per value column, as the store keeps them.
+  std::vector<uint32_t> EntryRows, EntryColumns;
+  std::vector<int64_t> EntryValues;
   std::vector<CellTally> Tallies;  // pass 2: per data set
   LineTally Skipped;               // pass 2: skipped lines that hold a cell, numbered within the chunk from 0
   LineTally TotalLines;            // pass 2: lines of a total, likewise
@@ -273,6 +279,7 @@ struct Target {
   std::vector<std::atomic<uint64_t>>& Claimed;
   bool Shared = false;  // several threads claim at once
   bool Decimals = false;  // the values go to MicroFlows, in millionths
+  bool Sparse = false;    // the lines go to their chunk's entries, not to the store's cells
 };
 
 // Claims `cell`; false when an earlier line has claimed it.
@@ -439,9 +446,14 @@ void ReadLine(std::string_view line, const Shape& shape, Chunk& chunk, Scratch& 
   cell += static_cast<uint64_t>(firstDataSet) * target->Cells;
   int32_t* const flows = target->Store.Flows.data();
   int64_t* const microFlows = target->Store.MicroFlows.data();
-  const bool first = Claim(*target, cell);
+  const bool sparse = target->Sparse;
+  const bool first = !sparse && Claim(*target, cell);
   Repeat* repeat = nullptr;
-  if (!first) {
+  if (sparse) {
+    const uint64_t block = shape.Keyed() ? chunk.DataSetIds[dataSetId] : 0;
+    chunk.EntryRows.push_back(static_cast<uint32_t>(block * n + chunk.ZoneIds[originId]));
+    chunk.EntryColumns.push_back(chunk.ZoneIds[destinationId]);
+  } else if (!first) {
     repeat = &chunk.Repeats.emplace_back();
     repeat->Cell = cell;
   }
@@ -458,7 +470,9 @@ void ReadLine(std::string_view line, const Shape& shape, Chunk& chunk, Scratch& 
     chunk.Tallies[firstDataSet + j].Note(number, static_cast<int32_t>(chunk.ZoneIds[originId]),
                                          static_cast<int32_t>(chunk.ZoneIds[destinationId]), text, !plain,
                                          static_cast<int64_t>(lineIndex) + 1);
-    if (target->Decimals) {
+    if (sparse) {
+      chunk.EntryValues.push_back(target->Decimals ? number.Micros : number.Value);
+    } else if (target->Decimals) {
       if (first) {
         microFlows[j * target->Cells + cell] = number.Micros;
       } else {
@@ -496,6 +510,131 @@ void ReadChunk(const ByteSource& source, const TextFormat& format, uint64_t begi
   std::string_view line;
   while (reader.Position() < limit && reader.NextRaw(line)) ReadLine(line, shape, chunk, scratch, target);
   if (target == nullptr) chunk.Replacing = scratch.Decoder.Replacements() != replacedBefore;
+}
+
+// The pairs that more than one line gave, per line block: how many, and
+// the first of them in store order (origin × zones + destination).
+struct RepeatSummary {
+  std::vector<int64_t> Count;
+  std::vector<uint64_t> First;
+  bool Any() const { return std::any_of(Count.begin(), Count.end(), [](int64_t c) { return c > 0; }); }
+};
+
+// Whether `total`, a cell's values added up, is one the store can keep.
+template <typename Flow>
+bool CellSumInRange(int64_t total) {
+  if constexpr (sizeof(Flow) == sizeof(int64_t)) {
+    return total >= -kMaxCellMicros && total <= kMaxCellMicros;
+  } else {
+    return total >= std::numeric_limits<int32_t>::min() && total <= std::numeric_limits<int32_t>::max();
+  }
+}
+
+// Lays the entries of pass 2 out as the store's sparse rows, one set per
+// data set: sorted by line block, origin and destination (a counting sort
+// by row, then each row by destination), each pair's values added up, the
+// diagonal to the own-zone flows, zeros left out. A pair given twice or
+// more is counted in `repeats`; a sum out of a cell's range is named in
+// `sumText` (pairText(data set, pair)) and kept as 0, as in a dense read.
+template <typename Flow, typename PairText>
+void BuildSparseRows(std::vector<Chunk>& chunks, size_t zoneCount, size_t valueColumns, size_t blocks, int threads,
+                     ODStore& store, RepeatSummary& repeats, std::string& sumText, PairText pairText) {
+  const size_t n = zoneCount;
+  const size_t vc = valueColumns;
+  const size_t rowCount = blocks * n;
+  std::vector<int64_t> starts(rowCount + 1, 0);
+  for (const Chunk& chunk : chunks) {
+    for (const uint32_t row : chunk.EntryRows) ++starts[row + 1];
+  }
+  for (size_t r = 0; r < rowCount; ++r) starts[r + 1] += starts[r];
+  const auto entries = static_cast<size_t>(starts[rowCount]);
+  std::vector<int32_t> columns(entries);
+  std::vector<int64_t> values(entries * vc);
+  {
+    std::vector<int64_t> next(starts.begin(), starts.end() - 1);
+    for (Chunk& chunk : chunks) {
+      for (size_t k = 0; k < chunk.EntryRows.size(); ++k) {
+        const auto at = static_cast<size_t>(next[chunk.EntryRows[k]]++);
+        columns[at] = static_cast<int32_t>(chunk.EntryColumns[k]);
+        std::copy_n(chunk.EntryValues.begin() + static_cast<std::ptrdiff_t>(k * vc), vc,
+                    values.begin() + static_cast<std::ptrdiff_t>(at * vc));
+      }
+      chunk.EntryRows = {};
+      chunk.EntryColumns = {};
+      chunk.EntryValues = {};
+    }
+  }
+  // Each row by destination; most rows are short, and many come sorted.
+  constexpr size_t kRowsPerTask = 4096;
+  RunTasks(threads, (rowCount + kRowsPerTask - 1) / kRowsPerTask, [&](size_t, size_t task) {
+    std::vector<uint32_t> order;
+    std::vector<int32_t> sortedColumns;
+    std::vector<int64_t> sortedValues;
+    const size_t end = std::min(rowCount, (task + 1) * kRowsPerTask);
+    for (size_t r = task * kRowsPerTask; r < end; ++r) {
+      const auto begin = static_cast<size_t>(starts[r]);
+      const auto count = static_cast<size_t>(starts[r + 1]) - begin;
+      const int32_t* row = columns.data() + begin;
+      if (std::is_sorted(row, row + count)) continue;
+      order.resize(count);
+      for (size_t k = 0; k < count; ++k) order[k] = static_cast<uint32_t>(k);
+      std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return row[a] < row[b]; });
+      sortedColumns.resize(count);
+      sortedValues.resize(count * vc);
+      for (size_t k = 0; k < count; ++k) {
+        sortedColumns[k] = row[order[k]];
+        std::copy_n(values.begin() + static_cast<std::ptrdiff_t>((begin + order[k]) * vc), vc,
+                    sortedValues.begin() + static_cast<std::ptrdiff_t>(k * vc));
+      }
+      std::copy(sortedColumns.begin(), sortedColumns.end(), columns.begin() + static_cast<std::ptrdiff_t>(begin));
+      std::copy(sortedValues.begin(), sortedValues.end(), values.begin() + static_cast<std::ptrdiff_t>(begin * vc));
+    }
+  });
+
+  repeats.Count.assign(blocks, 0);
+  repeats.First.assign(blocks, 0);
+  store.SparseSets.assign(blocks * vc, SparseRows());
+  for (SparseRows& rows : store.SparseSets) {
+    rows.RowStarts.reserve(n + 1);
+    rows.RowStarts.push_back(0);
+  }
+  std::vector<Flow>& intra = IntraFlowsOf<Flow>(store);
+  for (size_t b = 0; b < blocks; ++b) {
+    for (size_t r = 0; r < n; ++r) {
+      const size_t row = b * n + r;
+      auto k = static_cast<size_t>(starts[row]);
+      const auto end = static_cast<size_t>(starts[row + 1]);
+      while (k < end) {
+        const int32_t c = columns[k];
+        size_t last = k + 1;
+        while (last < end && columns[last] == c) ++last;
+        const bool repeated = last - k > 1;
+        const uint64_t pair = r * n + static_cast<size_t>(c);
+        if (repeated && repeats.Count[b]++ == 0) repeats.First[b] = pair;
+        for (size_t j = 0; j < vc; ++j) {
+          const size_t d = b * vc + j;
+          int64_t total = 0;
+          for (size_t e = k; e < last; ++e) total += values[e * vc + j];
+          if (repeated && !CellSumInRange<Flow>(total)) {
+            messages::AppendPairSumOutOfRange(sumText, pairText(d, pair));
+            total = 0;
+          }
+          if (static_cast<size_t>(c) == r) {
+            intra[d * n + r] = static_cast<Flow>(total);
+          } else if (total != 0) {
+            SparseRows& rows = store.SparseSets[d];
+            rows.Columns.push_back(c);
+            ValuesOf<Flow>(rows).push_back(static_cast<Flow>(total));
+          }
+        }
+        k = last;
+      }
+      for (size_t j = 0; j < vc; ++j) {
+        SparseRows& rows = store.SparseSets[b * vc + j];
+        rows.RowStarts.push_back(static_cast<int64_t>(rows.Columns.size()));
+      }
+    }
+  }
 }
 
 // What the first lines gave beside the shape.
@@ -650,10 +789,24 @@ ReadResult ReadLongTableSource(const ByteSource& source, ODStore& store, LongLay
     const size_t dataSetCount = shape.Keyed() ? keys.Names().size() * valueColumns : valueColumns;
     const size_t cells = zoneCount * zoneCount;
     if (!FitsSquareStore(zoneCount, dataSetCount)) return ReadResult{ReadStatus::Rejected, std::string(messages::kTooLarge)};
-    // The bitmap of claimed cells comes on top of the store.
-    if (ReadResult refusal; !WithinMemoryBudget(options, zoneCount, dataSetCount, zoneCount * dataSetCount,
-                                                zoneCount * dataSetCount, cells * dataSetCount + cells * dataSetCount / 32,
-                                                refusal)) {
+    // Dense: every data set's block, and the bitmap of claimed cells on top.
+    // Sparse: each line can fill a cell of each of its data sets, kept as a
+    // column and a value, and pass 2 keeps the lines' entries (a row, a
+    // column and the values) and their sorted copy while it lays them out.
+    const size_t blocks = dataSetCount / std::max<size_t>(valueColumns, 1);
+    const uint64_t rowTotal = zoneCount * dataSetCount;
+    uint64_t lines = 0;
+    for (const Chunk& chunk : chunks) lines += chunk.LineCount;
+    const bool decimals = options.Decimals > 0;
+    const uint64_t denseBytes = StoreBytes(rowTotal, rowTotal, cells * dataSetCount + cells * dataSetCount / 32, decimals);
+    const uint64_t sparseBytes =
+        SparseStoreBytes(rowTotal, rowTotal, lines * valueColumns, decimals) +
+        lines * (3 * sizeof(uint32_t) + 2 * valueColumns * sizeof(int64_t)) + (blocks * zoneCount + 1) * sizeof(int64_t);
+    const bool sparse =
+        options.Form == StoreForm::Sparse ||
+        (options.Form == StoreForm::Auto &&
+         (SparsePays(lines, cells * blocks) || (denseBytes > MemoryBudgetOf(options) && sparseBytes < denseBytes)));
+    if (ReadResult refusal; !NeededWithinBudget(options, zoneCount, dataSetCount, sparse ? sparseBytes : denseBytes, refusal)) {
       return refusal;
     }
 
@@ -663,8 +816,9 @@ ReadResult ReadLongTableSource(const ByteSource& source, ODStore& store, LongLay
       DataSetInfo info;
       info.Name = shape.Keyed() ? KeyedName(shape, keys.Names()[d / valueColumns], d % valueColumns) : shape.Headings[d];
       info.RowCount = info.ColCount = n;
-      info.CellCount = n * n;
-      info.FlowStart = static_cast<int32_t>(d * cells);
+      info.CellCount = static_cast<int64_t>(cells);
+      info.FlowStart = sparse ? 0 : static_cast<int64_t>(d * cells);
+      info.Sparse = sparse ? static_cast<int32_t>(d) : -1;
       info.RowNameStart = info.ColNameStart = static_cast<int32_t>(d * zoneCount);
       store.DataSets.push_back(std::move(info));
       store.RowNames.insert(store.RowNames.end(), zones.Names().begin(), zones.Names().end());
@@ -674,47 +828,57 @@ ReadResult ReadLongTableSource(const ByteSource& source, ODStore& store, LongLay
       }
     }
     store.ColNames = store.RowNames;
-    SizeFlows(store, options, cells * dataSetCount, zoneCount * dataSetCount, threads);
+    SizeFlows(store, options, sparse ? 0 : cells * dataSetCount, zoneCount * dataSetCount, threads);
 
     // Pass 2.
     source.BeginPass(2, kPasses);
-    std::vector<std::atomic<uint64_t>> claimed((cells * std::max<size_t>(dataSetCount, 1) + 63) / 64);
-    Target target{store, zoneCount, cells, claimed, threads > 1 && split.Count > 1, store.Decimals > 0};
+    std::vector<std::atomic<uint64_t>> claimed(sparse ? 0 : (cells * std::max<size_t>(dataSetCount, 1) + 63) / 64);
+    Target target{store, zoneCount, cells, claimed, threads > 1 && split.Count > 1, store.Decimals > 0, sparse};
     for (Chunk& chunk : chunks) chunk.Tallies.resize(dataSetCount);
     eachChunk(&target);
     if (source.ReadError()) return ReadResult{ReadStatus::Unreadable, std::string()};
 
-    // Repeated pairs: each sum taken whole, then checked.
-    std::map<uint64_t, std::vector<int64_t>> sums;  // by cell, in store order
-    for (const Chunk& chunk : chunks) {
-      for (const Repeat& repeat : chunk.Repeats) {
-        std::vector<int64_t>& sum = sums[repeat.Cell];
-        sum.resize(repeat.Values.size(), 0);
-        for (size_t j = 0; j < repeat.Values.size(); ++j) sum[j] += repeat.Values[j];
-      }
-    }
     std::string text, sumText;
     auto pairText = [&](size_t dataSet, uint64_t cell) {
       const uint64_t pair = cell % cells;
       return messages::PairText(store.DataSets[dataSet].Name, zones.Names()[pair / zoneCount], zones.Names()[pair % zoneCount]);
     };
-    for (const auto& entry : sums) {
-      // Named, not bound: a lambda below uses them.
-      const uint64_t cell = entry.first;
-      const auto& sum = entry.second;
-      for (size_t j = 0; j < sum.size(); ++j) {
-        const size_t at = j * cells + cell;
-        const bool fits = VisitFlows(store.Decimals > 0, [&](auto kept) {
-          using Flow = decltype(kept);
-          Flow& flow = FlowsOf<Flow>(store)[at];
-          const int64_t total = flow + sum[j];
-          const bool inRange = sizeof(Flow) == sizeof(int64_t)
-                                   ? total >= -kMaxCellMicros && total <= kMaxCellMicros
-                                   : total >= std::numeric_limits<int32_t>::min() && total <= std::numeric_limits<int32_t>::max();
-          flow = inRange ? static_cast<Flow>(total) : 0;
-          return inRange;
-        });
-        if (!fits) messages::AppendPairSumOutOfRange(sumText, pairText(cell / cells + j, cell));
+    RepeatSummary repeats;
+    if (sparse) {
+      VisitFlows(store.Decimals > 0, [&](auto flow) {
+        BuildSparseRows<decltype(flow)>(chunks, zoneCount, valueColumns, blocks, threads, store, repeats, sumText, pairText);
+      });
+    } else {
+      // Repeated pairs: each sum taken whole, then checked.
+      std::map<uint64_t, std::vector<int64_t>> sums;  // by cell, in store order
+      for (const Chunk& chunk : chunks) {
+        for (const Repeat& repeat : chunk.Repeats) {
+          std::vector<int64_t>& sum = sums[repeat.Cell];
+          sum.resize(repeat.Values.size(), 0);
+          for (size_t j = 0; j < repeat.Values.size(); ++j) sum[j] += repeat.Values[j];
+        }
+      }
+      repeats.Count.assign(blocks, 0);
+      repeats.First.assign(blocks, 0);
+      for (const auto& entry : sums) {
+        // Named, not bound: a lambda below uses them.
+        const uint64_t cell = entry.first;
+        const auto& sum = entry.second;
+        // A repeat's cell is in the first data set of its line.
+        const size_t block = cell / cells / std::max<size_t>(valueColumns, 1);
+        if (repeats.Count[block]++ == 0) repeats.First[block] = cell % cells;
+        for (size_t j = 0; j < sum.size(); ++j) {
+          const size_t at = j * cells + cell;
+          const bool fits = VisitFlows(store.Decimals > 0, [&](auto kept) {
+            using Flow = decltype(kept);
+            Flow& flow = FlowsOf<Flow>(store)[at];
+            const int64_t total = flow + sum[j];
+            const bool inRange = CellSumInRange<Flow>(total);
+            flow = inRange ? static_cast<Flow>(total) : 0;
+            return inRange;
+          });
+          if (!fits) messages::AppendPairSumOutOfRange(sumText, pairText(cell / cells + j, cell));
+        }
       }
     }
 
@@ -757,6 +921,22 @@ ReadResult ReadLongTableSource(const ByteSource& source, ODStore& store, LongLay
       return rejected;
     }
     SplitIntraFlows(store);
+    // A data set that came out a quarter non-zero or more goes dense when
+    // the dense blocks fit the budget beside the rest.
+    if (sparse && options.Form == StoreForm::Auto) {
+      std::vector<bool> keepSparse(dataSetCount, true);
+      uint64_t denseCells = 0, sparseCells = 0;
+      for (size_t d = 0; d < dataSetCount; ++d) {
+        const size_t kept = KeptCells(store, store.DataSets[d]);
+        keepSparse[d] = SparsePays(kept, cells);
+        (keepSparse[d] ? sparseCells : denseCells) += keepSparse[d] ? kept : cells;
+      }
+      if (denseCells > 0 && StoreBytes(rowTotal, rowTotal, denseCells, decimals) +
+                                    SparseStoreBytes(rowTotal, rowTotal, sparseCells, decimals) <=
+                                MemoryBudgetOf(options)) {
+        SetStoreForms(store, keepSparse);
+      }
+    }
 
     // Notices: how the columns were read when a guess left one unused or
     // went by position; the bytes that did not decode, the lines left out
@@ -782,7 +962,7 @@ ReadResult ReadLongTableSource(const ByteSource& source, ODStore& store, LongLay
     const size_t wideAt = result.Notices.size();
     wide.AppendNotice(NoticeKind::WideLine, NoticeFile::OD, result.Notices);
     if (result.Notices.size() > wideAt && !digitGroup.empty()) result.Notices.back().Suggestion = "\"" + digitGroup + "\"";
-    if (!sums.empty() && shape.Split == kNone && !columns.Dimensions.empty()) {
+    if (repeats.Any() && shape.Split == kNone && !columns.Dimensions.empty()) {
       Notice& notice = result.Notices.emplace_back();
       notice.Kind = NoticeKind::LongDimension;
       notice.Column = columns.Headings[columns.Dimensions.front()];
@@ -800,14 +980,9 @@ ReadResult ReadLongTableSource(const ByteSource& source, ODStore& store, LongLay
         p.Line = place.Line;
         return p;
       }, result.Notices);
-      // The repeated pairs of this data set, in store order: a repeat's
-      // cell is in the first data set of its line.
-      int64_t repeated = 0;
-      uint64_t firstPair = 0;
-      for (const auto& entry : sums) {
-        if (entry.first / cells != d - d % valueColumns) continue;
-        if (repeated++ == 0) firstPair = entry.first % cells;
-      }
+      // The repeated pairs of this data set's lines, in store order.
+      const int64_t repeated = repeats.Count[d / valueColumns];
+      const uint64_t firstPair = repeats.First[d / valueColumns];
       if (repeated > 0) {
         Notice& notice = result.Notices.emplace_back();
         notice.Kind = NoticeKind::DuplicatePair;

@@ -277,7 +277,8 @@ std::optional<size_t> DataSetBeyondSums(const ODStore& store, int threads) {
         total += block;
       }
     };
-    add(store.MicroFlows.data() + info.FlowStart, static_cast<size_t>(info.CellCount));
+    const std::span<const int64_t> values = StoredValues<int64_t>(store, info);
+    add(values.data(), values.size());
     add(store.MicroIntraFlows.data() + info.RowNameStart, static_cast<size_t>(info.RowCount));
     beyond[d] = total > kMaxDataSetMicros;
   });
@@ -290,7 +291,13 @@ std::optional<size_t> DataSetBeyondSums(const ODStore& store, int threads) {
 
 ReadResult ReadODSourceAs(const ByteSource& source, const std::string& path, ODStore& store, const ODInputChoice& choice,
                           const ReadOptions& options) {
-  ReadResult result = ReadInShape(source, path, store, choice, options);
+  ReadOptions resolved = options;
+  resolved.Form = StoreFormOf(options);
+  ReadResult result = ReadInShape(source, path, store, choice, resolved);
+  // A form asked for holds for every data set, whatever the reader gave.
+  if (result.Ok() && resolved.Form != StoreForm::Auto) {
+    SetStoreForms(store, std::vector<bool>(store.DataSets.size(), resolved.Form == StoreForm::Sparse));
+  }
   if (result.Ok() && store.Decimals > 0) {
     if (const std::optional<size_t> beyond = DataSetBeyondSums(store, ReadThreadCount(options))) {
       ReadResult refused{ReadStatus::Rejected, messages::DataSetSumsTooLarge(store.DataSets[*beyond].Name)};

@@ -1,6 +1,7 @@
 #include "core/formats/od_reader.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <limits>
@@ -162,7 +163,7 @@ DataSetPlan StartDataSet(std::vector<std::string_view>& fields, int32_t count) {
 // that starts its chunk continues the data set the chunk before left open.
 FilePlan JoinChunks(const ByteSource& source, const TextFormat& format, std::vector<ChunkPlan>& chunks, LineScratch& scratch) {
   FilePlan file;
-  int64_t rowTotal = 0, colTotal = 0, cellTotal = 0;
+  int64_t rowTotal = 0, colTotal = 0;
   bool open = false;
   int64_t lineBase = 0;  // lines before the chunk
   std::string_view line;
@@ -189,8 +190,7 @@ FilePlan JoinChunks(const ByteSource& source, const TextFormat& format, std::vec
       }
       DataSetPlan& plan = file.DataSets.back();
       rowTotal += rows;
-      cellTotal += rows * plan.Info.ColCount;
-      if (!FitsStore(static_cast<uint64_t>(rowTotal), static_cast<uint64_t>(colTotal), static_cast<uint64_t>(cellTotal))) {
+      if (!FitsStore(static_cast<uint64_t>(rowTotal), static_cast<uint64_t>(colTotal))) {
         file.TooLarge = true;
         return file;
       }
@@ -410,6 +410,14 @@ ChunkSplit SplitIntoChunks(const ReadOptions& options, int threads, uint64_t sta
   return split;
 }
 
+StoreForm StoreFormOf(const ReadOptions& options) {
+  if (options.Form != StoreForm::Auto) return options.Form;
+  const char* text = std::getenv("CORVANE_STORE");
+  if (text == nullptr) return StoreForm::Auto;
+  const std::string_view form(text);
+  return form == "dense" ? StoreForm::Dense : form == "sparse" ? StoreForm::Sparse : StoreForm::Auto;
+}
+
 uint64_t MemoryBudgetOf(const ReadOptions& options) {
   if (options.MemoryBudget > 0) return options.MemoryBudget;
   const uint64_t physical = platform::PhysicalMemoryBytes();
@@ -418,7 +426,11 @@ uint64_t MemoryBudgetOf(const ReadOptions& options) {
 
 bool WithinMemoryBudget(const ReadOptions& options, uint64_t zones, uint64_t dataSets, uint64_t rows, uint64_t cols,
                         uint64_t cells, ReadResult& refusal) {
-  const uint64_t needed = StoreBytes(rows, cols, cells, options.Decimals > 0);
+  return NeededWithinBudget(options, zones, dataSets, StoreBytes(rows, cols, cells, options.Decimals > 0), refusal);
+}
+
+bool NeededWithinBudget(const ReadOptions& options, uint64_t zones, uint64_t dataSets, uint64_t needed,
+                        ReadResult& refusal) {
   const uint64_t budget = MemoryBudgetOf(options);
   if (needed <= budget) return true;
   refusal = ReadResult{ReadStatus::Rejected, messages::OverMemoryBudget(zones, dataSets, needed, budget, options.Decimals > 0)};
@@ -464,10 +476,11 @@ ReadResult ReadODSource(const ByteSource& source, ODStore& store, const ReadOpti
     if (file.TooLarge) return ReadResult{ReadStatus::Rejected, std::string(messages::kTooLarge)};
 
     // Lay the blocks out and size the arrays once, if the budget allows.
-    int32_t flowTotal = 0, rowTotal = 0, colTotal = 0, widest = 0;
+    int64_t flowTotal = 0;
+    int32_t rowTotal = 0, colTotal = 0, widest = 0;
     for (DataSetPlan& plan : file.DataSets) {
       DataSetInfo& info = plan.Info;
-      info.CellCount = info.RowCount * info.ColCount;
+      info.CellCount = int64_t{info.RowCount} * info.ColCount;
       info.FlowStart = flowTotal;
       info.RowNameStart = rowTotal;
       info.ColNameStart = colTotal;
@@ -565,6 +578,9 @@ void SplitIntraFlows(ODStore& store) {
     std::vector<Flow>& flows = FlowsOf<Flow>(store);
     std::vector<Flow>& intra = IntraFlowsOf<Flow>(store);
     for (const DataSetInfo& info : store.DataSets) {
+      // A sparse data set keeps no diagonal: its readers put those cells
+      // among the own-zone flows.
+      if (info.Sparse >= 0) continue;
       for (int32_t j = 0; j < info.RowCount; ++j) {
         const size_t c = CellIndex(info, j, j);
         if (!info.HasIntraColumn) intra[static_cast<size_t>(info.RowNameStart + j)] = flows[c];

@@ -19,6 +19,8 @@ namespace corvane {
 // How one read shares its work among threads. The store and the message
 // never depend on it: every split gives exactly the one-thread result. The
 // threads are started and joined inside the read.
+enum class StoreForm { Auto, Dense, Sparse };
+
 struct ReadOptions {
   // 0: the CORVANE_THREADS environment variable when it holds a positive
   // number, else one thread per processor the process may run on.
@@ -39,10 +41,25 @@ struct ReadOptions {
   // ODStore), and what is written of the store shows that many decimals; 0
   // rounds each cell to a whole number as it is read.
   int Decimals = 0;
+  // How the store keeps each data set: Auto as pays (a long table's or an
+  // OMX file's sparse when under a quarter of its cells can be non-zero or
+  // when dense would not fit the budget, a matrix file's dense); Dense and
+  // Sparse force one form where the reader can give it, for comparing the two.
+  StoreForm Form = StoreForm::Auto;
 };
+
+// The form a read with these options keeps its data sets in: options.Form,
+// or when that is Auto, the CORVANE_STORE environment variable's (dense or
+// sparse; anything else is Auto).
+StoreForm StoreFormOf(const ReadOptions& options);
 
 // The budget a read with these options keeps to.
 uint64_t MemoryBudgetOf(const ReadOptions& options);
+
+// The same check for a read whose store and working space come to
+// `needed` bytes.
+[[nodiscard]] bool NeededWithinBudget(const ReadOptions& options, uint64_t zones, uint64_t dataSets, uint64_t needed,
+                                      ReadResult& refusal);
 
 // True when a store of `rows` row names, `cols` column names and `cells`
 // cells keeps within the read's budget. Otherwise false, with `refusal` the

@@ -43,17 +43,25 @@ void AppendNumber(int32_t value, std::string& text) {
   text.append(buffer, end);
 }
 
-// Row r, column c of a data set as text: the own-zone flow on the
-// diagonal, a store that keeps decimals with its decimals.
-void AppendStoredCell(const ODStore& store, const DataSetInfo& info, int32_t r, int32_t c, std::string& text) {
-  const size_t row = static_cast<size_t>(info.RowNameStart + r);
-  if (store.Decimals > 0) {
-    char buffer[kMaxDecimalText];
-    const int64_t micros = r == c ? store.MicroIntraFlows[row] : store.MicroFlows[CellIndex(info, r, c)];
-    text.append(buffer, WriteDecimal(buffer, micros, store.Decimals));
-    return;
-  }
-  AppendNumber(r == c ? store.IntraFlows[row] : store.Cell(info, r, c), text);
+// Row r of a data set as text, each cell after `separator`: the own-zone
+// flow on the diagonal, a store that keeps decimals with its decimals.
+void AppendStoredRow(const ODStore& store, const DataSetInfo& info, int32_t r, char separator, std::string& text) {
+  const size_t own = static_cast<size_t>(info.RowNameStart + r);
+  VisitFlows(store.Decimals > 0, [&](auto flow) {
+    using Flow = decltype(flow);
+    thread_local std::vector<Flow> scratch;
+    const Flow* row = RowOf<Flow>(store, info, r, scratch);
+    for (int32_t c = 0; c < info.ColCount; ++c) {
+      text += separator;
+      const Flow value = r == c ? IntraFlowsOf<Flow>(store)[own] : row[c];
+      if constexpr (sizeof(Flow) == sizeof(int64_t)) {
+        char buffer[kMaxDecimalText];
+        text.append(buffer, WriteDecimal(buffer, value, store.Decimals));
+      } else {
+        AppendNumber(value, text);
+      }
+    }
+  });
 }
 
 void AppendTabCell(std::string_view name, std::string& text) {
@@ -74,10 +82,7 @@ std::string ODMatrixTabText(const ODStore& store, size_t dataSet) {
   for (int32_t r = 0; r < info.RowCount; ++r) {
     const size_t row = static_cast<size_t>(info.RowNameStart + r);
     AppendTabCell(store.RowNames[row], text);
-    for (int32_t c = 0; c < info.ColCount; ++c) {
-      text += '\t';
-      AppendStoredCell(store, info, r, c, text);
-    }
+    AppendStoredRow(store, info, r, '\t', text);
     text += "\r\n";
   }
   return text;
@@ -102,10 +107,7 @@ bool WriteODMatrixText(const ODStore& store, std::string& text, std::string& mes
     for (int32_t r = 0; r < info.RowCount; ++r) {
       const size_t row = static_cast<size_t>(info.RowNameStart + r);
       if (!AppendNameCell(store.RowNames[row], text)) return refuse(messages::kZoneName, store.RowNames[row]);
-      for (int32_t c = 0; c < n; ++c) {
-        text += ',';
-        AppendStoredCell(store, info, r, c, text);
-      }
+      AppendStoredRow(store, info, r, ',', text);
       text += "\r\n";
     }
   }

@@ -629,7 +629,7 @@ bool WriteOmxContents(hid_t file, const ODStore& store, size_t n, size_t longest
         const size_t row = static_cast<size_t>(info.RowNameStart) + r;
         for (size_t c = 0; c < n; ++c) {
           if (decimals) {
-            const int64_t micros = r == c ? store.MicroIntraFlows[row] : store.MicroFlows[CellIndex(info, static_cast<int32_t>(r), static_cast<int32_t>(c))];
+            const int64_t micros = r == c ? store.MicroIntraFlows[row] : store.CellOf<int64_t>(info, static_cast<int32_t>(r), static_cast<int32_t>(c));
             values[r * n + c] = DecimalValue(micros, store.Decimals);
           } else {
             cells[r * n + c] = r == c ? store.IntraFlows[row]

@@ -519,8 +519,9 @@ std::string RoundingShareText(const ODStore& store, size_t dataSet, int64_t nano
   // The rounded total, less the shift, is the total as the file wrote it.
   const DataSetInfo& info = store.DataSets[dataSet];
   int64_t rounded = 0;
-  const size_t cells = static_cast<size_t>(info.CellCount);
-  for (size_t k = 0; k < cells && info.FlowStart + k < store.Flows.size(); ++k) rounded += store.Flows[info.FlowStart + k];
+  if (info.Sparse >= 0 || static_cast<size_t>(info.FlowStart + info.CellCount) <= store.Flows.size()) {
+    for (const int32_t value : StoredValues<int32_t>(store, info)) rounded += value;
+  }
   for (size_t k = 0; k < static_cast<size_t>(info.RowCount) && info.RowNameStart + k < store.IntraFlows.size(); ++k) {
     rounded += store.IntraFlows[info.RowNameStart + k];
   }

@@ -1,21 +1,28 @@
 // The loaded OD matrix file: named matrices of movement counts over flat
 // shared arrays, one block per data set, in file order.
 //
-// Row r, column c of data set d is Flows[CellIndex(d, r, c)], that is
-// Flows[d.FlowStart + r * d.ColCount + c]; the name of row r is
+// A data set is kept in one of two forms. Dense: row r, column c is
+// Flows[CellIndex(d, r, c)], that is Flows[d.FlowStart + r * d.ColCount + c].
+// Sparse (d.Sparse >= 0): only its non-zero cells are kept, row by row, in
+// SparseSets[d.Sparse] (see SparseRows); what reads cells goes through
+// Cell, ForEachInRow, CopyRow or StoredValues, which serve both forms, or
+// keeps a fast path of its own for each. The name of row r is
 // RowNames[d.RowNameStart + r] and its own-zone flow
 // IntraFlows[d.RowNameStart + r]; the name of column c is
 // ColNames[d.ColNameStart + c]. Blocks are contiguous: each data set starts
 // where the one before it ends, so the arrays' sizes (the totals) are the
-// sums over the data sets.
+// sums over the data sets; a sparse data set has no block in Flows (its
+// FlowStart is where the next dense block starts).
 //
 // After a read that passed the checks every data set is square, its row
 // names equal its column names position by position, and every diagonal
 // cell is 0, its value moved to IntraFlows.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -23,30 +30,50 @@ namespace corvane {
 
 struct DataSetInfo {
   std::string Name;
-  int32_t CellCount = 0;  // always RowCount * ColCount
+  int64_t CellCount = 0;  // always RowCount * ColCount
   int32_t ColCount = 0;
   int32_t RowCount = 0;
-  int32_t FlowStart = 0;
+  int64_t FlowStart = 0;
   int32_t ColNameStart = 0;
   int32_t RowNameStart = 0;
   // The header ended in an empty cell and an own-zone heading: its data
   // lines give their own-zone flows in their last cell, not on the diagonal.
   bool HasIntraColumn = false;
+  // -1: the data set is a dense block of Flows; else its cells are
+  // SparseSets[Sparse].
+  int32_t Sparse = -1;
 };
 
-// The store's sizes and positions are int32_t. Whether a store of `rows`
-// row names, `cols` column names and `cells` cells in all keeps within them.
-inline bool FitsStore(uint64_t rows, uint64_t cols, uint64_t cells) {
+// A data set kept by its non-zero cells, in rows: row r's cells are
+// [RowStarts[r], RowStarts[r + 1]) of Columns and of Values (whole
+// numbers) or MicroValues (the decimals mode), columns ascending, each
+// once, none on the diagonal (those are the own-zone flows) and none 0.
+struct SparseRows {
+  std::vector<int64_t> RowStarts;  // RowCount + 1 entries
+  std::vector<int32_t> Columns;
+  std::vector<int32_t> Values;
+  std::vector<int64_t> MicroValues;
+};
+
+// A data set is kept sparse when fewer than this share of its cells are
+// non-zero: at a quarter, its kept cells (a column and a value each) take
+// half the dense block's memory, and a pass over them reads no more than a
+// pass over the block.
+inline bool SparsePays(uint64_t nonZeros, uint64_t cells) { return nonZeros < cells / 4; }
+
+// The store's name positions are int32_t, its cell positions 64-bit.
+// Whether a store of `rows` row names and `cols` column names keeps within
+// them; what bounds its cells is the memory they take.
+inline bool FitsStore(uint64_t rows, uint64_t cols) {
   constexpr uint64_t kMax = INT32_MAX;
-  return rows <= kMax && cols <= kMax && cells <= kMax;
+  return rows <= kMax && cols <= kMax;
 }
 
 // The same for `dataSets` data sets, each square over the same `zones`
 // zones, computed without overflow.
 inline bool FitsSquareStore(uint64_t zones, uint64_t dataSets) {
   constexpr uint64_t kMax = INT32_MAX;
-  if (zones == 0) return dataSets <= kMax;
-  return zones <= kMax / zones && dataSets <= kMax / (zones * zones);
+  return zones <= kMax && (zones == 0 || dataSets <= kMax / zones);
 }
 
 // About what a store of `rows` row names, `cols` column names and `cells`
@@ -56,6 +83,13 @@ inline bool FitsSquareStore(uint64_t zones, uint64_t dataSets) {
 inline uint64_t StoreBytes(uint64_t rows, uint64_t cols, uint64_t cells, bool decimals = false) {
   const uint64_t value = decimals ? sizeof(int64_t) : sizeof(int32_t);
   return cells * value + rows * value + (rows + cols) * sizeof(std::string);
+}
+
+// The same when the cells are kept sparse: `nonZeros` kept cells, a column
+// and a value each, and a row start for each of the `rows` rows.
+inline uint64_t SparseStoreBytes(uint64_t rows, uint64_t cols, uint64_t nonZeros, bool decimals = false) {
+  const uint64_t value = decimals ? sizeof(int64_t) : sizeof(int32_t);
+  return nonZeros * (value + sizeof(int32_t)) + rows * (value + sizeof(int64_t)) + (rows + cols) * sizeof(std::string);
 }
 
 // The position in Flows of row r, column c of data set d.
@@ -81,16 +115,22 @@ struct ODStore {
   // none was given).
   std::vector<std::string> RowLabels;
   std::vector<DataSetInfo> DataSets;
+  // The data sets kept sparse, each named by its DataSetInfo::Sparse.
+  std::vector<SparseRows> SparseSets;
 
-  // The counts are the arrays' sizes; every read keeps them within int32_t.
+  // The counts are the arrays' sizes; every read keeps the names' within
+  // int32_t.
   int32_t DataSetCount() const { return static_cast<int32_t>(DataSets.size()); }
-  int32_t FlowTotal() const { return static_cast<int32_t>(Decimals > 0 ? MicroFlows.size() : Flows.size()); }
+  int64_t FlowTotal() const { return static_cast<int64_t>(Decimals > 0 ? MicroFlows.size() : Flows.size()); }
   size_t IntraTotal() const { return Decimals > 0 ? MicroIntraFlows.size() : IntraFlows.size(); }
   int32_t RowTotal() const { return static_cast<int32_t>(RowNames.size()); }
   int32_t ColTotal() const { return static_cast<int32_t>(ColNames.size()); }
 
-  // Row r, column c of a data set.
-  int32_t Cell(const DataSetInfo& d, int32_t r, int32_t c) const { return Flows[CellIndex(d, r, c)]; }
+  // Row r, column c of a data set, in either form; a sparse one finds the
+  // cell among its row's in a binary search.
+  template <typename Flow>
+  Flow CellOf(const DataSetInfo& d, int32_t r, int32_t c) const;
+  int32_t Cell(const DataSetInfo& d, int32_t r, int32_t c) const { return CellOf<int32_t>(d, r, c); }
 };
 
 // The flows and own-zone flows of a store as `Flow`: int32_t for whole
@@ -113,6 +153,74 @@ auto& IntraFlowsOf(Store& store) {
     return store.IntraFlows;
   }
 }
+
+template <typename Flow, typename Rows>
+auto& ValuesOf(Rows& rows) {
+  if constexpr (sizeof(Flow) == sizeof(int64_t)) {
+    return rows.MicroValues;
+  } else {
+    return rows.Values;
+  }
+}
+
+template <typename Flow>
+Flow ODStore::CellOf(const DataSetInfo& d, int32_t r, int32_t c) const {
+  if (d.Sparse < 0) return FlowsOf<Flow>(*this)[CellIndex(d, r, c)];
+  const SparseRows& rows = SparseSets[static_cast<size_t>(d.Sparse)];
+  const auto begin = rows.Columns.begin() + rows.RowStarts[static_cast<size_t>(r)];
+  const auto end = rows.Columns.begin() + rows.RowStarts[static_cast<size_t>(r) + 1];
+  const auto at = std::lower_bound(begin, end, c);
+  return at != end && *at == c ? ValuesOf<Flow>(rows)[static_cast<size_t>(at - rows.Columns.begin())] : Flow{0};
+}
+
+// Calls visit(c, value) for the cells of row r that may be non-zero, in
+// column order: every cell of a dense row, the kept cells of a sparse one.
+template <typename Flow, typename Visit>
+void ForEachInRow(const ODStore& store, const DataSetInfo& d, int32_t r, Visit&& visit) {
+  if (d.Sparse < 0) {
+    const Flow* row = FlowsOf<Flow>(store).data() + CellIndex(d, r, 0);
+    for (int32_t c = 0; c < d.ColCount; ++c) visit(c, row[c]);
+    return;
+  }
+  const SparseRows& rows = store.SparseSets[static_cast<size_t>(d.Sparse)];
+  const int32_t* columns = rows.Columns.data();
+  const Flow* values = ValuesOf<Flow>(rows).data();
+  const auto end = static_cast<size_t>(rows.RowStarts[static_cast<size_t>(r) + 1]);
+  for (auto k = static_cast<size_t>(rows.RowStarts[static_cast<size_t>(r)]); k < end; ++k) visit(columns[k], values[k]);
+}
+
+// Row r of a data set whole, ColCount cells: the store's own row when the
+// data set is dense, else the row written out into `scratch`.
+template <typename Flow>
+const Flow* RowOf(const ODStore& store, const DataSetInfo& d, int32_t r, std::vector<Flow>& scratch) {
+  if (d.Sparse < 0) return FlowsOf<Flow>(store).data() + CellIndex(d, r, 0);
+  scratch.assign(static_cast<size_t>(d.ColCount), Flow{0});
+  ForEachInRow<Flow>(store, d, r, [&](int32_t c, Flow value) { scratch[static_cast<size_t>(c)] = value; });
+  return scratch.data();
+}
+
+// Every value of a data set that may be non-zero, in no particular cell
+// order: for what adds up or checks the whole data set.
+template <typename Flow>
+std::span<const Flow> StoredValues(const ODStore& store, const DataSetInfo& d) {
+  if (d.Sparse >= 0) return ValuesOf<Flow>(store.SparseSets[static_cast<size_t>(d.Sparse)]);
+  return std::span<const Flow>(FlowsOf<Flow>(store).data() + d.FlowStart, static_cast<size_t>(d.CellCount));
+}
+
+// The number of cells a data set keeps: all of a dense one's, the
+// non-zero ones of a sparse one.
+inline size_t KeptCells(const ODStore& store, const DataSetInfo& d) {
+  return d.Sparse < 0 ? static_cast<size_t>(d.CellCount) : store.SparseSets[static_cast<size_t>(d.Sparse)].Columns.size();
+}
+
+// Keeps data set d sparse where sparse[d] is true and dense elsewhere,
+// with the same cells, names and own-zone flows; the dense blocks stay in
+// data-set order. The store must be checked (square blocks, 0 on each
+// diagonal).
+void SetStoreForms(ODStore& store, const std::vector<bool>& sparse);
+
+// Each data set in the form that pays for it (SparsePays).
+void SettleStoreForms(ODStore& store);
 
 // Calls visit(Flow{}) with the type the store's values are kept in.
 template <typename Visit>

@@ -172,7 +172,8 @@ TEST(CheckCliTest, RejectedLongTableSaysHowToReadIt) {
 
 TEST(CheckCliTest, MaxMemoryOnEveryReadingCommand) {
   // 1,000 lines of a long table, each a zone of its own: a square of a
-  // million cells (4 MB) from 14 KB, more than a budget of 1 MB.
+  // million cells from 14 KB, kept sparse in some 120 KB, more than a
+  // budget of 64 KB.
   std::string bytes = "o,d,v\r\n";
   for (int i = 0; i < 1000; ++i) bytes += std::to_string(i) + "," + std::to_string(i) + ",1\r\n";
   const std::string table = WriteFixture("budget.csv", bytes);
@@ -192,12 +193,12 @@ TEST(CheckCliTest, MaxMemoryOnEveryReadingCommand) {
       args.insert(args.end(), {"--od-format", "long", "--max-memory", budget});
       return RunReportTool(args);
     };
-    const auto refused = with("1M");
+    const auto refused = with("64K");
     EXPECT_EQ(refused.exitCode, 1) << refused.err;
     const std::string said = command[0] == "check" ? json::parse(refused.out)["message"].get<std::string>() : refused.err;
     EXPECT_EQ(said.rfind("データが大きすぎるため、ファイルを読み込めません。\r\n地区 1,000 個・データセット 1 個の OD 表には ", 0), 0u)
         << said;
-    EXPECT_NE(said.find("使えるのは 1,048,576 バイトまでです。\r\n"), std::string::npos) << said;
+    EXPECT_NE(said.find("使えるのは 65,536 バイトまでです。\r\n"), std::string::npos) << said;
     if (command[0] != "check") {
       ASSERT_GE(refused.err.size(), wayOut.size());
       EXPECT_EQ(refused.err.substr(refused.err.size() - wayOut.size()), wayOut);

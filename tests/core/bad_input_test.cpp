@@ -311,37 +311,49 @@ TEST_F(BadInputTest, LongTableTable) {
 
 TEST_F(BadInputTest, LongTableOfAMillionZones) {
   // Half a million lines, each of two zones of its own: the square over a
-  // million zones (10^12 cells) cannot be held, which the read says before
-  // it asks for any of it.
+  // million zones (10^12 cells) is kept by its half a million non-zero
+  // cells, well past the 2^31 cells a store could once hold.
   std::string bytes = "o,d,v\r\n";
   for (int i = 0; i < 500000; ++i) bytes += "o" + std::to_string(i) + ",d" + std::to_string(i) + ",1\r\n";
+  bytes += "o7,o7,5\r\no7,d7,2\r\n";
   ODStore store;
   const ReadResult outcome = ReadODInput(Write("long.csv", bytes), store, ChoiceOf(ODFormat::Long));
-  EXPECT_EQ(outcome.Status, ReadStatus::Rejected);
-  EXPECT_EQ(outcome.Message, messages::kTooLarge);
-  EXPECT_TRUE(store.DataSets.empty() && store.Flows.empty() && store.RowNames.empty());
+  ASSERT_TRUE(outcome.Ok()) << outcome.Message;
+  ASSERT_EQ(store.DataSetCount(), 1);
+  const DataSetInfo& d = store.DataSets[0];
+  EXPECT_GE(d.Sparse, 0);
+  EXPECT_EQ(d.CellCount, int64_t{1000000} * 1000000);
+  EXPECT_TRUE(store.Flows.empty());
+  // Zones in order of first sight: o0, d0, o1, d1, …
+  EXPECT_EQ(store.Cell(d, 0, 1), 1);
+  EXPECT_EQ(store.Cell(d, 1, 0), 0);
+  EXPECT_EQ(store.Cell(d, 999998, 999999), 1);
+  EXPECT_EQ(store.Cell(d, 14, 15), 3);  // the repeated pair added up
+  EXPECT_EQ(store.IntraFlows[14], 5);
+  EXPECT_EQ(KeptCells(store, d), 500000u);
 }
 
-// Every reader asks the store whether its sizes fit before it lays out the
-// store: 46,340 zones square just fit in int32_t, 46,341 do not.
-TEST(StoreSizeTest, CountsWithinInt32) {
+// Every reader asks the store whether its names fit before it lays out the
+// store: their positions are int32_t, its cells' 64-bit, so 46,341 zones
+// square fit (what bounds the cells is the memory budget).
+TEST(StoreSizeTest, NamesWithinInt32) {
   struct Case {
     uint64_t zones, dataSets;
     bool fits;
-  } cases[] = {{0, 0, true},      {0, 5, true},         {1, 2147483647, true}, {1, 2147483648, false},
-               {46340, 1, true},  {46341, 1, false},    {23170, 4, true},      {23170, 5, false},
+  } cases[] = {{0, 0, true},         {0, 5, true},       {1, 2147483647, true},        {1, 2147483648, false},
+               {46340, 1, true},     {46341, 1, true},   {200000, 10737, true},        {200000, 10738, false},
                {1u << 31, 1, false}, {uint64_t{1} << 32, 1, false}};
   for (const Case& c : cases) EXPECT_EQ(FitsSquareStore(c.zones, c.dataSets), c.fits) << c.zones << " x " << c.dataSets;
-  EXPECT_TRUE(FitsStore(2147483647, 2147483647, 2147483647));
-  EXPECT_FALSE(FitsStore(2147483648, 1, 1));
-  EXPECT_FALSE(FitsStore(1, 2147483648, 1));
-  EXPECT_FALSE(FitsStore(1, 1, 2147483648));
+  EXPECT_TRUE(FitsStore(2147483647, 2147483647));
+  EXPECT_FALSE(FitsStore(2147483648, 1));
+  EXPECT_FALSE(FitsStore(1, 2147483648));
 }
 
 TEST_F(BadInputTest, StoreOverTheMemoryBudgetIsRefusedBeforeItIsMade) {
   // Files of a few kilobytes whose stores need megabytes: a header of 1,500
   // zones over 1,500 lines of a name alone, and long tables whose 1,500
-  // lines name 1,500 zones (2.25 million cells a data set).
+  // lines name 1,500 zones (2.25 million cells a data set), read dense
+  // (sparse they would fit).
   std::string matrix = "A", columns = "o,d,v1,v2\n", stacked = "dataset,o,d,v\n";
   for (int i = 0; i < 1500; ++i) matrix += ",Z" + std::to_string(i);
   matrix += "\n";
@@ -371,6 +383,7 @@ TEST_F(BadInputTest, StoreOverTheMemoryBudgetIsRefusedBeforeItIsMade) {
     ReadOptions options;
     options.Threads = 2;
     options.MemoryBudget = uint64_t{1} << 20;
+    options.Form = StoreForm::Dense;
     ODStore store;
     store.DataSets.resize(1);
     const ReadResult refused = ReadODInput(path, store, ChoiceOf(row.format), options);
@@ -1059,8 +1072,11 @@ using SourceRead = ReadResult (*)(const ByteSource&, ODStore&, const ReadOptions
 ReadResult ReadMatrixSource(const ByteSource& source, ODStore& store, const ReadOptions& options) {
   return ReadODSource(source, store, options);
 }
+// Dense, since sparse the long tables below would fit.
 ReadResult ReadLongSource(const ByteSource& source, ODStore& store, const ReadOptions& options) {
-  return ReadLongTableSource(source, store, LongLayout::Auto, options);
+  ReadOptions dense = options;
+  dense.Form = StoreForm::Dense;
+  return ReadLongTableSource(source, store, LongLayout::Auto, dense);
 }
 
 // Reads `bytes` with `read` with the address space cut to 1 GB, then a

@@ -41,7 +41,8 @@ std::ostream& operator<<(std::ostream& os, const Block& b) {
 
 std::vector<Block> Blocks(const ODStore& store) {
   std::vector<Block> blocks;
-  int32_t flowStart = 0, rowStart = 0, colStart = 0;
+  int64_t flowStart = 0;
+  int32_t rowStart = 0, colStart = 0;
   for (const DataSetInfo& d : store.DataSets) {
     // The blocks are contiguous, in file order.
     EXPECT_EQ(d.FlowStart, flowStart);

@@ -24,7 +24,7 @@ ODStore SquareStore(const std::vector<std::string>& dataSets, const std::vector<
     info.RowNameStart = store.RowTotal();
     info.ColNameStart = store.ColTotal();
     for (int32_t r = 0; r < n; ++r) {
-      for (int32_t c = 0; c < n; ++c) store.Flows.push_back(r == c ? 0 : (info.FlowStart + r * n + c) * 7 - 40);
+      for (int32_t c = 0; c < n; ++c) store.Flows.push_back(r == c ? 0 : static_cast<int32_t>(info.FlowStart + r * n + c) * 7 - 40);
       store.IntraFlows.push_back(100 + info.RowNameStart + r);
     }
     store.RowNames.insert(store.RowNames.end(), zones.begin(), zones.end());
