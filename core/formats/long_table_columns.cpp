@@ -81,6 +81,24 @@ HeadingMatch MatchHeading(std::string_view heading) {
       }
     }
   }
+  // A side's word with a qualifier after it (発地市区町村コード,
+  // 着地ゾーン名, origin_taz): the side, told code or name by its end.
+  static constexpr std::pair<std::string_view, Side> kLeads[] = {
+      {"発地", Side::Origin},         {"出発地", Side::Origin},        {"着地", Side::Destination},
+      {"到着地", Side::Destination},  {"origin ", Side::Origin},       {"orig ", Side::Origin},
+      {"destination ", Side::Destination}, {"dest ", Side::Destination},
+  };
+  for (const auto& [lead, side] : kLeads) {
+    if (t.size() <= lead.size() || !t.starts_with(lead)) continue;
+    // A Latin word ends the heading as a word of its own (not the "id" of "grid").
+    const auto endsIn = [&](const auto& words) {
+      return std::any_of(std::begin(words), std::end(words), [&](std::string_view w) {
+        const bool latin = static_cast<unsigned char>(w[0]) < 0x80;
+        return EndsWith(t, w) && (!latin || t[t.size() - w.size() - 1] == ' ');
+      });
+    };
+    return {side, endsIn(kCodes) ? Kind::Code : endsIn(kNames) ? Kind::Name : Kind::Plain};
+  }
   return {};
 }
 

@@ -11,7 +11,9 @@
 // (発地, 出発地, 発ゾーン, origin, from, o, orig, …), destination (着地,
 // 到着地, 着ゾーン, destination, dest, to, d, …) and data set (データセット,
 // dataset, data set, 年度, 年次, シナリオ, scenario); コード/code or
-// 名/名称/name after the word tells a code column from a name column.
+// 名/名称/name after the word tells a code column from a name column. A
+// heading that starts with a side's word and goes on (発地市区町村コード,
+// origin_taz) is that side's, told code or name by how it ends.
 // Every other column whose cells are numbers is a value column; columns of
 // text are left unused. R's and pandas' row-number column (an empty or
 // "Unnamed: 0" heading over 0 or 1, 2, 3, …) is left out.

@@ -248,6 +248,13 @@ TEST(LongTableReaderTest, EachShapeGivesItsTotalsAndNotices) {
        "01101,池田町,01101,池田町,9\r\n",
        choose([](LongColumnChoice& c) { c.Key = ZoneKey::Name; }), {"池田町", "中央区"}, {{"トリップ数", 21}},
        "duplicate-pair"},
+      {"code and name columns with a word between the side and コード",
+       "発地市区町村コード,発地市区町村名,着地市区町村コード,着地市区町村名,トリップ数\r\n01101,池田町,01102,中央区,5\r\n"
+       "13101,池田町,01101,池田町,7\r\n",
+       none, {"01101", "01102", "13101"}, {{"トリップ数", 12}}, ""},
+      {"Latin headings with a word after the side",
+       "orig_zone_id,orig_zone_name,dest_zone_id,dest_zone_name,trips\n1,A,2,B,5\n2,B,1,A,7\n3,C,1,A,1\n", none,
+       {"1", "2", "3"}, {{"trips", 13}}, ""},
       {"R's write.csv: a quoted empty heading over 1, 2, …",
        "\"\",\"発地\",\"着地\",\"値\"\n\"1\",\"a\",\"b\",5\n\"2\",\"b\",\"a\",3\n", none, {"a", "b"}, {{"値", 8}}, ""},
       {"pandas: an empty heading over 0, 1, …", ",origin,destination,trips\n0,a,b,5\n1,b,a,3\n2,a,a,1\n", none, {"a", "b"},
