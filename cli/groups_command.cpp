@@ -47,6 +47,9 @@ int RunGroups(const std::vector<std::string>& args) {
     }
     members.push_back(std::move(zones));
   }
+  // What the read made of the file's marks and columns, as dump gives an
+  // OD file's notices.
+  out["notices"] = NoticesJson(outcome.Notices);
   return WriteJson(out);
 }
 

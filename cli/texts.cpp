@@ -117,9 +117,9 @@ convert IN OUT
 
 groups GROUP_FILE
   グループ定義ファイルを読み込み、グループ名、地区名、各グループに属する地区の
-  位置を JSON で書きます。
+  位置と、読み込みの注意（"notices"。0/1 の表の 0 など）を JSON で書きます。
   Reads a group definition file and prints its groups, zones and members
-  as JSON.
+  as JSON, with the read's notices (a 0/1 table's 0s, say).
 
 グループ定義ファイルの形 / Shapes of group files (groups, check, report, matrix):
   --group-layout auto|table|mapping

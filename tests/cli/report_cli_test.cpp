@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "../file_bytes.h"
+#include "../scratch_folder.h"
 #include "process.h"
 
 namespace corvane {
@@ -250,10 +251,23 @@ TEST(GroupsCliTest, PrintsTheTableAsJson) {
   const auto result = RunReportTool({"groups", kGroups});
   EXPECT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(result.out,
-            R"({"ok":true,"groups":["West","East","West"],"zones":["A","B","C"],"members":[[0,1],[2],[1]]})"
+            R"({"ok":true,"groups":["West","East","West"],"zones":["A","B","C"],"members":[[0,1],[2],[1]],"notices":[]})"
             "\n");
   EXPECT_EQ(RunReportTool({"groups", kData + "/no such groups.csv"}).exitCode, 2);
   EXPECT_EQ(RunReportTool({"groups"}).exitCode, 2);
+}
+
+// The read's notices come with the table: a 0/1 table's 0 read as not a member.
+TEST(GroupsCliTest, PrintsTheReadsNotices) {
+  const testing_support::ScratchFolder folder("corvane_groups_cli_");
+  const std::string path = folder.Path() + "/marks.csv";
+  std::ofstream(path, std::ios::binary) << "地区,北,南\r\nZ1,1,0\r\nZ2,0,1\r\n";
+  const auto result = RunReportTool({"groups", path});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out, R"({"ok":true,"groups":["北","南"],"zones":["Z1","Z2"],"members":[[0],[1]],"notices":[)"
+                        R"({"kind":"group-marks","text":"0","count":2,"member":false,)"
+                        R"("message":"グループ定義ファイル: 「0」のセル 2 個を「所属しない」として読みました"}]})"
+                        "\n");
 }
 
 TEST(GroupsCliTest, GroupLayoutChoosesHowTheLinesAreRead) {
@@ -261,7 +275,7 @@ TEST(GroupsCliTest, GroupLayoutChoosesHowTheLinesAreRead) {
   // first group column's texts are the groups.
   const auto mapping = RunReportTool({"groups", "--group-layout", "mapping", kGroups});
   EXPECT_EQ(mapping.exitCode, 0) << mapping.err;
-  EXPECT_EQ(mapping.out, R"({"ok":true,"groups":["1"],"zones":["A","B","C"],"members":[[0,1]]})"
+  EXPECT_EQ(mapping.out, R"({"ok":true,"groups":["1"],"zones":["A","B","C"],"members":[[0,1]],"notices":[]})"
                          "\n");
   EXPECT_EQ(RunReportTool({"groups", kGroups, "--group-layout", "table"}).out,
             RunReportTool({"groups", kGroups}).out);
