@@ -121,6 +121,26 @@ class Workbooks(unittest.TestCase):
         notes = dict((r[0], r[1]) for r in rows(book["備考"])[1:])
         self.assertEqual(notes["比較の基準"], "2020年")
 
+    def test_decimals_kept_as_numbers_of_n_places(self):
+        od = os.path.join(DATA, "decimals_od.csv")  # D1 over A, B, C: 0.125, 1.5, 2.25 / 0.0625, 3, 0.333 / …
+        path = self.make("d.xlsx", "matrix", "--od", od, "--origin-zone", "A", "--origin-zone", "B",
+                         "--dest-zone", "B", "--dest-zone", "C", "--compare-dataset", "D1", "--decimals", "2")
+        book = openpyxl.load_workbook(path)
+        # Each figure rounded once, half to even (3 + 0.333 = 3.333 → 3.33),
+        # shown with its two places; the ratios keep their three.
+        for sheet, want, shown in [("D1・値", [["A", 1.5, 2.25, 3.75], ["B", 3, 0.33, 3.33], ["計", 4.5, 2.58, 7.08]],
+                                    "#,##0.00"),
+                                   ("D1・差", [["A", 0, 0, 0], ["B", 0, 0, 0], ["計", 0, 0, 0]], "#,##0.00"),
+                                   ("D1・比", [["A", 1, 1, 1], ["B", 1, 1, 1], ["計", 1, 1, 1]], "#,##0.000")]:
+            table = book[sheet]
+            self.assertEqual(rows(table)[1:], want, sheet)
+            self.assertEqual({table.cell(r, c).number_format for r in range(2, 5) for c in range(2, 5)}, {shown}, sheet)
+        code, _, err = run("convert", od, os.path.join(self.dir, "c.xlsx"), "--decimals", "1")
+        self.assertEqual(code, 0, err)
+        matrix = openpyxl.load_workbook(os.path.join(self.dir, "c.xlsx"))["D1"]
+        self.assertEqual(rows(matrix)[1:], [["A", 0.1, 1.5, 2.2], ["B", 0.1, 3, 0.3], ["C", 1, 0.5, 7.8]])
+        self.assertEqual(matrix["B2"].number_format, "#,##0.0")
+
     def test_tables_are_shaded_by_value_short_of_their_totals(self):
         od = os.path.join(SAMPLES, "od_sample.csv")
         path = self.make("s.xlsx", "matrix", "--od", od, "--origin-zone", "中央区", "--origin-zone", "北区",
