@@ -242,6 +242,7 @@ bool ReadMatrix(hid_t dataSet, size_t n, Flow* cells, std::vector<size_t>& range
   if (typeClass != H5T_INTEGER && typeClass != H5T_FLOAT) return false;
   const size_t size = H5Tget_size(type.get());
   const bool isSigned = typeClass == H5T_INTEGER && H5Tget_sign(type.get()) == H5T_SGN_2;
+  [[maybe_unused]] const bool single = typeClass == H5T_FLOAT && size <= sizeof(float);
   if constexpr (!kMicros) {
     if (typeClass == H5T_INTEGER && (size < 4 || (size == 4 && isSigned))) {
       // Every value fits: HDF5 converts straight into the store.
@@ -269,6 +270,11 @@ bool ReadMatrix(hid_t dataSet, size_t n, Flow* cells, std::vector<size_t>& range
         CellNumber number;
         if constexpr (kMicros) {
           number = MicrosOfDouble(value);  // NaN too: no number, 0
+          // Only decimals the file wrote past the sixth are told of.
+          if (number.Rounded && IsNearestToMicros(value, number.Micros, single)) {
+            number.Rounded = false;
+            number.RoundingShift = 0.0;
+          }
         } else if (std::isnan(value)) {
           number.Shape = CellShape::Text;  // NaN stands for no number: 0
         } else {

@@ -101,6 +101,18 @@ CellNumber ParseCellMicros(std::string_view text);
 // ParseCellMicros (infinities included).
 CellNumber MicrosOfDouble(double value);
 
+// Whether `value`, a binary cell of a float32 (`single`) or float64
+// matrix, is the value its type holds nearest to `micros` millionths (the
+// reading of MicrosOfDouble): a file that wrote 0.062 or 0.1f holds such a
+// value, whose binary digits past the sixth decimal are the type's own, not
+// decimals the file had. (A float32 is judged through the double nearest
+// the millionths, which can only err on a value midway between two floats.)
+inline bool IsNearestToMicros(double value, int64_t micros, bool single) {
+  // Exact: |micros| < 2^53, and one division is rounded correctly.
+  const double decimal = static_cast<double>(micros) / static_cast<double>(kMicrosPerUnit);
+  return single ? static_cast<float>(decimal) == static_cast<float>(value) : decimal == value;
+}
+
 // A cell's reading for a store of `Flow` values: whole numbers (int32_t)
 // or millionths (int64_t), and the value it stores.
 template <typename Flow>

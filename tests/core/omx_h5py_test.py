@@ -378,6 +378,22 @@ class OmxTest(unittest.TestCase):
                 with self.subTest(name=name, row=r):
                     self.assertEqual(lines[r + 1], ",".join([str(r + 1)] + want))
 
+    def test_decimals_told_of_only_where_the_file_wrote_them(self):
+        """Binary values nearest to numbers of up to six decimals (what a
+        model that wrote 0.062 or 0.1f holds) are kept without a notice;
+        those of more decimals are told of, one cell each."""
+        short = [[0.0, 0.1, 0.062], [0.333, 0.0, 1234.567891], [2.5, 0.000001, 0.0]]
+        path = self.path("short.omx")
+        long = np.array(short, dtype=np.float64)
+        long[0, 1], long[1, 0] = 1.23456789, 0.0000004
+        write_omx(path, {"f4": np.array(short, dtype=np.float32), "f8": np.array(short, dtype=np.float64),
+                         "long": long}, track_order=True)
+        code, store, err = dump(path, "--decimals", "6")
+        self.assertEqual(code, 0, err)
+        self.assertEqual([(n["kind"], n["data_set"], n["count"]) for n in store["notices"]], [("rounded", "long", 2)])
+        # The values are the binary ones rounded to millionths all the same.
+        self.assertEqual(store["datasets"][0]["flows"], [0.0, 0.1, 0.062, 0.333, 0.0, 1234.567871, 2.5, 0.000001, 0.0])
+
     def test_decimals_written_as_float64_matrices(self):
         matrix = self.path("in.csv")
         with open(matrix, "w", encoding="utf-8", newline="") as f:
