@@ -258,6 +258,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       corvane::fuzz::CheckSameStore(split, store);
       FUZZ_CHECK(splitOutcome.Status == outcome.Status && splitOutcome.Message == outcome.Message);
       FUZZ_CHECK(corvane::NoticeLines(splitOutcome.Notices) == corvane::NoticeLines(outcome.Notices));
+
+      // The other form: the same read in every word and value.
+      const bool sparse = std::any_of(store.DataSets.begin(), store.DataSets.end(),
+                                      [](const corvane::DataSetInfo& d) { return d.Sparse >= 0; });
+      options.Form = sparse ? corvane::StoreForm::Dense : corvane::StoreForm::Sparse;
+      corvane::ODStore other;
+      const corvane::ReadResult otherOutcome = corvane::ReadLongTableSource(source, other, layout, options);
+      corvane::fuzz::CheckODStore(other, otherOutcome);
+      FUZZ_CHECK(otherOutcome.Status == outcome.Status && otherOutcome.Message == outcome.Message);
+      FUZZ_CHECK(corvane::NoticeLines(otherOutcome.Notices) == corvane::NoticeLines(outcome.Notices));
+      // (Against the read of the same split: the labels may differ by split.)
+      if (outcome.Ok()) corvane::fuzz::CheckSameCells(other, split);
     }
   }
   return 0;

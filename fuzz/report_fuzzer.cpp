@@ -245,6 +245,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     inOutValues.push_back(inOut);
   }
 
+  // Every report the same, word for word, over the store kept in the
+  // other form: every data set sparse, or every other one.
+  const corvane::ODTableSwitches switches{static_cast<bool>((o1 >> 5) & 1), static_cast<bool>((o1 >> 6) & 1)};
+  if (checked) {
+    corvane::ODStore other = store;
+    std::vector<bool> sparse(store.DataSets.size());
+    for (size_t j = 0; j < sparse.size(); ++j) sparse[j] = (o1 >> 7) != 0 || j % 2 == 0;
+    corvane::SetStoreForms(other, sparse);
+    corvane::fuzz::CheckODStore(other, odOutcome);
+    corvane::fuzz::CheckSameCells(other, store);
+    auto same = [](const corvane::ReportResult& a, const corvane::ReportResult& b) {
+      FUZZ_CHECK(a.Ok == b.Ok && a.Text == b.Text && a.Warning == b.Warning && a.Notice == b.Notice);
+    };
+    corvane::ReportOptions against = options;
+    against.Compare.Base = &store;
+    corvane::ReportOptions otherAgainst = options;
+    otherAgainst.Compare.Base = &other;
+    corvane::ReportOptions areas = options;
+    areas.EachArea = true;
+    for (const corvane::ReportOptions* o : {&options, &against, &areas}) {
+      const corvane::ReportOptions& mine = o == &against ? otherAgainst : *o;
+      same(corvane::SumODFlows(other, groups, lists, mine), corvane::SumODFlows(store, groups, lists, *o));
+      same(corvane::SumInOutFlows(other, groups, lists, mine), corvane::SumInOutFlows(store, groups, lists, *o));
+      same(corvane::SumODTable(other, groups, lists, mine, switches), corvane::SumODTable(store, groups, lists, *o, switches));
+    }
+  }
+
   const corvane::ReportResult odReport = corvane::SumODFlows(store, groups, lists, options);
   if (selection.OriginCount() == 0 || selection.DestCount() == 0) {
     FUZZ_CHECK(!odReport.Ok && odReport.Warning == "発地・着地を指定してください。");
@@ -293,7 +320,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // them. With 「その他」 every zone stands in some row and some column, so
   // without overlaps each grand total is the whole matrix, own-zone flows
   // included when they are on.
-  const corvane::ODTableSwitches switches{static_cast<bool>((o1 >> 5) & 1), static_cast<bool>((o1 >> 6) & 1)};
   const corvane::ReportResult table = corvane::SumODTable(store, groups, lists, options, switches);
   auto anyTicked = [](const corvane::ListSnapshot& list) {
     for (bool t : list.Ticked) {

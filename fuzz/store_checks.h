@@ -30,7 +30,7 @@ inline int DecimalsOf(unsigned char byte) {
 
 // Row r, column c of a data set, in millionths in the decimals mode.
 inline int64_t CellOf(const ODStore& store, const DataSetInfo& d, int32_t r, int32_t c) {
-  return store.Decimals > 0 ? store.MicroFlows[CellIndex(d, r, c)] : store.Cell(d, r, c);
+  return store.Decimals > 0 ? store.CellOf<int64_t>(d, r, c) : store.Cell(d, r, c);
 }
 inline int64_t IntraOf(const ODStore& store, const DataSetInfo& d, int32_t r) {
   const size_t at = static_cast<size_t>(d.RowNameStart + r);
@@ -47,18 +47,41 @@ inline std::string ValueText(const ODStore& store, int64_t value) {
 // that gave true.
 inline void CheckODStore(const ODStore& store, const ReadResult& outcome) {
   int64_t flows = 0, rows = 0, cols = 0;
+  const bool decimals = store.Decimals > 0;
+  size_t sparseSets = 0;
   for (const DataSetInfo& d : store.DataSets) {
     FUZZ_CHECK(d.RowCount >= 0 && d.ColCount >= 0);
     FUZZ_CHECK(static_cast<int64_t>(d.CellCount) == static_cast<int64_t>(d.RowCount) * d.ColCount);
     FUZZ_CHECK(d.FlowStart == flows && d.RowNameStart == rows && d.ColNameStart == cols);
-    flows += d.CellCount;
+    if (d.Sparse < 0) {
+      flows += d.CellCount;
+    } else {
+      // Sparse rows: one start per row and one at the end, each row's
+      // columns ascending inside the data set, none on the diagonal, no 0.
+      FUZZ_CHECK(static_cast<size_t>(d.Sparse) == sparseSets++ && sparseSets <= store.SparseSets.size());
+      const SparseRows& kept = store.SparseSets[static_cast<size_t>(d.Sparse)];
+      FUZZ_CHECK(kept.RowStarts.size() == static_cast<size_t>(d.RowCount) + 1 && kept.RowStarts.front() == 0);
+      FUZZ_CHECK(static_cast<size_t>(kept.RowStarts.back()) == kept.Columns.size());
+      FUZZ_CHECK((decimals ? kept.MicroValues.size() : kept.Values.size()) == kept.Columns.size());
+      FUZZ_CHECK((decimals ? kept.Values.size() : kept.MicroValues.size()) == 0);
+      for (int32_t r = 0; r < d.RowCount; ++r) {
+        const auto begin = static_cast<size_t>(kept.RowStarts[static_cast<size_t>(r)]);
+        const auto end = static_cast<size_t>(kept.RowStarts[static_cast<size_t>(r) + 1]);
+        FUZZ_CHECK(begin <= end);
+        for (size_t k = begin; k < end; ++k) {
+          const int32_t c = kept.Columns[k];
+          FUZZ_CHECK(c >= 0 && c < d.ColCount && c != r && (k == begin || kept.Columns[k - 1] < c));
+          FUZZ_CHECK((decimals ? kept.MicroValues[k] : kept.Values[k]) != 0);
+        }
+      }
+    }
     rows += d.RowCount;
     cols += d.ColCount;
   }
+  FUZZ_CHECK(sparseSets == store.SparseSets.size());
   FUZZ_CHECK(store.FlowTotal() == flows && store.RowTotal() == rows && store.ColTotal() == cols);
   // One mode's arrays hold the values, the other's stay empty.
   FUZZ_CHECK(store.Decimals >= 0 && store.Decimals <= kMaxDecimals);
-  const bool decimals = store.Decimals > 0;
   FUZZ_CHECK(store.Flows.size() == static_cast<size_t>(decimals ? 0 : flows));
   FUZZ_CHECK(store.IntraFlows.size() == static_cast<size_t>(decimals ? 0 : rows));
   FUZZ_CHECK(store.MicroFlows.size() == static_cast<size_t>(decimals ? flows : 0));
@@ -188,6 +211,22 @@ inline PlainRead ReadODPlainly(const ByteSource& source, int decimals = 0) {
   return result;
 }
 
+// Two checked stores hold the same data sets, names and values, whatever
+// form each keeps its data sets in.
+inline void CheckSameCells(const ODStore& a, const ODStore& b) {
+  FUZZ_CHECK(a.DataSets.size() == b.DataSets.size() && a.Decimals == b.Decimals);
+  FUZZ_CHECK(a.RowNames == b.RowNames && a.ColNames == b.ColNames && a.RowLabels == b.RowLabels);
+  FUZZ_CHECK(a.IntraFlows == b.IntraFlows && a.MicroIntraFlows == b.MicroIntraFlows);
+  for (size_t d = 0; d < a.DataSets.size(); ++d) {
+    const DataSetInfo& x = a.DataSets[d];
+    const DataSetInfo& y = b.DataSets[d];
+    FUZZ_CHECK(x.Name == y.Name && x.RowCount == y.RowCount && x.ColCount == y.ColCount);
+    for (int32_t r = 0; r < x.RowCount; ++r) {
+      for (int32_t c = 0; c < x.ColCount; ++c) FUZZ_CHECK(CellOf(a, x, r, c) == CellOf(b, y, r, c));
+    }
+  }
+}
+
 inline void CheckSameStore(const ODStore& a, const ODStore& b) {
   FUZZ_CHECK(a.DataSetCount() == b.DataSetCount());
   FUZZ_CHECK(a.DataSets.size() == b.DataSets.size());
@@ -197,8 +236,15 @@ inline void CheckSameStore(const ODStore& a, const ODStore& b) {
     FUZZ_CHECK(x.Name == y.Name && x.HasIntraColumn == y.HasIntraColumn);
     FUZZ_CHECK(x.CellCount == y.CellCount && x.RowCount == y.RowCount && x.ColCount == y.ColCount);
     FUZZ_CHECK(x.FlowStart == y.FlowStart && x.RowNameStart == y.RowNameStart && x.ColNameStart == y.ColNameStart);
+    FUZZ_CHECK(x.Sparse == y.Sparse);
   }
   FUZZ_CHECK(a.Decimals == b.Decimals);
+  FUZZ_CHECK(a.SparseSets.size() == b.SparseSets.size());
+  for (size_t k = 0; k < a.SparseSets.size(); ++k) {
+    const SparseRows& x = a.SparseSets[k];
+    const SparseRows& y = b.SparseSets[k];
+    FUZZ_CHECK(x.RowStarts == y.RowStarts && x.Columns == y.Columns && x.Values == y.Values && x.MicroValues == y.MicroValues);
+  }
   FUZZ_CHECK(a.Flows == b.Flows);
   FUZZ_CHECK(a.IntraFlows == b.IntraFlows);
   FUZZ_CHECK(a.MicroFlows == b.MicroFlows);

@@ -413,3 +413,78 @@ TEST(LongTableReaderTest, OptionsThatDoNotFitSayWhy) {
 
 }  // namespace
 }  // namespace corvane
+
+namespace corvane {
+namespace {
+
+// Where a long table is kept sparse: by the share of its cells its lines
+// can fill, then by the share each data set did fill; in either form the
+// same cells as a dense read.
+TEST(LongTableReaderTest, KeptSparseUnderAQuarterOfItsCells) {
+  // `pairs` distinct pairs over 20 zones (400 cells a data set) for each
+  // data set named, each pair (o, d) with o + 20 d spread over the square,
+  // and `repeats` of the first pair after them.
+  auto table = [](const std::vector<std::pair<std::string, int>>& keys, int repeats) {
+    std::string text = "dataset,o,d,v\n";
+    // Every zone first, so that the zone numbering is the same in each case.
+    for (int z = 0; z < 20; ++z) text += keys[0].first + ",z" + std::to_string(z) + ",z" + std::to_string(z) + ",0\n";
+    for (const auto& [key, pairs] : keys) {
+      for (int k = 0; k < pairs; ++k) {
+        const int cell = (k * 7 + 3) % 400;  // 7 and 400 have no common factor: distinct cells
+        text += key + ",z" + std::to_string(cell % 20) + ",z" + std::to_string(cell / 20) + "," + std::to_string(k + 1) + "\n";
+      }
+    }
+    for (int k = 0; k < repeats; ++k) text += keys[0].first + ",z3,z0,1\n";
+    return text;
+  };
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<bool> sparse;  // per data set
+  } const cases[] = {
+      // 20 + 79 lines, under a quarter of the 400 cells
+      {"99 lines", table({{"a", 79}}, 0), {true}},
+      // a quarter: dense
+      {"100 lines", table({{"a", 80}}, 0), {false}},
+      // 20 + 60 + 30 lines: few pairs, but too many lines to tell
+      {"lines of repeated pairs", table({{"a", 60}}, 30), {false}},
+      // 20 + 150 + 2 × 5 lines, under a quarter of the 1,200 cells; a went
+      // over a quarter of its own 400 and is made dense
+      {"one full data set among sparse", table({{"a", 150}, {"b", 5}, {"c", 5}}, 0), {false, true, true}},
+      {"all sparse", table({{"a", 50}, {"b", 5}, {"c", 90}}, 0), {true, true, true}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Read read = ReadLong(c.text);
+    ASSERT_TRUE(read.Outcome.Ok()) << read.Outcome.Message;
+    ASSERT_EQ(read.Store.DataSets.size(), c.sparse.size());
+    MemoryByteSource source(c.text);
+    ODStore dense;
+    ReadOptions options;
+    options.Form = StoreForm::Dense;
+    ASSERT_TRUE(ReadLongTableSource(source, dense, LongLayout::Auto, options).Ok());
+    EXPECT_EQ(read.Store.IntraFlows, dense.IntraFlows);
+    for (size_t j = 0; j < c.sparse.size(); ++j) {
+      const DataSetInfo& d = read.Store.DataSets[j];
+      EXPECT_EQ(d.Sparse >= 0, c.sparse[j]) << j;
+      EXPECT_EQ(dense.DataSets[j].Sparse, -1);
+      for (int32_t r = 0; r < d.RowCount; ++r) {
+        for (int32_t col = 0; col < d.ColCount; ++col) {
+          ASSERT_EQ(read.Store.Cell(d, r, col), dense.Cell(dense.DataSets[j], r, col)) << j << " " << r << " " << col;
+        }
+      }
+    }
+  }
+}
+
+// The share of non-zero cells under which a data set is kept sparse.
+TEST(StoreFormTest, SparsePaysUnderAQuarter) {
+  struct Case {
+    uint64_t nonZeros, cells;
+    bool pays;
+  } const cases[] = {{0, 0, false}, {0, 4, true}, {99, 400, true}, {100, 400, false}, {500000, uint64_t{1} << 40, true}};
+  for (const Case& c : cases) EXPECT_EQ(SparsePays(c.nonZeros, c.cells), c.pays) << c.nonZeros << " of " << c.cells;
+}
+
+}  // namespace
+}  // namespace corvane
