@@ -196,18 +196,31 @@ bool IsTotalWord(std::string_view text) {
   }
   std::string t = AsciiLower(ascii ? text : LooseForm(text));
   if (ascii) std::erase_if(t, [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
-  // 「（市計）」 as 「市計」: NFKC has made the brackets ASCII.
-  if (t.size() > 2 && t.front() == '(' && t.back() == ')') t = t.substr(1, t.size() - 2);
+  // 「（市計）」 as 「市計」: NFKC has made the round and square brackets
+  // ASCII; 【】 and 〔〕 it leaves.
+  static constexpr std::pair<std::string_view, std::string_view> kBrackets[] = {
+      {"(", ")"}, {"[", "]"}, {"【", "】"}, {"〔", "〕"}};
+  for (const auto& [open, close] : kBrackets) {
+    if (t.size() > open.size() + close.size() && t.starts_with(open) && t.ends_with(close)) {
+      t = t.substr(open.size(), t.size() - open.size() - close.size());
+      break;
+    }
+  }
   static constexpr std::string_view kWords[] = {"計", "合計", "総計", "小計", "総数", "全体", "total", "sum"};
   for (const std::string_view word : kWords) {
     if (t == word) return true;
   }
-  // A place word and 計: 市計, 区部計, 町計, 県計, …
+  // A place word and 計: 市計, 区部計, 町計, 県計, …, a place's name and
+  // 計 (東京都計, 札幌市計), and either with 内 between (県内計).
   static constexpr std::string_view kPlaces[] = {"市", "区", "区部", "町", "村", "市町村", "県", "都", "府", "道", "郡", "全県", "全市"};
+  static constexpr std::string_view kPlaceEnds[] = {"市", "区", "町", "村", "県", "都", "府", "道", "郡"};
   static constexpr std::string_view kSum = "計";
-  if (t.size() <= kSum.size() || t.compare(t.size() - kSum.size(), kSum.size(), kSum) != 0) return false;
-  const std::string_view place = std::string_view(t).substr(0, t.size() - kSum.size());
-  return std::find(std::begin(kPlaces), std::end(kPlaces), place) != std::end(kPlaces);
+  static constexpr std::string_view kWithin = "内";
+  if (t.size() <= kSum.size() || !t.ends_with(kSum)) return false;
+  std::string_view place = std::string_view(t).substr(0, t.size() - kSum.size());
+  if (place.size() > kWithin.size() && place.ends_with(kWithin)) place.remove_suffix(kWithin.size());
+  if (std::find(std::begin(kPlaces), std::end(kPlaces), place) != std::end(kPlaces)) return true;
+  return std::any_of(std::begin(kPlaceEnds), std::end(kPlaceEnds), [&](std::string_view end) { return place.ends_with(end); });
 }
 
 std::string NoticeLine(const Notice& notice) {
