@@ -6,7 +6,9 @@
 // F6 with the view never opened, the view's first open, and F6 again with
 // the view open, each until the view has painted; and lists of 200,000
 // entries: filling them, a tick with the finder open, and the finder's
-// keystrokes.
+// keystrokes, for groups and for zones (a long table of 200,000 zones,
+// where the store holds them), with the reports of 1,000 × 1,000 ticks
+// among 200,000 zones beside the report alone.
 // Runs headless; prints the median of several runs of each step.
 #include <algorithm>
 #include <chrono>
@@ -26,6 +28,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 
+#include "aggregation/report_request.h"
 #include "aggregation/reports.h"
 #include "bench_files.h"
 #include "check_list.h"
@@ -43,10 +46,11 @@ namespace {
 class BenchPlatform final : public Platform {
  public:
   QString Path;
+  int Filter = 0;  // the file dialog's entry left chosen: 2 for a long table
   QString Clipboard;
   QStringList Messages;
   std::optional<ChosenFile> ChooseOpenFile(QWidget*, const QString&, const QString&, const QStringList&) override {
-    return ChosenFile{Path, QFileInfo(Path).fileName()};
+    return ChosenFile{Path, QFileInfo(Path).fileName(), Filter};
   }
   std::optional<SaveChoice> ChooseSaveFile(QWidget*, const QString&, const QString&, const QStringList&,
                                            const QStringList&, int) override {
@@ -276,6 +280,113 @@ void MeasureLongLists(const QString& dir) {
               fill, tick, keys[keys.size() / 2], slowest);
 }
 
+// A long table of 200,000 mesh-like zones and 2,000,000 non-zero pairs,
+// read through the window's long-table entry: the zone lists of that many
+// entries, the finder over them, and the three reports of 1,000 origins
+// and 1,000 destinations, each beside the same report made from the same
+// request without the window (the lists' snapshot, the clipboard and the
+// message are the window's share). A store that cannot hold the zones is
+// said so, and the case is left out.
+void MeasureManyZones(const QString& dir) {
+  constexpr int kZones = 200000;
+  constexpr int kPairs = 2000000;
+  const QString path = dir + QStringLiteral("/long_200000.csv");
+  {
+    std::ofstream out(path.toStdString(), std::ios::binary);
+    out << "origin,destination,trips\r\n";
+    const auto code = [](uint32_t i) { return std::to_string(53390000 + (i / 80) * 100 + i % 80); };
+    uint64_t random = 12345;
+    for (int k = 0; k < kPairs; ++k) {
+      random = random * 6364136223846793005ULL + 1442695040888963407ULL;
+      // Every zone an origin once, then pairs at random.
+      const auto from = static_cast<uint32_t>(k < kZones ? k : (random >> 33) % kZones);
+      const auto to = static_cast<uint32_t>((random >> 13) % kZones);
+      out << code(from) << ',' << code(to) << ',' << 1 + (random >> 59) << "\r\n";
+    }
+  }
+  BenchPlatform platform;
+  platform.Path = path;
+  platform.Filter = 2;
+  MainWindow window(platform);
+  window.show();
+  FrmOD& form = window.Form();
+  form.ReadODFileCommand();
+  if (form.Store().DataSetCount() != 1) {
+    std::printf("\n200,000 zones: not read (%s)\n",
+                platform.Messages.isEmpty() ? "" : platform.Messages.back().left(80).toUtf8().constData());
+    return;
+  }
+  CheckListModel& origins = Find<CheckList>(window, "lstOrigin(0)")->Entries();
+  CheckListModel& dests = Find<CheckList>(window, "lstDestination(0)")->Entries();
+  Require(origins.Count() == kZones, "200,000 zones");
+  Settle();
+  const double fill = MedianMs(3, [&] {
+    form.FillLists();
+    Settle();
+  });
+
+  // The reports: 1,000 origins and 1,000 destinations spread over the list.
+  for (int i = 0; i < 1000; ++i) {
+    origins.SetTicked(i * (kZones / 1000), true);
+    dests.SetTicked(i * (kZones / 1000) + 1, true);
+  }
+  Find<QListWidget>(window, "lstDataSet")->selectAll();
+  struct Report {
+    const char* Name;
+    ReportMethod Method;
+    std::function<void()> Command;
+  };
+  const Report reports[] = {
+      {"発着地間移動数", ReportMethod::OD, [&] { form.StartCommand(); }},
+      {"流出入", ReportMethod::InOut, [&] {
+         Find<QRadioButton>(window, "optShori(0)")->setChecked(true);
+         form.StartCommand();
+         Find<QRadioButton>(window, "optShori(1)")->setChecked(true);
+       }},
+      {"OD表", ReportMethod::ODTable, [&] { form.ODTableCommand(); }},
+  };
+  std::string reportRows;
+  for (const Report& report : reports) {
+    const double inWindow = MedianMs(5, report.Command);
+    Require(!platform.Clipboard.isEmpty(), report.Name);
+    if (report.Method == ReportMethod::InOut) Find<QRadioButton>(window, "optShori(0)")->setChecked(true);
+    const ReportRequest request = form.SnapshotRequest(report.Method);
+    if (report.Method == ReportMethod::InOut) Find<QRadioButton>(window, "optShori(1)")->setChecked(true);
+    const double snapshot = MedianMs(5, [&] { (void)form.SnapshotRequest(report.Method); });
+    const double alone = MedianMs(5, [&] {
+      Require(MakeReport(form.Store(), form.Groups(), request, [] {}).Ok, report.Name);
+    });
+    char row[160];
+    std::snprintf(row, sizeof row, "| %s | %.1f | %.1f | %.1f |\n", report.Name, inWindow, alone, snapshot);
+    reportRows += row;
+  }
+
+  window.FindZonesCommand();
+  ZoneFinder* finder = window.Finder();
+  Require(finder != nullptr, "finder");
+  Settle();
+  int row = kZones / 2;
+  const double tick = MedianMs(5, [&] {
+    origins.SetTicked(row++, true);
+    Settle();
+  });
+  std::vector<double> keys;
+  const QString code = QStringLiteral("53391234");
+  for (int k = 1; k <= code.size(); ++k) {
+    keys.push_back(MedianMs(1, [&] {
+      finder->SetQuery(code.left(k));
+      Settle();
+    }));
+  }
+  const double slowest = *std::max_element(keys.begin(), keys.end());
+  std::sort(keys.begin(), keys.end());
+  std::printf("\n| 200,000 entries | FillLists ms | a tick, finder open ms | finder keystroke ms, median | slowest |\n"
+              "|---|---|---|---|---|\n| zones | %.0f | %.1f | %.1f | %.1f |\n",
+              fill, tick, keys[keys.size() / 2], slowest);
+  std::printf("\n| 1,000 × 1,000 of 200,000 zones | in the window ms | the report alone ms | the lists' snapshot ms |\n"
+              "|---|---|---|---|\n%s", reportRows.c_str());
+}
+
 }  // namespace
 }  // namespace corvane::bench
 
@@ -289,5 +400,6 @@ int main(int argc, char** argv) {
   corvane::bench::MeasureResultView(dir.path(), false);
   corvane::bench::MeasureResultView(dir.path(), true);
   corvane::bench::MeasureLongLists(dir.path());
+  corvane::bench::MeasureManyZones(dir.path());
   return 0;
 }
