@@ -14,6 +14,9 @@ namespace corvane {
 
 // One list of entries to choose from: the entries' texts and whether each
 // is ticked (chosen), of the same length.
+// Every report reads the texts of the ticked entries only: a front end
+// may leave the others empty (the window does, so that a list of 200,000
+// zones is not copied for every report).
 struct ListSnapshot {
   std::vector<std::string> Texts;
   std::vector<bool> Ticked;

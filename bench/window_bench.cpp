@@ -361,10 +361,13 @@ void MeasureManyZones(const QString& dir) {
     reportRows += row;
   }
 
-  window.FindZonesCommand();
+  // The finder's first open folds every entry's text for the search.
+  const double open = MedianMs(1, [&] {
+    window.FindZonesCommand();
+    Settle();
+  });
   ZoneFinder* finder = window.Finder();
   Require(finder != nullptr, "finder");
-  Settle();
   int row = kZones / 2;
   const double tick = MedianMs(5, [&] {
     origins.SetTicked(row++, true);
@@ -380,9 +383,10 @@ void MeasureManyZones(const QString& dir) {
   }
   const double slowest = *std::max_element(keys.begin(), keys.end());
   std::sort(keys.begin(), keys.end());
-  std::printf("\n| 200,000 entries | FillLists ms | a tick, finder open ms | finder keystroke ms, median | slowest |\n"
-              "|---|---|---|---|---|\n| zones | %.0f | %.1f | %.1f | %.1f |\n",
-              fill, tick, keys[keys.size() / 2], slowest);
+  std::printf("\n| 200,000 entries | FillLists ms | a tick, finder open ms | finder keystroke ms, median | slowest |"
+              " the finder's first open ms |\n"
+              "|---|---|---|---|---|---|\n| zones | %.0f | %.1f | %.1f | %.1f | %.0f |\n",
+              fill, tick, keys[keys.size() / 2], slowest, open);
   std::printf("\n| 1,000 × 1,000 of 200,000 zones | in the window ms | the report alone ms | the lists' snapshot ms |\n"
               "|---|---|---|---|\n%s", reportRows.c_str());
 }

@@ -100,15 +100,18 @@ class WrapCheckBox final : public QCheckBox {
   bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
 };
 
+// Only the ticked entries' texts are converted: a report reads no other,
+// and a list of 200,000 zones would otherwise cost every report that many
+// conversions.
 ListSnapshot Snapshot(const CheckList* list) {
   const CheckListModel& entries = list->Entries();
   ListSnapshot snapshot;
-  const int count = entries.Count();
-  snapshot.Texts.reserve(static_cast<size_t>(count));
-  snapshot.Ticked.reserve(static_cast<size_t>(count));
-  for (int i = 0; i < count; ++i) {
-    snapshot.Texts.push_back(entries.Text(i).toStdString());
-    snapshot.Ticked.push_back(entries.Ticked(i));
+  const auto count = static_cast<size_t>(entries.Count());
+  snapshot.Texts.resize(count);
+  snapshot.Ticked.assign(count, false);
+  for (const int row : entries.TickedRows()) {
+    snapshot.Texts[static_cast<size_t>(row)] = entries.Text(row).toStdString();
+    snapshot.Ticked[static_cast<size_t>(row)] = true;
   }
   return snapshot;
 }
