@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include "../cli/process.h"
+#include "aggregation/aggregation_texts.h"
 #include "check_list.h"
 #include "compare_dialog.h"
 #include "fake_platform.h"
@@ -113,6 +114,21 @@ TEST_F(AnalysisWindowTest, EachAreaIsWhatTheCommandLineWrites) {
   EXPECT_EQ(Utf8(platform_.Clipboard), report.out);
   ASSERT_EQ(platform_.Messages.size(), 1u);
   EXPECT_EQ(Utf8(platform_.Messages[0].Text), kSuccess);
+
+  // 北部 and 南部 share B: no 計 line, and the message says so, as the
+  // command line does on standard error.
+  platform_.Messages.clear();
+  Tick("lstOrigin(1)", "南部");
+  const auto overlapping = testing::RunReportTool({"report", "--od", kOD, "--groups", kGroups, "--method", "inout",
+                                                   "--each-area", "--origin-zone", "C", "--origin-group", "北部",
+                                                   "--origin-group", "南部", "--values", "0,1,3"});
+  ASSERT_EQ(overlapping.exitCode, 0) << overlapping.err;
+  EXPECT_EQ(overlapping.out.find("計\t"), std::string::npos);
+  EXPECT_EQ(overlapping.err, std::string(aggregation_texts::kAreasOverlapNotice) + "\n");
+  Find<QAction>("actStart")->trigger();
+  EXPECT_EQ(Utf8(platform_.Clipboard), overlapping.out);
+  ASSERT_EQ(platform_.Messages.size(), 1u);
+  EXPECT_EQ(Utf8(platform_.Messages[0].Text), std::string(kSuccess) + "\n" + aggregation_texts::kAreasOverlapNotice);
 }
 
 // 小数を保つ: the menu's choice reads the file again keeping its decimals,
