@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <new>
 #include <set>
@@ -227,14 +228,36 @@ bool ReadMapping(hid_t dataSet, size_t count, std::vector<std::string>& names, M
   }
 }
 
-// Reads one square matrix into `cells` (n × n), rounded and checked like
-// cells: NaN is a cell without a number, and a fraction is rounded, both
-// noted in `tally`. Gives false when the matrix is not numeric or cannot be
-// read; rows holding a value out of range are listed in `rangeRows`.
-// A store that keeps decimals takes every value's exact binary value in
-// millionths (a float32 is widened to double exactly).
+// Where ReadMatrix puts a matrix's rows: the whole n × n block of a dense
+// data set (`Cells`), or one block of rows at a time in `Scratch`, each
+// handed to `Rows(first, rows, values)` as soon as it is read, so that a
+// sparse data set never has its dense matrix made.
 template <typename Flow>
-bool ReadMatrix(hid_t dataSet, size_t n, Flow* cells, std::vector<size_t>& rangeRows, CellTally& tally) {
+struct MatrixTarget {
+  Flow* Cells = nullptr;
+  std::vector<Flow> Scratch;
+  std::function<void(size_t, size_t, const Flow*)> Rows;
+
+  // The place of rows [first, first + rows).
+  Flow* Place(size_t first, size_t rows, size_t n) {
+    if (Cells != nullptr) return Cells + first * n;
+    Scratch.resize(rows * n);
+    return Scratch.data();
+  }
+  void Done(size_t first, size_t rows, size_t n) {
+    if (Cells == nullptr) Rows(first, rows, Scratch.data());
+    (void)n;
+  }
+};
+
+// Reads one square matrix into `target`, rounded and checked like cells:
+// NaN is a cell without a number, and a fraction is rounded, both noted in
+// `tally`. Gives false when the matrix is not numeric or cannot be read;
+// rows holding a value out of range are listed in `rangeRows`. A store
+// that keeps decimals takes every value's exact binary value in millionths
+// (a float32 is widened to double exactly).
+template <typename Flow>
+bool ReadMatrix(hid_t dataSet, size_t n, MatrixTarget<Flow>& target, std::vector<size_t>& rangeRows, CellTally& tally) {
   constexpr bool kMicros = sizeof(Flow) == sizeof(int64_t);
   const Handle type(H5Dget_type(dataSet), H5Tclose);
   if (!type.ok()) return false;
@@ -245,8 +268,23 @@ bool ReadMatrix(hid_t dataSet, size_t n, Flow* cells, std::vector<size_t>& range
   [[maybe_unused]] const bool single = typeClass == H5T_FLOAT && size <= sizeof(float);
   if constexpr (!kMicros) {
     if (typeClass == H5T_INTEGER && (size < 4 || (size == 4 && isSigned))) {
-      // Every value fits: HDF5 converts straight into the store.
-      return n == 0 || H5Dread(dataSet, H5T_NATIVE_INT32, H5S_ALL, H5S_ALL, H5P_DEFAULT, cells) >= 0;
+      // Every value fits: HDF5 converts straight into the store, or a
+      // block of rows at a time into the scratch rows.
+      if (n == 0) return true;
+      if (target.Cells != nullptr) return H5Dread(dataSet, H5T_NATIVE_INT32, H5S_ALL, H5S_ALL, H5P_DEFAULT, target.Cells) >= 0;
+      const Handle fileSpace(H5Dget_space(dataSet), H5Sclose);
+      const size_t blockRows = std::max<size_t>(1, (size_t{4} << 20) / n);
+      for (size_t first = 0; first < n; first += blockRows) {
+        const size_t rows = std::min(blockRows, n - first);
+        const hsize_t start[2] = {first, 0}, count[2] = {rows, n};
+        H5Sselect_hyperslab(fileSpace.get(), H5S_SELECT_SET, start, nullptr, count, nullptr);
+        const Handle memSpace(H5Screate_simple(2, count, nullptr), H5Sclose);
+        if (H5Dread(dataSet, H5T_NATIVE_INT32, memSpace.get(), fileSpace.get(), H5P_DEFAULT, target.Place(first, rows, n)) < 0) {
+          return false;
+        }
+        target.Done(first, rows, n);
+      }
+      return true;
     }
   }
   // Wider integers and floating point go through doubles a block of rows at
@@ -263,6 +301,7 @@ bool ReadMatrix(hid_t dataSet, size_t n, Flow* cells, std::vector<size_t>& range
     if (H5Dread(dataSet, H5T_NATIVE_DOUBLE, memSpace.get(), fileSpace.get(), H5P_DEFAULT, values.data()) < 0) {
       return false;
     }
+    Flow* const cells = target.Place(first, rows, n);
     for (size_t r = 0; r < rows; ++r) {
       bool inRange = true;
       for (size_t c = 0; c < n; ++c) {
@@ -284,11 +323,12 @@ bool ReadMatrix(hid_t dataSet, size_t n, Flow* cells, std::vector<size_t>& range
         if (number.Shape != CellShape::Number || number.Rounded) {
           tally.Note(number, static_cast<int32_t>(first + r), static_cast<int32_t>(c), std::isnan(value) ? "NaN" : "", true);
         }
-        cells[(first + r) * n + c] = StoredValue<Flow>(number);
+        cells[r * n + c] = StoredValue<Flow>(number);
         inRange = inRange && number.InRange;
       }
       if (!inRange) rangeRows.push_back(first + r);
     }
+    target.Done(first, rows, n);
   }
   return true;
 }
@@ -359,8 +399,17 @@ ReadResult ReadOmxOpened(const ByteSource& source, const std::string& path, ODSt
     if (!FitsSquareStore(n, matrixNames.size())) return ReadResult{ReadStatus::Rejected, std::string(messages::kTooLarge)};
     const size_t cells = n * n;
     const uint64_t zoneTotal = n * matrixNames.size();
+    // Dense when asked, or when the dense store fits the budget (each data
+    // set is then kept sparse afterwards where that pays); else sparse,
+    // row block by row block, so that the dense matrices are never made,
+    // and refused if even the kept cells outgrow the budget.
+    const bool decimals = options.Decimals > 0;
+    const uint64_t denseBytes = StoreBytes(zoneTotal, zoneTotal, cells * matrixNames.size(), decimals);
+    const bool sparseRead = options.Form == StoreForm::Sparse ||
+                            (options.Form == StoreForm::Auto && denseBytes > MemoryBudgetOf(options));
     if (ReadResult refusal;
-        !WithinMemoryBudget(options, n, matrixNames.size(), zoneTotal, zoneTotal, cells * matrixNames.size(), refusal)) {
+        !NeededWithinBudget(options, n, matrixNames.size(),
+                            sparseRead ? SparseStoreBytes(zoneTotal, zoneTotal, 0, decimals) : denseBytes, refusal)) {
       return refusal;
     }
 
@@ -414,7 +463,8 @@ ReadResult ReadOmxOpened(const ByteSource& source, const std::string& path, ODSt
     for (std::string& zone : zones) repair(zone);
 
     size_t dataSetCount = matrixNames.size();
-    SizeFlows(store, options, cells * dataSetCount, n * dataSetCount, DefaultThreadCount());
+    SizeFlows(store, options, sparseRead ? 0 : cells * dataSetCount, n * dataSetCount, DefaultThreadCount());
+    uint64_t keptCells = 0;  // of a sparse read, so far
     std::string rangeText;
     std::vector<CellTally> tallies(dataSetCount);
     // A matrix with an infinite or out-of-range value (a skim's "no path")
@@ -429,17 +479,58 @@ ReadResult ReadOmxOpened(const ByteSource& source, const std::string& path, ODSt
       repair(name);
       std::vector<size_t> rangeRows;
       tallies[d] = CellTally();
+      SparseRows kept;
+      bool overBudget = false;
       const bool numeric = VisitFlows(store.Decimals > 0, [&](auto flow) {
-        return ReadMatrix(matrix.get(), n, FlowsOf<decltype(flow)>(store).data() + d * cells, rangeRows, tallies[d]);
+        using Flow = decltype(flow);
+        MatrixTarget<Flow> target;
+        if (!sparseRead) {
+          target.Cells = FlowsOf<Flow>(store).data() + d * cells;
+        } else {
+          // The non-zero cells of each block of rows, the diagonal to the
+          // own-zone flows.
+          kept.RowStarts.push_back(0);
+          Flow* const intra = IntraFlowsOf<Flow>(store).data() + d * n;
+          target.Rows = [&, intra](size_t first, size_t rows, const Flow* values) {
+            auto& keptValues = ValuesOf<Flow>(kept);
+            for (size_t r = 0; r < rows; ++r) {
+              const Flow* row = values + r * n;
+              for (size_t c = 0; c < n; ++c) {
+                if (row[c] == 0) continue;
+                if (c == first + r) {
+                  intra[c] = row[c];
+                  continue;
+                }
+                kept.Columns.push_back(static_cast<int32_t>(c));
+                keptValues.push_back(row[c]);
+              }
+              kept.RowStarts.push_back(static_cast<int64_t>(kept.Columns.size()));
+            }
+            overBudget = overBudget || SparseStoreBytes(zoneTotal, zoneTotal, keptCells + kept.Columns.size(), decimals) >
+                                           MemoryBudgetOf(options);
+          };
+        }
+        return ReadMatrix(matrix.get(), n, target, rangeRows, tallies[d]) && !overBudget;
       });
+      if (overBudget) {
+        ReadResult refusal;
+        const uint64_t needed = SparseStoreBytes(zoneTotal, zoneTotal, keptCells + kept.Columns.size(), decimals);
+        (void)NeededWithinBudget(options, n, matrixNames.size(), needed, refusal);
+        store = ODStore();
+        return refusal;
+      }
       if (!numeric) return refuse(messages::OmxReasonNotNumeric(name));
       if (!rangeRows.empty() && matrixNames.size() > 1) {
         for (size_t row : rangeRows) messages::AppendOutOfRange(skippedRange, name, zones[row]);
         skipped.push_back(std::move(name));
         VisitFlows(store.Decimals > 0, [&](auto flow) {
           auto& flows = FlowsOf<decltype(flow)>(store);
-          std::fill(flows.begin() + static_cast<std::ptrdiff_t>(d * cells),
-                    flows.begin() + static_cast<std::ptrdiff_t>((d + 1) * cells), 0);
+          auto& intra = IntraFlowsOf<decltype(flow)>(store);
+          if (!sparseRead) {
+            std::fill(flows.begin() + static_cast<std::ptrdiff_t>(d * cells),
+                      flows.begin() + static_cast<std::ptrdiff_t>((d + 1) * cells), 0);
+          }
+          std::fill(intra.begin() + static_cast<std::ptrdiff_t>(d * n), intra.begin() + static_cast<std::ptrdiff_t>((d + 1) * n), 0);
         });
         continue;
       }
@@ -447,9 +538,14 @@ ReadResult ReadOmxOpened(const ByteSource& source, const std::string& path, ODSt
       DataSetInfo info;
       info.Name = std::move(name);
       info.RowCount = info.ColCount = static_cast<int32_t>(n);
-      info.CellCount = static_cast<int32_t>(cells);
-      info.FlowStart = static_cast<int32_t>(d * cells);
+      info.CellCount = static_cast<int64_t>(cells);
+      info.FlowStart = sparseRead ? 0 : static_cast<int64_t>(d * cells);
       info.RowNameStart = info.ColNameStart = static_cast<int32_t>(d * n);
+      if (sparseRead) {
+        info.Sparse = static_cast<int32_t>(d);
+        keptCells += kept.Columns.size();
+        store.SparseSets.push_back(std::move(kept));
+      }
       store.DataSets.push_back(std::move(info));
       store.RowNames.insert(store.RowNames.end(), zones.begin(), zones.end());
       keptFrom.push_back(k);
@@ -459,12 +555,13 @@ ReadResult ReadOmxOpened(const ByteSource& source, const std::string& path, ODSt
     if (store.DataSets.empty() && !skipped.empty()) return ReadResult{ReadStatus::Rejected, skippedRange};
     dataSetCount = store.DataSets.size();
     VisitFlows(store.Decimals > 0, [&](auto flow) {
-      FlowsOf<decltype(flow)>(store).resize(cells * dataSetCount);
+      FlowsOf<decltype(flow)>(store).resize(sparseRead ? 0 : cells * dataSetCount);
       IntraFlowsOf<decltype(flow)>(store).resize(n * dataSetCount);
     });
     store.ColNames = store.RowNames;
     if (!rangeText.empty()) return ReadResult{ReadStatus::Rejected, rangeText};
     SplitIntraFlows(store);
+    if (!sparseRead && options.Form == StoreForm::Auto) SettleStoreForms(store);
     ReadResult result{ReadStatus::Accepted, std::string()};
     replaced.AppendNotice(NoticeFile::OD, result.Notices);
     if (fitting > 1 || mappingRead.Trimmed > 0) {

@@ -63,9 +63,16 @@ void SettleStoreForms(ODStore& store) {
     using Flow = decltype(flow);
     for (size_t j = 0; j < store.DataSets.size(); ++j) {
       const DataSetInfo& d = store.DataSets[j];
-      size_t nonZeros = 0;
-      for (const Flow value : StoredValues<Flow>(store, d)) nonZeros += value != 0;
-      sparse[j] = SparsePays(nonZeros, static_cast<uint64_t>(d.CellCount));
+      // Counted a block at a time, up to where sparse no longer pays.
+      const std::span<const Flow> values = StoredValues<Flow>(store, d);
+      const auto cells = static_cast<uint64_t>(d.CellCount);
+      uint64_t nonZeros = 0;
+      constexpr size_t kBlock = 4096;
+      for (size_t start = 0; start < values.size() && SparsePays(nonZeros, cells); start += kBlock) {
+        const size_t end = std::min(values.size(), start + kBlock);
+        for (size_t k = start; k < end; ++k) nonZeros += values[k] != 0;
+      }
+      sparse[j] = SparsePays(nonZeros, cells);
       change = change || sparse[j] != (d.Sparse >= 0);
     }
   });

@@ -219,18 +219,23 @@ class OmxTest(unittest.TestCase):
                 f.attrs["SHAPE"] = np.array((n, n), dtype=np.int32)
                 f.create_group("data").create_dataset("m", shape=(n, n), dtype=np.int32, chunks=(64, 64))
 
-        # 46,340 zones: 8.6 GB of flows from a file of a few kilobytes. The
-        # budget refuses it before any of that is asked for.
+        # 46,340 zones: 8.6 GB of flows from a file of a few kilobytes. Over
+        # the budget dense, it is read sparse, a block of rows at a time,
+        # and kept in a few megabytes: its zones' names and own-zone flows.
         huge = self.path("huge.omx")
         declared(huge, 46340)
         self.assertLess(os.path.getsize(huge), 10000)
         code, out, err = run("check", "--od", huge, "--max-memory", "1G")
+        self.assertEqual(code, 0, err)
+        self.assertEqual([n["kind"] for n in json.loads(out)["notices"]], ["sparse-omx"])
+        # A budget below even that refuses it before the store is made.
+        code, out, err = run("check", "--od", huge, "--max-memory", "1M")
         self.assertEqual(code, 1, err)
         message = json.loads(out)["message"]
         self.assertTrue(message.startswith("データが大きすぎるため、ファイルを読み込めません。\r\n"
                                            "地区 46,340 個・データセット 1 個の OD 表には "), message)
-        self.assertIn("バイトのメモリが要りますが、使えるのは 1,073,741,824 バイトまでです。", message)
-        code, out, err = run("dump", huge, "--max-memory", "1G")
+        self.assertIn("バイトのメモリが要りますが、使えるのは 1,048,576 バイトまでです。", message)
+        code, out, err = run("dump", huge, "--max-memory", "1M")
         self.assertEqual(code, 1)
         self.assertTrue(err.endswith("corvane-report では --max-memory で上限を変えられます（既定はこのコンピューターのメモリの半分）。\r\n"), err)
 
@@ -243,6 +248,31 @@ class OmxTest(unittest.TestCase):
             "kind": "sparse-omx", "data_set": "m", "stored_bytes": 0, "declared_bytes": 1440000,
             "message": "OMX ファイル: 行列「m」は 1,440,000 バイトの大きさですが、ファイルにあるのは 0 バイトだけです。"
                        "ファイルにない値は HDF5 の既定値（ふつうは 0）として読みました"}])
+
+    def test_mostly_zero_matrices_read_in_either_form(self):
+        # h5py's matrices of 120 zones, nine cells in ten 0, int32 and
+        # float64: read dense, read dense and kept sparse, and read sparse a
+        # block of rows at a time (a budget the dense store exceeds), every
+        # dump is what numpy holds.
+        rng = np.random.default_rng(5)
+        n = 120
+        whole = rng.integers(-50, 500, size=(n, n)) * (rng.random((n, n)) < 0.1)
+        matrices = {"trips": whole.astype(np.int32), "cost": (whole / 4).astype(np.float64),
+                    "big": whole.astype(np.int64)}
+        path = self.path("mostly_zero.omx")
+        write_omx(path, matrices, {"zone": np.arange(1, n + 1, dtype=np.int32)}, track_order=True)
+        zones = [str(z) for z in range(1, n + 1)]
+        rounded = [np.vectorize(lambda v: int(decimal.Decimal(float(v)).quantize(0, decimal.ROUND_HALF_EVEN)))(m)
+                   for m in matrices.values()]
+        want = expected_store(list(matrices), zones, rounded, notices=False)
+        for form, options in (("dense", []), ("", []), ("", ["--max-memory", "100K"]), ("sparse", [])):
+            with self.subTest(form=form, options=options):
+                env = dict(os.environ, CORVANE_STORE=form)
+                result = subprocess.run([TOOL, "dump", path, *options], capture_output=True, env=env)
+                self.assertEqual(result.returncode, 0, result.stderr.decode("utf-8"))
+                got = json.loads(result.stdout)
+                del got["notices"]
+                self.assertEqual(got, want)
 
     def test_a_value_out_of_range_rejects_the_read(self):
         path = self.path("range.omx")
