@@ -240,10 +240,19 @@ bool IsWholeNumber(QStringView cell) {
   return std::all_of(cell.begin() + digits, cell.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
+bool IsPlainNumber(QStringView cell) {
+  const qsizetype point = cell.indexOf(u'.');
+  if (point < 0) return IsWholeNumber(cell);
+  const QStringView fraction = cell.sliced(point + 1);
+  return IsWholeNumber(cell.first(point)) && !fraction.isEmpty() &&
+         std::all_of(fraction.begin(), fraction.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
 QString ShownCell(QStringView cell) {
-  if (IsWholeNumber(cell)) {
+  if (IsPlainNumber(cell)) {
     const qsizetype sign = cell.startsWith(u'-') ? 1 : 0;
-    const qsizetype digits = cell.size() - sign;
+    const qsizetype point = cell.indexOf(u'.');
+    const qsizetype digits = (point < 0 ? cell.size() : point) - sign;
     if (digits <= 3) return cell.toString();
     QString shown;
     shown.reserve(cell.size() + digits / 3);
@@ -252,6 +261,7 @@ QString ShownCell(QStringView cell) {
       if (i > 0 && (digits - i) % 3 == 0) shown += u',';
       shown += cell[sign + i];
     }
+    shown += cell.sliced(sign + digits);  // the point and the decimals, if any
     return shown;
   }
   if (cell.size() > kShownCellChars) return cell.first(kShownCellChars - 1).toString() + u'…';
@@ -340,7 +350,7 @@ QVariant CellBlockModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole: ++formatted_; return ShownCell(cell);
     case Qt::ToolTipRole: return ElidedTooltip(cell);
     case Qt::TextAlignmentRole:
-      return QVariant::fromValue(Qt::AlignVCenter | (IsWholeNumber(cell) ? Qt::AlignRight : Qt::AlignLeft));
+      return QVariant::fromValue(Qt::AlignVCenter | (IsPlainNumber(cell) ? Qt::AlignRight : Qt::AlignLeft));
     default: return {};
   }
 }

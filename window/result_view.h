@@ -68,10 +68,14 @@ class ReportCells {
 // the whole text in their tooltip.
 inline constexpr qsizetype kShownCellChars = 200;
 
-// A cell as the view shows it: a whole number with thousands separators
-// ("-1234567" as "-1,234,567"), a text longer than kShownCellChars cut.
+// A cell as the view shows it: a number with thousands separators in its
+// whole part ("-1234567" as "-1,234,567", "1234.50" as "1,234.50"), its
+// decimals as written; a text longer than kShownCellChars cut.
 QString ShownCell(QStringView cell);
 bool IsWholeNumber(QStringView cell);
+// A number as reports write it: an optional minus sign, digits, and
+// optionally a point and digits. The view sets these to the right.
+bool IsPlainNumber(QStringView cell);
 
 // One block of a report as a table. Its first line gives the column
 // headings; with `rowHeadings`, cell 0 of each further line is that row's

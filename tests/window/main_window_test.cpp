@@ -1178,15 +1178,21 @@ TEST(CellBlockModel, PassesTheModelTester) {
   EXPECT_EQ(second.index(0, 0).data().toString(), QStringLiteral("1"));
 }
 
-TEST(ShownCell, GroupsWholeNumbersOnly) {
+TEST(ShownCell, GroupsTheWholePartOfNumbers) {
   const struct {
     const char* cell;
     const char* shown;
-  } rows[] = {{"0", "0"}, {"999", "999"}, {"1000", "1,000"}, {"-1000", "-1,000"}, {"-100", "-100"},
-              {"123456789", "123,456,789"}, {"12.5", "12.5"}, {"-", "-"}, {"1,000", "1,000"}, {"中央区", "中央区"}};
+    bool number;  // set to the right
+  } rows[] = {{"0", "0", true}, {"999", "999", true}, {"1000", "1,000", true}, {"-1000", "-1,000", true},
+              {"-100", "-100", true}, {"123456789", "123,456,789", true}, {"12.5", "12.5", true},
+              // Decimals kept: the whole part grouped, the decimals as written.
+              {"1234.50", "1,234.50", true}, {"-1234567.125", "-1,234,567.125", true}, {"999.000", "999.000", true},
+              {"-", "-", false}, {"1,000", "1,000", false}, {"中央区", "中央区", false}, {"1.2.3", "1.2.3", false},
+              {"12.", "12.", false}, {".5", ".5", false}, {"－", "－", false}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.cell);
     EXPECT_EQ(Utf8(ShownCell(QString::fromUtf8(row.cell))), row.shown);
+    EXPECT_EQ(IsPlainNumber(QString::fromUtf8(row.cell)), row.number);
   }
 }
 
