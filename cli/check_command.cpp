@@ -33,6 +33,7 @@ int RunCheck(const std::vector<std::string>& args) {
   // Every outcome is JSON: the OD file's, then, once it is accepted, the
   // group file's and what the two say of each other.
   ODStore store;
+  const ReleaseAtEnd release(store, input);
   ReadResult read = ReadODInput(*odPath, store, input.Choice, input.Read);
   std::vector<Notice> notices = std::move(read.Notices);
   if (read.Ok() && groupPath) {

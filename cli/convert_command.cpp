@@ -41,6 +41,7 @@ int RunConvert(const std::vector<std::string>& args) {
   if (format == ODOutputFormat::Xlsx && output.Encoding) return UsageError(texts::kWorkbookHasNoEncoding);
 
   ODStore store;
+  const ReleaseAtEnd release(store, input);
   if (const int status = ReadODForCommand(files[0], store, input); status != kExitOk) return status;
   std::string message;
   if (format == ODOutputFormat::Omx) {

@@ -28,6 +28,7 @@ int RunDump(const std::vector<std::string>& args) {
   }
   if (files.size() != 1) return UsageError(texts::kDumpTakesOneFile);
   ODStore store;
+  const ReleaseAtEnd release(store, input);
   const ReadResult outcome = ReadODInput(files[0], store, input.Choice, input.Read);
   if (outcome.Status == ReadStatus::Unreadable) {
     std::cerr << outcome.Message;

@@ -37,6 +37,20 @@ bool TakeGroupOption(const std::vector<std::string>& args, size_t& i, GroupReadO
 // how to raise the memory budget for one that needs more.
 void PrintRejection(const ReadResult& read, const InputOptions& input);
 
+// Gives a command's store's values back as it goes out of scope, on the
+// threads its read used (ReleaseFlows): declared just after the store.
+class ReleaseAtEnd {
+ public:
+  ReleaseAtEnd(ODStore& store, const InputOptions& input) : store_(store), threads_(ReadThreadCount(input.Read)) {}
+  ~ReleaseAtEnd() { ReleaseFlows(store_, threads_); }
+  ReleaseAtEnd(const ReleaseAtEnd&) = delete;
+  ReleaseAtEnd& operator=(const ReleaseAtEnd&) = delete;
+
+ private:
+  ODStore& store_;
+  int threads_;
+};
+
 // Reads the OD file as chosen. Gives kExitOk when it was accepted, with
 // its notices in `notices`; else prints its message and details on stderr
 // and gives the exit status it means.

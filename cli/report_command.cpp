@@ -302,6 +302,7 @@ int RunCommandOf(const std::vector<std::string>& args, Command command, const Re
   }
 
   ODStore store;
+  const ReleaseAtEnd release(store, parsed.Input);
   std::vector<Notice> notices;
   if (const int status = ReadODForCommand(*parsed.OdPath, store, parsed.Input, notices); status != kExitOk) return status;
   request.ODFileLoaded = true;
@@ -316,6 +317,7 @@ int RunCommandOf(const std::vector<std::string>& args, Command command, const Re
   // The base of a comparison: a data set of the file read or of one of its
   // own (its first data set unless one is named), read as --od is.
   ODStore compareStore;
+  const ReleaseAtEnd releaseBase(compareStore, parsed.Input);
   if (parsed.CompareOdPath) {
     std::vector<Notice> compareNotices;
     if (const int status = ReadODForCommand(*parsed.CompareOdPath, compareStore, parsed.Input, compareNotices);

@@ -215,8 +215,11 @@ bool HeadedAsLongTable(const ByteSource& source, const ODInputChoice& choice) {
   return preview.Found && !preview.Columns.Positional;
 }
 
+// `sumsChecked` tells whether the reader that made the store has itself
+// refused values whose sizes add up past kMaxDataSetMicros.
 ReadResult ReadInShape(const ByteSource& source, const std::string& path, ODStore& store, const ODInputChoice& choice,
-                       const ReadOptions& given) {
+                       const ReadOptions& given, bool& sumsChecked) {
+  sumsChecked = false;
   ReadOptions options = given;
   if (choice.Decimals > 0) options.Decimals = choice.Decimals;
   ODFormat format = choice.Format;
@@ -236,6 +239,7 @@ ReadResult ReadInShape(const ByteSource& source, const std::string& path, ODStor
       break;
   }
   ReadResult matrix = ReadODSource(source, store, options);
+  sumsChecked = true;
   // The first lines may tell a long table by its headings where the look
   // at the rows did not: title lines above the heading, a row-number
   // column first (R's write.csv), code and name columns over few lines.
@@ -252,6 +256,7 @@ ReadResult ReadInShape(const ByteSource& source, const std::string& path, ODStor
   ReadResult asLong = ReadLongTableSource(source, table, choice.Layout, choice.Columns, options);
   if (!asLong.Ok()) return matrix;
   store = std::move(table);
+  sumsChecked = false;
   Notice notice;
   notice.Kind = NoticeKind::ReadAsLong;
   asLong.Notices.insert(asLong.Notices.begin(), std::move(notice));
@@ -265,21 +270,10 @@ std::optional<size_t> DataSetBeyondSums(const ODStore& store, int threads) {
   std::vector<char> beyond(store.DataSets.size(), 0);
   RunTasks(threads, store.DataSets.size(), [&](size_t, size_t d) {
     const DataSetInfo& info = store.DataSets[d];
-    // Summed a block at a time: a block's sizes, at most 2^10 cells of
-    // under 2^52 each, and the limit itself stay far inside 63 bits.
     int64_t total = 0;
-    auto add = [&](const int64_t* values, size_t count) {
-      constexpr size_t kBlock = 1024;
-      for (size_t start = 0; start < count && total <= kMaxDataSetMicros; start += kBlock) {
-        int64_t block = 0;
-        const size_t end = std::min(count, start + kBlock);
-        for (size_t k = start; k < end; ++k) block += values[k] < 0 ? -values[k] : values[k];
-        total += block;
-      }
-    };
     const std::span<const int64_t> values = StoredValues<int64_t>(store, info);
-    add(values.data(), values.size());
-    add(store.MicroIntraFlows.data() + info.RowNameStart, static_cast<size_t>(info.RowCount));
+    AddValueSizes(values.data(), values.size(), total);
+    AddValueSizes(store.MicroIntraFlows.data() + info.RowNameStart, static_cast<size_t>(info.RowCount), total);
     beyond[d] = total > kMaxDataSetMicros;
   });
   const auto first = std::find(beyond.begin(), beyond.end(), 1);
@@ -293,12 +287,13 @@ ReadResult ReadODSourceAs(const ByteSource& source, const std::string& path, ODS
                           const ReadOptions& options) {
   ReadOptions resolved = options;
   resolved.Form = StoreFormOf(options);
-  ReadResult result = ReadInShape(source, path, store, choice, resolved);
+  bool sumsChecked = false;
+  ReadResult result = ReadInShape(source, path, store, choice, resolved, sumsChecked);
   // A form asked for holds for every data set, whatever the reader gave.
   if (result.Ok() && resolved.Form != StoreForm::Auto) {
     SetStoreForms(store, std::vector<bool>(store.DataSets.size(), resolved.Form == StoreForm::Sparse));
   }
-  if (result.Ok() && store.Decimals > 0) {
+  if (result.Ok() && store.Decimals > 0 && !sumsChecked) {
     if (const std::optional<size_t> beyond = DataSetBeyondSums(store, ReadThreadCount(options))) {
       ReadResult refused{ReadStatus::Rejected, messages::DataSetSumsTooLarge(store.DataSets[*beyond].Name)};
       store = ODStore();

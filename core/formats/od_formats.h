@@ -83,10 +83,6 @@ bool HasHdf5Signature(const ByteSource& source);
 [[nodiscard]] ReadResult ReadODInput(const std::string& path, ODStore& store, const ODInputChoice& choice,
                                       const ReadOptions& options = ReadOptions());
 
-// The most the sizes of one data set's values may add up to, in
-// millionths, in the decimals mode: 2^61, about 2.3 × 10^12 trips.
-inline constexpr int64_t kMaxDataSetMicros = int64_t{1} << 61;
-
 enum class ODOutputFormat { Matrix, Omx, Xlsx };
 
 // "csv" (the OD matrix file), "omx" and "xlsx"; false for anything else.

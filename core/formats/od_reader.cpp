@@ -6,6 +6,7 @@
 #include <iterator>
 #include <limits>
 #include <new>
+#include <optional>
 #include <utility>
 
 #include "core/formats/read_file.h"
@@ -125,6 +126,9 @@ struct Piece {
   uint64_t Begin = 0;
   uint64_t End = 0;
   std::vector<int32_t> RangeRows;  // rows (of the data set) with a cell out of range
+  // In the decimals mode, the sizes of the values its rows within range
+  // keep once the own-zone flows are split off, as AddValueSizes adds them.
+  int64_t Sizes = 0;
   CellTally Tally;
   ReplacedTally Replaced;
 };
@@ -347,12 +351,38 @@ void ReadPiece(const ByteSource& source, const TextFormat& format, const DataSet
         inRange = inRange && value.InRange;
       }
     }
-    if (!inRange) piece.RangeRows.push_back(row);
+    if (!inRange) {
+      piece.RangeRows.push_back(row);
+    } else if constexpr (sizeof(Flow) == sizeof(int64_t)) {
+      // Added while the row is at hand, so that the sums' limit costs no
+      // pass over the store. A data set with an own-zone column drops its
+      // diagonal cell; one without keeps it as its own-zone flow.
+      if (intraOn && row < cols) {
+        AddValueSizes(cells, static_cast<size_t>(row), piece.Sizes);
+        AddValueSizes(cells + row + 1, static_cast<size_t>(cols - row - 1), piece.Sizes);
+        AddValueSizes(&IntraFlowsOf<Flow>(store)[rowIndex], 1, piece.Sizes);
+      } else {
+        AddValueSizes(cells, static_cast<size_t>(cols), piece.Sizes);
+      }
+    }
     piece.Replaced.Note(static_cast<int64_t>(scratch.Decoder.Replacements() - replacedBefore), plan.HeaderLine + 1 + row);
   }
 }
 
 void EmptyStore(ODStore& store) { store = ODStore(); }
+
+// The first data set whose pieces' sizes add up past kMaxDataSetMicros.
+std::optional<size_t> DataSetBeyondSums(const FilePlan& file) {
+  std::vector<int64_t> sizes(file.DataSets.size(), 0);
+  for (const Piece& piece : file.Pieces) {
+    int64_t& total = sizes[piece.DataSet];
+    if (total <= kMaxDataSetMicros) total += std::min(piece.Sizes, kMaxDataSetMicros + 1);
+  }
+  for (size_t d = 0; d < sizes.size(); ++d) {
+    if (sizes[d] > kMaxDataSetMicros) return d;
+  }
+  return std::nullopt;
+}
 
 // The notices of an accepted read, in file order: bytes that did not
 // decode, then each data set's cells and names.
@@ -532,6 +562,13 @@ ReadResult ReadODSource(const ByteSource& source, ODStore& store, const ReadOpti
     ReadResult result{ReadStatus::Accepted, rangeText};
     if (CheckODMatrix(store, result.Message) && rangeText.empty()) SplitIntraFlows(store);
     if (result.Message.empty()) {
+      if (store.Decimals > 0) {
+        if (const std::optional<size_t> beyond = DataSetBeyondSums(file)) {
+          result = ReadResult{ReadStatus::Rejected, messages::DataSetSumsTooLarge(store.DataSets[*beyond].Name)};
+          EmptyStore(store);
+          return result;
+        }
+      }
       result.Notices = CollectNotices(file, store, format.Encoding, threads);
       return result;
     }
@@ -588,6 +625,23 @@ void SplitIntraFlows(ODStore& store) {
       }
     }
   });
+}
+
+void AddValueSizes(const int64_t* values, size_t count, int64_t& total) {
+  constexpr size_t kBlock = 1024;
+  for (size_t start = 0; start < count && total <= kMaxDataSetMicros; start += kBlock) {
+    int64_t block = 0;
+    const size_t end = std::min(count, start + kBlock);
+    for (size_t k = start; k < end; ++k) block += values[k] < 0 ? -values[k] : values[k];
+    total += block;
+  }
+}
+
+void ReleaseFlows(ODStore& store, int threads) {
+  ReleaseNumbers(store.Flows, threads);
+  ReleaseNumbers(store.IntraFlows, threads);
+  ReleaseNumbers(store.MicroFlows, threads);
+  ReleaseNumbers(store.MicroIntraFlows, threads);
 }
 
 void SizeFlows(ODStore& store, const ReadOptions& options, size_t cells, size_t rows, int threads) {

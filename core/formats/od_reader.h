@@ -85,13 +85,25 @@ ChunkSplit SplitIntoChunks(const ReadOptions& options, int threads, uint64_t sta
 // The thread count a read with these options uses.
 int ReadThreadCount(const ReadOptions& options);
 
+// The most the sizes of one data set's values may add up to, in
+// millionths, in the decimals mode: 2^61, about 2.3 × 10^12 trips.
+inline constexpr int64_t kMaxDataSetMicros = int64_t{1} << 61;
+
+// Adds the sizes of `count` values in millionths, each under 2^52 in size,
+// to `total`, which is at most kMaxDataSetMicros + 2^62 after the call:
+// summed a block at a time, and no more once `total` is past the limit, so
+// nothing overflows and the outcome against the limit is exact.
+void AddValueSizes(const int64_t* values, size_t count, int64_t& total);
+
 // Reads the OD matrix file at `path` into `store`, replacing everything it
 // held, then checks it and splits off the own-zone flows. Accepted: the
 // store holds the file, checked and split. Rejected by the checks (a number
 // out of range, a matrix not square or its names out of step): the store
-// holds the data as read, without the split. Any other failure (a file
-// that cannot be opened or read, or is too large, or memory running out)
-// leaves the store empty. The message says why.
+// holds the data as read, without the split. In the decimals mode a data
+// set whose values' sizes add up to more than kMaxDataSetMicros is refused
+// after those checks, with its name. Any other failure (a file that cannot
+// be opened or read, or is too large, or memory running out, or sums past
+// the limit) leaves the store empty. The message says why.
 [[nodiscard]] ReadResult ReadODFile(const std::string& path, ODStore& store);
 [[nodiscard]] ReadResult ReadODFile(const std::string& path, ODStore& store, const ReadOptions& options);
 
@@ -107,6 +119,11 @@ int ReadThreadCount(const ReadOptions& options);
 // Sizes the store's flows and own-zone flows (zeros) for `cells` cells and
 // `rows` rows, in the options' mode, which the store then keeps.
 void SizeFlows(ODStore& store, const ReadOptions& options, size_t cells, size_t rows, int threads);
+
+// Empties the store's flows and own-zone flows. The pages of a large array
+// are given back on `threads` threads at once before it is freed, which
+// would give them back on one.
+void ReleaseFlows(ODStore& store, int threads);
 
 // Sets each diagonal cell to 0, first moving it into IntraFlows in every
 // data set without an own-zone column (one with it already holds its

@@ -20,6 +20,10 @@ int DefaultThreadCount() {
 
 namespace {
 
+// An array this large has its pages brought in and given back on every
+// thread; below it one thread does as well.
+constexpr size_t kManyBytes = size_t{8} << 20;
+
 template <typename Number>
 void AssignZerosOf(std::vector<Number>& numbers, size_t count, int threads) {
   // Fresh storage of the size wanted, which the system brings in without
@@ -27,13 +31,22 @@ void AssignZerosOf(std::vector<Number>& numbers, size_t count, int threads) {
   std::vector<Number>().swap(numbers);
   numbers.reserve(count);
   const size_t bytes = count * sizeof(Number);
-  if (bytes >= (size_t{8} << 20)) platform::PrefaultWritable(numbers.data(), bytes, threads);
+  if (bytes >= kManyBytes) platform::PrefaultWritable(numbers.data(), bytes, threads);
   numbers.assign(count, 0);
+}
+
+template <typename Number>
+void ReleaseNumbersOf(std::vector<Number>& numbers, int threads) {
+  const size_t bytes = numbers.size() * sizeof(Number);
+  if (bytes >= kManyBytes) platform::DiscardPages(numbers.data(), bytes, threads);
+  std::vector<Number>().swap(numbers);
 }
 
 }  // namespace
 
 void AssignZeros(std::vector<int32_t>& numbers, size_t count, int threads) { AssignZerosOf(numbers, count, threads); }
 void AssignZeros(std::vector<int64_t>& numbers, size_t count, int threads) { AssignZerosOf(numbers, count, threads); }
+void ReleaseNumbers(std::vector<int32_t>& numbers, int threads) { ReleaseNumbersOf(numbers, threads); }
+void ReleaseNumbers(std::vector<int64_t>& numbers, int threads) { ReleaseNumbersOf(numbers, threads); }
 
 }  // namespace corvane

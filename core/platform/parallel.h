@@ -80,6 +80,12 @@ void RunTasks(int threads, size_t count, Task task) {
 void AssignZeros(std::vector<int32_t>& numbers, size_t count, int threads);
 void AssignZeros(std::vector<int64_t>& numbers, size_t count, int threads);
 
+// Empties `numbers` and frees its storage. The system takes back the pages
+// of a large array on `threads` threads at once before it is freed, which
+// would give them back on one.
+void ReleaseNumbers(std::vector<int32_t>& numbers, int threads);
+void ReleaseNumbers(std::vector<int64_t>& numbers, int threads);
+
 // The whole pages inside [begin, begin + bytes), cut into page-aligned
 // slices, four per thread so that a slow one holds up less: runs
 // task(from, length) for every slice on up to `threads` threads.

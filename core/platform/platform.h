@@ -197,6 +197,13 @@ uint64_t PhysicalMemoryBytes();
 // all.
 void PrefaultWritable(void* begin, size_t bytes, int threads);
 
+// Gives the whole pages of [begin, begin + bytes), writable memory about to
+// be freed, back to the system now, with up to `threads` threads: their
+// contents are lost (they read as zeros if touched again), and freeing the
+// range afterwards has little left to do. Where the system has no such
+// request, nothing.
+void DiscardPages(void* begin, size_t bytes, int threads);
+
 // Asks the system to back the whole pages of [begin, begin + bytes) with
 // huge pages where it gives them, as they are first written, so that a
 // large fresh buffer that is filled bit by bit costs fewer page faults (and

@@ -350,4 +350,8 @@ void PrefaultWritable(void* begin, size_t bytes, int threads) {
 #endif
 }
 
+void DiscardPages(void* begin, size_t bytes, int threads) {
+  RunOnPageSlices(begin, bytes, threads, [](char* from, size_t length) { ::madvise(from, length, MADV_DONTNEED); });
+}
+
 }  // namespace corvane::platform

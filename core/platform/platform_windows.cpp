@@ -505,6 +505,10 @@ uint64_t PhysicalMemoryBytes() {
 // Large pages need a privilege that planners' accounts do not have.
 void AdviseHugePages(void*, size_t) {}
 
+// A heap block is given back whole when it is freed; the system has no
+// request that frees some of its pages sooner.
+void DiscardPages(void*, size_t, int) {}
+
 void PrefaultWritable(void* begin, size_t bytes, int threads) {
   // Windows has no request for this, and the range may hold no objects yet
   // (a vector's reserved storage), so it is never touched: locking a piece

@@ -253,6 +253,54 @@ TEST(DecimalsTest, ValuesBeyondTheRangeAreRefusedWithTheirPlace) {
   EXPECT_TRUE(ReadIn(big, ODFormat::Matrix, 1, 0, 0).Outcome.Ok());  // whole numbers sum in 64 bits as ever
 }
 
+// A square data set of `zones` zones holding `cell` off the diagonal and
+// `diagonal` on it, with an own-zone column of `ownZone` when given.
+std::string SquareDataSet(const std::string& name, int zones, const std::string& cell, const std::string& diagonal,
+                          const std::optional<std::string>& ownZone = std::nullopt) {
+  std::string text = name;
+  for (int c = 0; c < zones; ++c) text += ",z" + std::to_string(c);
+  text += ownZone ? ",,own\r\n" : "\r\n";
+  for (int r = 0; r < zones; ++r) {
+    text += "z" + std::to_string(r);
+    for (int c = 0; c < zones; ++c) text += "," + (r == c ? diagonal : cell);
+    if (ownZone) text += ",," + *ownZone;
+    text += "\r\n";
+  }
+  return text;
+}
+
+// The limit on a data set's sizes counts the values the store keeps once
+// the own-zone flows are split off, on every split of the read: 33 × 32
+// cells of 2^31 − 1 stay under 2^61 millionths, 33 more go past it.
+TEST(DecimalsTest, TheSumsLimitCountsWhatTheStoreKeeps) {
+  const std::string big = "-2147483647", most = "2147483647";
+  const struct {
+    const char* what;
+    std::string file;
+    const char* refused;  // the data set named, or null when accepted
+  } cases[] = {
+      {"the diagonal kept as own-zone flows", SquareDataSet("A", 33, big, most), "A"},
+      {"the diagonal dropped for an own-zone column", SquareDataSet("A", 33, big, most, "0"), nullptr},
+      {"the own-zone column counted", SquareDataSet("A", 33, big, "0", most), "A"},
+      {"the first data set within, the second past", SquareDataSet("A", 2, "1", "1") + "\r\n" + SquareDataSet("B", 33, big, most), "B"},
+  };
+  for (const auto& c : cases) {
+    for (int threads : {1, 4}) {
+      for (uint64_t chunk : {uint64_t{0}, uint64_t{300}}) {
+        SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(threads) + " threads, chunks of " + std::to_string(chunk));
+        const Read read = ReadIn(c.file, ODFormat::Matrix, threads, chunk);
+        if (c.refused == nullptr) {
+          EXPECT_TRUE(read.Outcome.Ok()) << read.Outcome.Message;
+        } else {
+          EXPECT_EQ(read.Outcome.Message, messages::DataSetSumsTooLarge(c.refused));
+          EXPECT_TRUE(read.Store.DataSets.empty());
+          EXPECT_TRUE(read.Store.MicroFlows.empty());
+        }
+      }
+    }
+  }
+}
+
 TEST(DecimalsTest, WrittenBackAsAMatrixFileWithItsDecimals) {
   const Read read = ReadIn("A,p,q\r\np,0.125,1\r\nq,-0.0625,2.5\r\n", ODFormat::Matrix, 1, 0, 2);
   std::string text, message;

@@ -9,10 +9,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -259,6 +261,23 @@ TEST(PlatformTest, PrefaultingNeverWritesTheBytes) {
 #else
   ::munmap(pages, kBytes);
 #endif
+}
+
+// Pages given back before a free are only those wholly inside the range:
+// the bytes around it (an allocator's own, in the same pages) stay.
+TEST(PlatformTest, DiscardingPagesKeepsTheBytesAroundThem) {
+  constexpr size_t kPage = 4096, kBytes = 16 * kPage;
+  std::vector<unsigned char> block(kBytes + kPage, 0xAB);
+  // The range starts and ends mid-page.
+  unsigned char* const pageStart = reinterpret_cast<unsigned char*>(
+      (reinterpret_cast<uintptr_t>(block.data()) + kPage - 1) & ~uintptr_t{kPage - 1});
+  unsigned char* const begin = pageStart + 100;
+  const size_t bytes = 8 * kPage;
+  platform::DiscardPages(begin, bytes, 3);
+  size_t changed = 0;
+  for (const unsigned char* p = block.data(); p < pageStart + kPage; ++p) changed += *p != 0xAB ? 1 : 0;
+  for (const unsigned char* p = pageStart + 8 * kPage; p < block.data() + block.size(); ++p) changed += *p != 0xAB ? 1 : 0;
+  EXPECT_EQ(changed, 0u);
 }
 
 // The default thread count is the processors the process may run on, not
