@@ -306,6 +306,21 @@ bool ReadPlainLine(std::string_view line, int32_t cols, bool intraOn, Flow* cell
   return true;
 }
 
+// Adds the sizes of a row's values in millionths to `total` while the row
+// is at hand, so that the limit on a data set's sums costs no pass over the
+// store: its `cols` cells but the one at `diagonal` (the own-zone column's
+// row, -1 for none), which the split drops, and its own-zone flow `intra`.
+// Out of line, so that the loop over the cells keeps its registers.
+[[gnu::noinline]] void AddRowSizes(const int64_t* cells, int32_t cols, int32_t diagonal, int64_t intra, int64_t& total) {
+  if (diagonal < 0 || diagonal >= cols) {
+    AddValueSizes(cells, static_cast<size_t>(cols), total);
+    return;
+  }
+  AddValueSizes(cells, static_cast<size_t>(diagonal), total);
+  AddValueSizes(cells + diagonal + 1, static_cast<size_t>(cols - diagonal - 1), total);
+  AddValueSizes(&intra, 1, total);
+}
+
 // Pass B on one piece: its data lines into the store.
 template <typename Flow>
 void ReadPiece(const ByteSource& source, const TextFormat& format, const DataSetPlan& plan, Piece& piece, ODStore& store,
@@ -354,16 +369,7 @@ void ReadPiece(const ByteSource& source, const TextFormat& format, const DataSet
     if (!inRange) {
       piece.RangeRows.push_back(row);
     } else if constexpr (sizeof(Flow) == sizeof(int64_t)) {
-      // Added while the row is at hand, so that the sums' limit costs no
-      // pass over the store. A data set with an own-zone column drops its
-      // diagonal cell; one without keeps it as its own-zone flow.
-      if (intraOn && row < cols) {
-        AddValueSizes(cells, static_cast<size_t>(row), piece.Sizes);
-        AddValueSizes(cells + row + 1, static_cast<size_t>(cols - row - 1), piece.Sizes);
-        AddValueSizes(&IntraFlowsOf<Flow>(store)[rowIndex], 1, piece.Sizes);
-      } else {
-        AddValueSizes(cells, static_cast<size_t>(cols), piece.Sizes);
-      }
+      AddRowSizes(cells, cols, intraOn ? row : -1, intraOn ? IntraFlowsOf<Flow>(store)[rowIndex] : 0, piece.Sizes);
     }
     piece.Replaced.Note(static_cast<int64_t>(scratch.Decoder.Replacements() - replacedBefore), plan.HeaderLine + 1 + row);
   }
@@ -630,9 +636,28 @@ void SplitIntraFlows(ODStore& store) {
 void AddValueSizes(const int64_t* values, size_t count, int64_t& total) {
   constexpr size_t kBlock = 1024;
   for (size_t start = 0; start < count && total <= kMaxDataSetMicros; start += kBlock) {
-    int64_t block = 0;
     const size_t end = std::min(count, start + kBlock);
-    for (size_t k = start; k < end; ++k) block += values[k] < 0 ? -values[k] : values[k];
+    // Most blocks hold no negative value, and then their sum is their
+    // sizes' sum: a plain sum, with the sign bits gathered beside it.
+    // Four sums side by side, so that each add waits for no other.
+    int64_t sums[4] = {0, 0, 0, 0};
+    uint64_t signs = 0;
+    size_t k = start;
+    for (; k + 4 <= end; k += 4) {
+      for (size_t i = 0; i < 4; ++i) {
+        sums[i] += values[k + i];
+        signs |= static_cast<uint64_t>(values[k + i]);
+      }
+    }
+    for (; k < end; ++k) {
+      sums[0] += values[k];
+      signs |= static_cast<uint64_t>(values[k]);
+    }
+    int64_t block = sums[0] + sums[1] + sums[2] + sums[3];
+    if ((signs >> 63) != 0) {
+      block = 0;
+      for (k = start; k < end; ++k) block += values[k] < 0 ? -values[k] : values[k];
+    }
     total += block;
   }
 }
