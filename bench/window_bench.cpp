@@ -285,8 +285,9 @@ void MeasureLongLists(const QString& dir) {
 // entries, the finder over them, and the three reports of 1,000 origins
 // and 1,000 destinations, each beside the same report made from the same
 // request without the window (the lists' snapshot, the clipboard and the
-// message are the window's share). A store that cannot hold the zones is
-// said so, and the case is left out.
+// message are the window's share), with a group file of 100 wards loaded
+// beside it. A store that cannot hold the zones is said so, and the case
+// is left out.
 void MeasureManyZones(const QString& dir) {
   constexpr int kZones = 200000;
   constexpr int kPairs = 2000000;
@@ -304,6 +305,13 @@ void MeasureManyZones(const QString& dir) {
       out << code(from) << ',' << code(to) << ',' << 1 + (random >> 59) << "\r\n";
     }
   }
+  // And a group file that puts them in 100 wards, one zone a line.
+  const QString groupPath = dir + QStringLiteral("/wards_200000.csv");
+  {
+    std::ofstream out(groupPath.toStdString(), std::ios::binary);
+    out << "地区,区\r\n";
+    for (uint32_t i = 0; i < kZones; ++i) out << 53390000 + (i / 80) * 100 + i % 80 << ",区" << i % 100 << "\r\n";
+  }
   BenchPlatform platform;
   platform.Path = path;
   platform.Filter = 2;
@@ -311,6 +319,9 @@ void MeasureManyZones(const QString& dir) {
   window.show();
   FrmOD& form = window.Form();
   form.ReadODFileCommand();
+  platform.Path = groupPath;
+  form.ReadGroupDefFileCommand();
+  Require(form.Groups().GroupCount() == 100, "100 wards");
   if (form.Store().DataSetCount() != 1) {
     std::printf("\n200,000 zones: not read (%s)\n",
                 platform.Messages.isEmpty() ? "" : platform.Messages.back().left(80).toUtf8().constData());

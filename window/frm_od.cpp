@@ -440,6 +440,7 @@ void FrmOD::ReadGroupDefFileCommand() {
 void FrmOD::CloseGroupDefFileCommand() {
   if (HiddenValue(lblGroupDefFileName_).isEmpty()) return;
   groups_ = GroupTable();
+  between_.reset();
   SetFileLabel(lblGroupDefFileName_, QString(), QString());
   cmdShowFile_[1]->setEnabled(false);
   // Only the group lists go; the data sets and the zone ticks stay.
@@ -526,10 +527,8 @@ void FrmOD::ReadGroupDefFileChosen(bool chosen) {
 }
 
 void FrmOD::ShowReadNotices(std::vector<Notice> notices) {
-  if (!HiddenValue(lblODFileName_).isEmpty() && !HiddenValue(lblGroupDefFileName_).isEmpty()) {
-    const std::vector<Notice> between = CheckGroupZones(store_, groups_);
-    notices.insert(notices.end(), between.begin(), between.end());
-  }
+  const std::vector<Notice>& between = NoticesBetweenFiles();
+  notices.insert(notices.end(), between.begin(), between.end());
   if (notices.empty()) return;
   notices = NoticesForReading(std::move(notices));
   const QString text = QString::fromUtf8(window_texts::kReadWithNotices) + QStringLiteral("\r\n\r\n") +
@@ -537,7 +536,15 @@ void FrmOD::ShowReadNotices(std::vector<Notice> notices) {
   platform_.ShowMessageWithDetails(this, MessageStyle::Plain, text, QString::fromStdString(NoticeLines(notices)));
 }
 
+const std::vector<Notice>& FrmOD::NoticesBetweenFiles() const {
+  static const std::vector<Notice> kNone;
+  if (HiddenValue(lblODFileName_).isEmpty() || HiddenValue(lblGroupDefFileName_).isEmpty()) return kNone;
+  if (!between_) between_ = CheckGroupZones(store_, groups_);
+  return *between_;
+}
+
 void FrmOD::ReadChosenFile(FileKind kind, QLabel* fileLabel, QPushButton* showButton, const ReadCommand& read) {
+  between_.reset();
   const QString path = HiddenValue(fileLabel);
   history_.NoteChosen(path);
   BusyPointer busy(platform_);
@@ -637,6 +644,7 @@ void FrmOD::ReadChosenFile(FileKind kind, QLabel* fileLabel, QPushButton* showBu
 }
 
 void FrmOD::EmptyReadTarget(FileKind kind) {
+  between_.reset();
   if (kind == FileKind::ODMatrix) {
     store_ = ODStore();
   } else {
@@ -657,6 +665,7 @@ bool FrmOD::FillListsAfterRead(FileKind kind, QLabel* fileLabel) {
   } catch (const std::bad_alloc&) {
     store_ = ODStore();
     groups_ = GroupTable();
+    between_.reset();
     for (QLabel* label : {lblODFileName_, lblGroupDefFileName_}) SetFileLabel(label, QString(), QString());
     for (QPushButton* button : cmdShowFile_) button->setEnabled(false);
     lstDataSet_->clear();
@@ -829,10 +838,8 @@ WorkbookRecord FrmOD::CurrentWorkbookRecord() const {
   std::vector<Notice> notices = readNotices_[0];
   const QString odPath = HiddenValue(lblODFileName_), groupPath = HiddenValue(lblGroupDefFileName_);
   if (!groupPath.isEmpty()) notices.insert(notices.end(), readNotices_[1].begin(), readNotices_[1].end());
-  if (!odPath.isEmpty() && !groupPath.isEmpty()) {
-    const std::vector<Notice> between = CheckGroupZones(store_, groups_);
-    notices.insert(notices.end(), between.begin(), between.end());
-  }
+  const std::vector<Notice>& between = NoticesBetweenFiles();
+  notices.insert(notices.end(), between.begin(), between.end());
   WorkbookRecord record = NewWorkbookRecord(notices);
   if (!odPath.isEmpty()) {
     std::string options;

@@ -229,6 +229,11 @@ class FrmOD final : public QWidget {
   std::optional<RecipeOutput> lastSaved_;
   // The notices of the last accepted read of each file (ODMatrix, GroupDef).
   std::array<std::vector<Notice>, 2> readNotices_;
+  // What the two files say of each other while both are loaded (none
+  // otherwise), worked out once after they change rather than for every
+  // report: with 200,000 zones that takes longer than a report.
+  const std::vector<Notice>& NoticesBetweenFiles() const;
+  mutable std::optional<std::vector<Notice>> between_;
   // How the OD file row reads its file: as the dialog's filter or the offer
   // for a long table chose, until another file is chosen.
   ODInputChoice odReadAs_;

@@ -764,5 +764,38 @@ TEST_F(WindowTest, NoticeBoxOnlyWhenAReadHasNotices) {
   EXPECT_EQ(Utf8(platform_.Messages[0].Details), Utf8(lines));
 }
 
+// What a report's record says of the two files follows every read and the
+// group file's closing: a member the OD file lacks is noted while it lacks it.
+TEST_F(WindowTest, RecordOfTheFilesFollowsEveryRead) {
+  QTemporaryDir dir;
+  const QString lacking = WriteFile(dir, "groups.csv", "地区,北部\r\nA,1\r\nE,1\r\n");
+  const auto notesE = [this] {
+    for (const std::string& line : window_->CurrentWorkbookRecord().NoticeLines) {
+      if (line.find("「E」") != std::string::npos) return true;
+    }
+    return false;
+  };
+  const struct {
+    const char* name;
+    std::function<void()> step;
+    bool notesE;
+  } steps[] = {
+      {"an OD file without E, then groups with E", [&] {
+         ReadOD(Data("window_od.csv"));
+         ReadGroups(lacking);
+       }, true},
+      {"other groups", [&] { ReadGroups(Data("window_groups.csv")); }, false},
+      {"the groups with E again", [&] { ReadGroups(lacking); }, true},
+      {"the group file closed", [&] { window_->CloseGroupDefFileCommand(); }, false},
+      {"and read again", [&] { ReadGroups(lacking); }, true},
+      {"an OD file with E", [&] { ReadOD(WriteFile(dir, "withE.csv", "D,A,E\r\nA,0,1\r\nE,1,0\r\n")); }, false},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.name);
+    s.step();
+    EXPECT_EQ(notesE(), s.notesE);
+  }
+}
+
 }  // namespace
 }  // namespace corvane
