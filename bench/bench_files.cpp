@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdio>
 #include <stdexcept>
+#include <vector>
 
 #include "core/platform/platform.h"
 
@@ -145,6 +146,34 @@ int32_t LongTableValue(int32_t d, int32_t o, int32_t e) {
   const uint32_t h = static_cast<uint32_t>(o) * 2654435761u ^ static_cast<uint32_t>(e) * 40503u ^ static_cast<uint32_t>(d) * 97u;
   if (o == e) return static_cast<int32_t>(h % 5000);
   return h % 7 == 0 ? 0 : static_cast<int32_t>(h % 200);
+}
+
+std::string MeshCode(int32_t i) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "%04d%d%d%02d", 5339 + i / 6400, (i / 800) % 8, (i / 100) % 8, i % 100);
+  return buffer;
+}
+
+std::string MakeSparseLongTable(int32_t zones, int64_t pairs, std::string (*code)(int32_t)) {
+  std::string text = "origin,destination,trips\r\n";
+  const int64_t each = pairs / zones, extra = pairs % zones;
+  std::vector<std::string> codes;
+  for (int32_t i = 0; i < zones; ++i) codes.push_back(code(i));
+  char buffer[64];
+  for (int32_t o = 0; o < zones; ++o) {
+    const int64_t k = each + (o < extra ? 1 : 0);
+    for (int64_t j = 0; j < k; ++j) {
+      // Steps of 37 zones apart (37 divides neither count), taken 7 at a
+      // time round the origin's k, so that they come out of column order.
+      const int64_t step = (j * 7) % k;
+      const auto d = static_cast<int32_t>((o + step * 37) % zones);
+      const auto value = static_cast<int32_t>((static_cast<uint32_t>(o) * 2654435761u ^ static_cast<uint32_t>(d) * 40503u) % 200 + 1);
+      const int n = std::snprintf(buffer, sizeof buffer, "%s,%s,%d\r\n", codes[static_cast<size_t>(o)].c_str(),
+                                  codes[static_cast<size_t>(d)].c_str(), value);
+      text.append(buffer, static_cast<size_t>(n));
+    }
+  }
+  return text;
 }
 
 std::string MakeLongTable() {

@@ -51,6 +51,17 @@ int32_t LongTableValue(int32_t d, int32_t o, int32_t e);
 
 std::string MakeLongTable();
 
+// A sparse long table, origin, destination and one value column (trips):
+// `pairs` distinct pairs over `zones` zones, as many from each origin
+// (the first ones one more), in no column order within an origin, the
+// origin's own zone among them; ASCII, CR LF. `code` names zone i.
+std::string MakeSparseLongTable(int32_t zones, int64_t pairs, std::string (*code)(int32_t));
+
+// The code of zone i as a 1 km mesh code is written (eight digits: the
+// primary mesh, then the secondary and tertiary digits), distinct for
+// every i under 64 × 6,400.
+std::string MeshCode(int32_t i);
+
 // UTF-8 to Windows-31J through iconv.
 std::string ToWindows31J(const std::string& utf8);
 

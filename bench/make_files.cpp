@@ -53,6 +53,23 @@ int main(int argc, char** argv) {
     for (int32_t i = 0; i < corvane::bench::kLongTableZones; ++i) codes.push_back(corvane::bench::LongTableCode(i));
     write("long_3000x3000x2.csv", corvane::bench::MakeLongTable());
     write("groups_long_3000x100.csv", corvane::bench::MakeGroupFile(codes, 100));
+    // Sparse long tables: mesh OD data, and commuting between municipalities.
+    struct Sparse {
+      const char* Table;
+      const char* Groups;
+      int32_t Zones;
+      int64_t Pairs;
+      std::string (*Code)(int32_t);
+    } const sparse[] = {
+        {"long_mesh_200000x2m.csv", "groups_mesh_200000x100.csv", 200000, 2000000, corvane::bench::MeshCode},
+        {"long_census_1896x270314.csv", "groups_census_1896x100.csv", 1896, 270314, corvane::bench::LongTableCode},
+    };
+    for (const Sparse& table : sparse) {
+      std::vector<std::string> names;
+      for (int32_t i = 0; i < table.Zones; ++i) names.push_back(table.Code(i));
+      write(table.Table, corvane::bench::MakeSparseLongTable(table.Zones, table.Pairs, table.Code));
+      write(table.Groups, corvane::bench::MakeGroupFile(names, 100));
+    }
   }
   return 0;
 }

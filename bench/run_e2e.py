@@ -152,10 +152,15 @@ def idle_gap(report, folder, cores, runs):
 
 
 PEERS = os.path.join(HERE, "peers")
+# The sparse long tables and their targets.
+MESH = "long_mesh_200000x2m.csv"
+CENSUS = "long_census_1896x270314.csv"
 # data file, its group file, what it is
 PEER_DATA = [
     (TARGET, "groups_3000x100.csv", "matrix file, 3,000 zones × 10"),
     ("long_3000x3000x2.csv", "groups_long_3000x100.csv", "long table, 9 M lines × 2"),
+    (MESH, "groups_mesh_200000x100.csv", "long table, 200,000 mesh zones, 2 M pairs"),
+    (CENSUS, "groups_census_1896x100.csv", "long table, 1,896 zones, 270,314 pairs"),
 ]
 
 
@@ -179,7 +184,7 @@ def peer_tables(report, folder, cores, runs):
     if not os.path.isdir(os.path.join(PEERS, "node_modules")):
         print("\nPolars and DuckDB are not installed (bench/run.sh installs them): no comparison.")
         return
-    rows = []
+    rows, medians = [], {}
     with tempfile.TemporaryDirectory() as scratch:
         for data, groups, what in PEER_DATA:
             path, group_path = os.path.join(folder, data), os.path.join(folder, groups)
@@ -211,12 +216,26 @@ def peer_tables(report, folder, cores, runs):
                 seconds = statistics.median(s for s, _ in samples[(tool, threads)])
                 corvane = statistics.median(s for s, _ in samples[("corvane", threads)])
                 peak = max(m for _, m in samples[(tool, threads)])
+                medians[(data, tool, threads)] = (seconds, peak)
                 rows.append((what, tool, str(threads), f"{seconds:.3f}", f"{peak:.0f}", f"{seconds / corvane:.1f}×"))
             print(f"  peers, {what}: done", file=sys.stderr)
     print(f"\nThe 100 × 100 group table of every data set against Polars and DuckDB (node), median of {runs} "
           "rounds in random order, answers checked first:\n")
     head = ("data", "tool", "threads", "seconds", "peak MB", "time / corvane's")
     print_table(head, rows)
+    mesh = lambda tool, threads: medians[(MESH, tool, threads)]
+    threads = sorted({1, 2, cores})
+    checks = [
+        (f"{MESH}: {cores} threads under 0.3 s", mesh("corvane", cores)[0] < 0.3),
+        (f"{MESH}: 1 thread under 1 s", mesh("corvane", 1)[0] < 1.0),
+        (f"{MESH}: peak under 300 MB at every thread count", all(mesh("corvane", t)[1] < 300 for t in threads)),
+        (f"{MESH}: ahead of Polars and DuckDB at every thread count",
+         all(mesh("corvane", t)[0] < mesh(peer, t)[0] for peer in ("polars", "duckdb") for t in threads)),
+        (f"{CENSUS}: {cores} threads under 50 ms", medians[(CENSUS, "corvane", cores)][0] < 0.050),
+    ]
+    print()
+    for text, ok in checks:
+        print(f"- {'met' if ok else 'MISSED'} (target, not in the exit code): {text}")
 
 
 def main():

@@ -94,12 +94,15 @@ int ReadODForCommand(const std::string& path, ODStore& store, const InputOptions
 ReadResult ReadGroupsForCommand(const std::string& path, const GroupReadOptions& options, const ODStore& store,
                                 GroupTable& groups, std::vector<Notice>& notices) {
   ReadResult read = ReadGroupDefFile(path, groups, options);
-  if (read.Ok()) {
-    notices.insert(notices.end(), read.Notices.begin(), read.Notices.end());
-    const std::vector<Notice> between = CheckGroupZones(store, groups);
-    notices.insert(notices.end(), between.begin(), between.end());
-  }
+  AddGroupNotices(read, store, groups, notices);
   return read;
+}
+
+void AddGroupNotices(const ReadResult& read, const ODStore& store, const GroupTable& groups, std::vector<Notice>& notices) {
+  if (!read.Ok()) return;
+  notices.insert(notices.end(), read.Notices.begin(), read.Notices.end());
+  const std::vector<Notice> between = CheckGroupZones(store, groups);
+  notices.insert(notices.end(), between.begin(), between.end());
 }
 
 }  // namespace corvane::cli

@@ -63,4 +63,8 @@ int ReadODForCommand(const std::string& path, ODStore& store, const InputOptions
 [[nodiscard]] ReadResult ReadGroupsForCommand(const std::string& path, const GroupReadOptions& options,
                                               const ODStore& store, GroupTable& groups, std::vector<Notice>& notices);
 
+// The same in two steps, so that the group file can be read while the OD
+// file is: `read` is what ReadGroupDefFile gave for `groups`.
+void AddGroupNotices(const ReadResult& read, const ODStore& store, const GroupTable& groups, std::vector<Notice>& notices);
+
 }  // namespace corvane::cli

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <future>
 #include <iostream>
 #include <optional>
 #include <string_view>
@@ -301,14 +302,21 @@ int RunCommandOf(const std::vector<std::string>& args, Command command, const Re
     if (!error.empty()) return UsageError(error);
   }
 
+  // The group file is read on a thread of its own while the OD file is;
+  // its zones are checked against the store once both are in.
+  GroupTable groups;
+  std::future<ReadResult> groupReading;
+  if (parsed.GroupPath) {
+    groupReading = std::async(std::launch::async, [&] { return ReadGroupDefFile(*parsed.GroupPath, groups, parsed.Groups); });
+  }
   ODStore store;
   const ReleaseAtEnd release(store, parsed.Input);
   std::vector<Notice> notices;
   if (const int status = ReadODForCommand(*parsed.OdPath, store, parsed.Input, notices); status != kExitOk) return status;
   request.ODFileLoaded = true;
-  GroupTable groups;
   if (parsed.GroupPath) {
-    const ReadResult groupRead = ReadGroupsForCommand(*parsed.GroupPath, parsed.Groups, store, groups, notices);
+    const ReadResult groupRead = groupReading.get();
+    AddGroupNotices(groupRead, store, groups, notices);
     if (!groupRead.Ok()) {
       std::cerr << groupRead.Message;
       return groupRead.Status == ReadStatus::Unreadable ? kExitUsage : kExitRejected;

@@ -154,7 +154,8 @@ const char* FindSeparatorOrQuote(const char* p, const char* end, char separator)
 // them): separators, spaces and the characters of numbers are bytes below
 // 0x40, which no Windows-31J character contains, so the cut is that of the
 // decoded text. With a quote the decoded line goes through the splitter.
-bool CutFields(std::string_view line, const Shape& shape, size_t count, Scratch& scratch, bool& more) {
+// Inlined into each instance of ReadLine, whose every line comes here.
+[[gnu::always_inline]] inline bool CutFields(std::string_view line, const Shape& shape, size_t count, Scratch& scratch, bool& more) {
   std::string_view* const fields = scratch.Fields.data();
   const char separator = shape.Separator;
   const char* start = line.data();
@@ -241,7 +242,7 @@ bool SameText(std::string_view a, std::string_view b) {
   return id;
 }
 
-inline uint32_t ZoneId(std::string_view name, bool plain, bool origin, std::string_view destination, const Shape& shape,
+[[gnu::always_inline]] inline uint32_t ZoneId(std::string_view name, bool plain, bool origin, std::string_view destination, const Shape& shape,
                        Chunk& chunk, Scratch& scratch) {
   if (plain) {
     if (origin) {
@@ -407,6 +408,9 @@ std::string KeyedName(const Shape& shape, const std::string& key, size_t value) 
 }
 
 // Pass 1 (`target` null) or pass 2 on one line.
+// `kSparse`: pass 2 into a sparse store (target->Sparse), a separate
+// instance so that the dense one stays as lean as before.
+template <bool kSparse>
 void ReadLine(std::string_view line, const Shape& shape, Chunk& chunk, Scratch& scratch, Target* target) {
   const uint64_t lineIndex = chunk.LineCount++;
   const uint64_t replacedBefore = scratch.Decoder.Replacements();
@@ -446,10 +450,9 @@ void ReadLine(std::string_view line, const Shape& shape, Chunk& chunk, Scratch& 
   cell += static_cast<uint64_t>(firstDataSet) * target->Cells;
   int32_t* const flows = target->Store.Flows.data();
   int64_t* const microFlows = target->Store.MicroFlows.data();
-  const bool sparse = target->Sparse;
-  const bool first = !sparse && Claim(*target, cell);
+  const bool first = !kSparse && Claim(*target, cell);
   Repeat* repeat = nullptr;
-  if (sparse) {
+  if constexpr (kSparse) {
     const uint64_t block = shape.Keyed() ? chunk.DataSetIds[dataSetId] : 0;
     chunk.EntryRows.push_back(static_cast<uint32_t>(block * n + chunk.ZoneIds[originId]));
     chunk.EntryColumns.push_back(chunk.ZoneIds[destinationId]);
@@ -470,7 +473,7 @@ void ReadLine(std::string_view line, const Shape& shape, Chunk& chunk, Scratch& 
     chunk.Tallies[firstDataSet + j].Note(number, static_cast<int32_t>(chunk.ZoneIds[originId]),
                                          static_cast<int32_t>(chunk.ZoneIds[destinationId]), text, !plain,
                                          static_cast<int64_t>(lineIndex) + 1);
-    if (sparse) {
+    if constexpr (kSparse) {
       chunk.EntryValues.push_back(target->Decimals ? number.Micros : number.Value);
     } else if (target->Decimals) {
       if (first) {
@@ -508,7 +511,11 @@ void ReadChunk(const ByteSource& source, const TextFormat& format, uint64_t begi
   chunk.LineCount = 0;
   const uint64_t replacedBefore = scratch.Decoder.Replacements();
   std::string_view line;
-  while (reader.Position() < limit && reader.NextRaw(line)) ReadLine(line, shape, chunk, scratch, target);
+  if (target != nullptr && target->Sparse) {
+    while (reader.Position() < limit && reader.NextRaw(line)) ReadLine<true>(line, shape, chunk, scratch, target);
+  } else {
+    while (reader.Position() < limit && reader.NextRaw(line)) ReadLine<false>(line, shape, chunk, scratch, target);
+  }
   if (target == nullptr) chunk.Replacing = scratch.Decoder.Replacements() != replacedBefore;
 }
 
