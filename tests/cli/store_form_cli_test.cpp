@@ -87,7 +87,7 @@ TEST(StoreFormCliTest, EveryCommandGivesTheSameBytesDenseAndSparse) {
       args.insert(args.end(), more.begin(), more.end());
       return args;
     };
-    const std::vector<std::vector<std::string>> commands = {
+    std::vector<std::vector<std::string>> commands = {
         {"dump", file.path},
         {"check", "--od", file.path},
         with({"report", "--od", file.path}, some),
@@ -98,8 +98,10 @@ TEST(StoreFormCliTest, EveryCommandGivesTheSameBytesDenseAndSparse) {
         with({"matrix", "--od", file.path}, all),
         with({"matrix", "--od", file.path, "--compare-dataset", base, "--format", "csv"}, all),
         {"convert", file.path, dir + "out.csv"},
-        {"convert", file.path, dir + "out.omx"},
     };
+#ifdef CORVANE_TEST_OMX
+    commands.push_back({"convert", file.path, dir + "out.omx"});
+#endif
     for (const std::vector<std::string>& command : commands) {
       SCOPED_TRACE(command[0] + " " + command[command.size() - 1]);
       const std::vector<std::string> args = with(command, file.reading);
