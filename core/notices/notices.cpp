@@ -609,14 +609,10 @@ bool IsOwnZoneHeading(std::string_view heading) {
 }
 
 void AppendZoneNotices(const ODStore& store, std::vector<Notice>& notices) {
-  // Every distinct zone once, in file order; data sets over the same
-  // zones as the one before are passed over whole.
-  std::vector<std::string_view> zones;
-  std::unordered_set<std::string_view> seen;
+  // Every distinct zone once, in file order (the index's names); data sets
+  // over the same zones as the one before are passed over whole.
+  NameViewIndex seen(store.DataSets.empty() ? 0 : static_cast<size_t>(store.DataSets.front().RowCount));
   const DataSetInfo* before = nullptr;
-  auto add = [&](const std::string& name) {
-    if (seen.insert(name).second) zones.push_back(name);
-  };
   for (const DataSetInfo& d : store.DataSets) {
     const auto rows = store.RowNames.begin() + d.RowNameStart;
     if (before != nullptr && before->RowCount == d.RowCount &&
@@ -624,9 +620,14 @@ void AppendZoneNotices(const ODStore& store, std::vector<Notice>& notices) {
       continue;
     }
     before = &d;
-    for (int32_t r = 0; r < d.RowCount; ++r) add(rows[r]);
-    for (int32_t c = 0; c < d.ColCount; ++c) add(store.ColNames[static_cast<size_t>(d.ColNameStart + c)]);
+    for (int32_t r = 0; r < d.RowCount; ++r) seen.Intern(rows[r]);
+    // Column names that are the row names, in order (every checked data
+    // set's), add nothing; comparing them costs less than looking them up.
+    const auto cols = store.ColNames.begin() + d.ColNameStart;
+    if (d.ColCount == d.RowCount && std::equal(cols, cols + d.ColCount, rows)) continue;
+    for (int32_t c = 0; c < d.ColCount; ++c) seen.Intern(cols[c]);
   }
+  const std::vector<std::string_view>& zones = seen.Names();
   if (zones.empty()) return;
   if (std::all_of(zones.begin(), zones.end(), IsCodeForm)) {
     Notice& notice = notices.emplace_back();
@@ -634,16 +635,23 @@ void AppendZoneNotices(const ODStore& store, std::vector<Notice>& notices) {
     notice.Text = std::string(zones.front());
     notice.Count = static_cast<int64_t>(zones.size());
   }
-  std::unordered_map<std::string, std::string_view> forms;
-  std::unordered_set<std::string> told;
-  for (std::string_view zone : zones) {
-    std::string form = NearForm(zone);
-    auto [it, added] = forms.emplace(form, zone);
-    if (added || !told.insert(form).second) continue;
+  // Each near form's first zone, and whether a second one was told of.
+  NameIndex forms(zones.size());
+  std::vector<size_t> firstZone;
+  std::vector<char> told;
+  for (size_t z = 0; z < zones.size(); ++z) {
+    const uint32_t form = forms.Intern(NearForm(zones[z]));
+    if (form == firstZone.size()) {
+      firstZone.push_back(z);
+      told.push_back(0);
+      continue;
+    }
+    if (told[form] != 0) continue;
+    told[form] = 1;
     Notice& notice = notices.emplace_back();
     notice.Kind = NoticeKind::NearDuplicateZone;
-    notice.Text = std::string(it->second);
-    notice.Suggestion = std::string(zone);
+    notice.Text = std::string(zones[firstZone[form]]);
+    notice.Suggestion = std::string(zones[z]);
   }
 }
 

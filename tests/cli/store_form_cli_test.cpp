@@ -56,9 +56,10 @@ TEST(StoreFormCliTest, EveryCommandGivesTheSameBytesDenseAndSparse) {
   struct File {
     std::string path;
     std::vector<std::string> reading;  // options every command reads it with
+    bool map = false;                  // its zones are those of the samples' zone file
   } const files[] = {
-      {CORVANE_SAMPLES_DIR "/od_sample.csv", {}},
-      {CORVANE_SAMPLES_DIR "/od_sample_long.csv", {"--od-format", "long"}},
+      {CORVANE_SAMPLES_DIR "/od_sample.csv", {}, true},
+      {CORVANE_SAMPLES_DIR "/od_sample_long.csv", {"--od-format", "long"}, true},
       {CORVANE_TEST_DATA_DIR "/long_code_names.csv", {"--od-format", "long"}},
       {CORVANE_TEST_DATA_DIR "/od_codes.csv", {}},
       {CORVANE_TEST_DATA_DIR "/decimals_od.csv", {"--decimals", "2"}},
@@ -102,6 +103,14 @@ TEST(StoreFormCliTest, EveryCommandGivesTheSameBytesDenseAndSparse) {
 #ifdef CORVANE_TEST_OMX
     commands.push_back({"convert", file.path, dir + "out.omx"});
 #endif
+#ifdef CORVANE_TEST_MAP
+    if (file.map) {
+      for (const char* fill : {"inflow", "net"}) {
+        commands.push_back(with({"map", "--od", file.path, "--zones", CORVANE_SAMPLES_DIR "/zones_sample.geojson", "--fill", fill,
+                                 "--cut", "top:5", "--output", dir + "out.svg"}, all));
+      }
+    }
+#endif
     for (const std::vector<std::string>& command : commands) {
       SCOPED_TRACE(command[0] + " " + command[command.size() - 1]);
       const std::vector<std::string> args = with(command, file.reading);
@@ -111,9 +120,11 @@ TEST(StoreFormCliTest, EveryCommandGivesTheSameBytesDenseAndSparse) {
         SetStoreForm(form == 0 ? "dense" : "sparse");
         std::remove((dir + "out.csv").c_str());
         std::remove((dir + "out.omx").c_str());
+        std::remove((dir + "out.svg").c_str());
         results[form] = RunReportTool(args);
         // An OMX file is compared by what it holds, as HDF5 may stamp it.
-        written[form] = command[0] != "convert"               ? std::string()
+        written[form] = command[0] == "map"                   ? FileBytes(dir + "out.svg")
+                        : command[0] != "convert"             ? std::string()
                         : command.back().ends_with(".csv") ? FileBytes(dir + "out.csv")
                                                            : RunReportTool({"dump", dir + "out.omx"}).out;
       }
