@@ -1,6 +1,7 @@
 // Text input on any bytes: the detected format, and the lines that a small
 // block (so that lines and CR LF pairs straddle block ends) gives, against a
 // plain cut of the same bytes.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -100,5 +101,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(k == expected.size());
   FUZZ_CHECK(!decoded.Next(text));
   FUZZ_CHECK(raw.Position() == size || expected.empty());
+
+  // Runs of whole lines: together the text, each ending where a line
+  // ends (never between a CR and its LF).
+  std::vector<uint64_t> starts;
+  for (const std::string_view expectedLine : expected) starts.push_back(static_cast<uint64_t>(expectedLine.data() - bytes.data()));
+  corvane::LineReader runs(source, format, format.TextStart, size, blockSize);
+  std::string_view run;
+  uint64_t at = format.TextStart;
+  while (runs.NextLines(run)) {
+    FUZZ_CHECK(!run.empty());
+    FUZZ_CHECK(run == bytes.substr(at, run.size()));
+    at += run.size();
+    FUZZ_CHECK(at == size || std::binary_search(starts.begin(), starts.end(), at));
+  }
+  FUZZ_CHECK(at == size);
   return 0;
 }

@@ -7,6 +7,11 @@
 #include <limits>
 #include <map>
 #include <new>
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/formats/read_file.h"
 #include "core/formats/remade_input.h"
@@ -113,94 +118,209 @@ struct alignas(64) Chunk {
   uint64_t LineCount = 0;  // every line of the chunk, separators too
 };
 
+// Which bytes of [p, p + n), n at most 64, are the separator, a double
+// quote, a space or the line end (LF, or CR for CR line ends): bit i for
+// byte i. Sixteen bytes at a time where the processor has the
+// instructions, never reading outside the range (a range that is not a
+// whole number of steps ends with a step that overlaps the one before):
+// lines are mostly a few dozen bytes, and a search per line end and per
+// field costs more than one look at every byte.
+struct ByteMasks {
+  uint64_t Separators = 0, Quotes = 0, Spaces = 0, LineEnds = 0;
+};
+
+class ByteMasker {
+ public:
+  explicit ByteMasker(char separator = ',', char lineEnd = '\n') : separator_(separator), lineEnd_(lineEnd) {
+#if defined(__SSE2__)
+    separators_ = _mm_set1_epi8(separator);
+    quotes_ = _mm_set1_epi8('"');
+    spaces_ = _mm_set1_epi8(' ');
+    lineEnds_ = _mm_set1_epi8(lineEnd);
+#endif
+  }
+
+  ByteMasks operator()(const char* p, size_t n) const {
+    ByteMasks masks;
+#if defined(__SSE2__)
+    if (n >= 16) {
+      size_t offset = 0;
+      for (; offset + 16 <= n; offset += 16) Add(Load16(p + offset), offset, masks);
+      if (offset < n) Add(Load16(p + n - 16), n - 16, masks);
+      return masks;
+    }
+    if (n >= 8) {
+      // Eight bytes in the low half; the high half's zeros match none of the four.
+      Add(Load8(p), 0, masks);
+      Add(Load8(p + n - 8), n - 8, masks);
+      return masks;
+    }
+#endif
+    for (size_t i = 0; i < n; ++i) {
+      const uint64_t bit = uint64_t{1} << i;
+      if (p[i] == separator_) masks.Separators |= bit;
+      if (p[i] == '"') masks.Quotes |= bit;
+      if (p[i] == ' ') masks.Spaces |= bit;
+      if (p[i] == lineEnd_) masks.LineEnds |= bit;
+    }
+    return masks;
+  }
+
+ private:
+  char separator_, lineEnd_;
+#if defined(__SSE2__)
+  __m128i separators_, quotes_, spaces_, lineEnds_;
+  static __m128i Load16(const char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+  static __m128i Load8(const char* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); }
+  static uint64_t Bits(__m128i bytes, __m128i wanted, size_t shift) {
+    return static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted)))) << shift;
+  }
+  void Add(__m128i bytes, size_t shift, ByteMasks& masks) const {
+    masks.Separators |= Bits(bytes, separators_, shift);
+    masks.Quotes |= Bits(bytes, quotes_, shift);
+    masks.Spaces |= Bits(bytes, spaces_, shift);
+    masks.LineEnds |= Bits(bytes, lineEnds_, shift);
+  }
+#endif
+};
+
+// The masks of a run of lines [base, base + size) by windows of 64 bytes
+// from base, each window looked at once, while the lines in it are cut.
+class RunWindows {
+ public:
+  RunWindows(const ByteMasker& masker, const char* base, size_t size) : masker_(masker), base_(base), size_(size) {}
+  const ByteMasks& operator()(size_t window) {
+    if (window != kept_) {
+      masks_ = masker_(base_ + window, std::min<size_t>(64, size_ - window));
+      kept_ = window;
+    }
+    return masks_;
+  }
+  // The first line end at or after `from`, else the end of the run.
+  size_t LineEnd(size_t from) {
+    for (size_t window = from & ~size_t{63}; window < size_; window += 64) {
+      const uint64_t ends = (*this)(window).LineEnds & (~uint64_t{0} << (from > window ? from - window : 0));
+      if (ends != 0) return window + static_cast<size_t>(std::countr_zero(ends));
+    }
+    return size_;
+  }
+
+ private:
+  const ByteMasker& masker_;
+  const char* base_;
+  size_t size_;
+  size_t kept_ = static_cast<size_t>(-1);
+  ByteMasks masks_;
+};
+
 // What one thread keeps between lines of a chunk, on cache lines of its own.
 struct alignas(64) Scratch {
   explicit Scratch(TextEncoding encoding) : Decoder(encoding) {}
   TextDecoder Decoder;
+  ByteMasker Masker;
   std::vector<std::string_view> Fields;  // shape.Fields entries
   std::vector<std::string_view> Split;   // a line with quotes, split whole
   std::string Origin, DataSet;  // the last of each, in the file's bytes, and its number
   std::string Joined;           // a data set and a split value, as one key
   uint32_t OriginId = 0, DataSetId = 0, DestinationId = 0;
   bool HasOrigin = false, HasDataSet = false, HasDestination = false;
-  void StartChunk() { HasOrigin = HasDataSet = HasDestination = false; }
+  void StartChunk(char separator, char lineEnd) {
+    HasOrigin = HasDataSet = HasDestination = false;
+    Masker = ByteMasker(separator, lineEnd);
+  }
 };
 
-// The first byte in [p, end) that is `separator` or a double quote, else
-// `end`; eight bytes at a time, since a field is mostly a few bytes long and
-// a call into memchr per field costs more than the search. The lowest byte
-// of a loaded word is the first in memory on a little-endian system.
-static_assert(std::endian::native == std::endian::little);
-const char* FindSeparatorOrQuote(const char* p, const char* end, char separator) {
-  constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
-  const uint64_t separators = kOnes * static_cast<unsigned char>(separator), quotes = kOnes * '"';
-  for (; end - p >= 8; p += 8) {
-    uint64_t word;
-    std::memcpy(&word, p, 8);
-    const uint64_t a = word ^ separators, b = word ^ quotes;
-    // A byte of `a` or `b` is 0 where it matches; the lowest flagged byte
-    // is exact (a borrow can only flag bytes above a true match).
-    const uint64_t hits = ((a - kOnes) & ~a & kHighs) | ((b - kOnes) & ~b & kHighs);
-    if (hits != 0) return p + (std::countr_zero(hits) >> 3);
-  }
-  while (p != end && *p != separator && *p != '"') ++p;
-  return p;
-}
-
-// Cuts the first `count` (at most shape.Fields) fields of a line into
-// scratch.Fields (sized by ReadChunk) as the splitter gives them; missing
-// fields are empty. `more` tells whether the line has fields after them.
-// Gives true when the fields are the line's own bytes (no quote among
-// them): separators, spaces and the characters of numbers are bytes below
-// 0x40, which no Windows-31J character contains, so the cut is that of the
-// decoded text. With a quote the decoded line goes through the splitter.
-// Inlined into each instance of ReadLine, whose every line comes here.
-[[gnu::always_inline]] inline bool CutFields(std::string_view line, const Shape& shape, size_t count, Scratch& scratch, bool& more) {
+// Cuts the first `count` (at most shape.Fields, at least 1) fields of the
+// line [base + begin, base + end) into scratch.Fields (sized by ReadChunk)
+// as the splitter gives them; missing fields are empty. `more` tells
+// whether the line has fields after them. Gives true when the fields are
+// the line's own bytes (no quote among them): separators, spaces and the
+// characters of numbers are bytes below 0x40, which no Windows-31J
+// character contains, so the cut is that of the decoded text. With a quote
+// the decoded line goes through the splitter. A quote after the fields
+// that are cut does not matter. `windows` gives the masks of the 64 bytes
+// from base + a multiple of 64. Inlined into each instance of ReadLine,
+// whose every line comes here.
+[[gnu::always_inline]] inline bool CutFields(const char* base, size_t begin, size_t end, RunWindows& windows,
+                                             const Shape& shape, size_t count, Scratch& scratch, bool& more) {
   std::string_view* const fields = scratch.Fields.data();
-  const char separator = shape.Separator;
-  const char* start = line.data();
-  const char* const end = start + line.size();
   size_t k = 0;
-  for (;;) {
-    const char* q = FindSeparatorOrQuote(start, end, separator);
-    if (q != end && *q == '"') {
+  size_t start = begin;      // of the field being cut
+  uint64_t spacesSoFar = 0;  // any space in the line's windows looked at
+  // The field [start, stop) without the spaces at its ends, as TrimSpaces
+  // gives it; a line without a space needs no look.
+  const auto add = [&](size_t stop) {
+    const char* first = base + start;
+    const char* last = base + stop;
+    if (spacesSoFar != 0) {
+      while (first != last && *first == ' ') ++first;
+      while (last != first && last[-1] == ' ') --last;
+    }
+    fields[k++] = std::string_view(first, static_cast<size_t>(last - first));
+  };
+  for (size_t window = begin & ~size_t{63};; window += 64) {
+    const ByteMasks& masks = windows(window);
+    // The bits of the line's bytes alone.
+    uint64_t line = ~uint64_t{0} << (begin > window ? begin - window : 0);
+    if (end - window < 64) line &= (uint64_t{1} << (end - window)) - 1;
+    const uint64_t quotes = masks.Quotes & line;
+    spacesSoFar |= masks.Spaces & line;
+    // A quote in the field being cut sends the line to the splitter.
+    const unsigned firstQuote = quotes != 0 ? static_cast<unsigned>(std::countr_zero(quotes)) : 64;
+    bool quoted = quotes != 0;
+    for (uint64_t separators = masks.Separators & line; separators != 0; separators &= separators - 1) {
+      const auto at = static_cast<unsigned>(std::countr_zero(separators));
+      if (firstQuote < at) break;
+      add(window + at);
+      if (k == count) {
+        more = true;
+        return true;
+      }
+      start = window + at + 1;
+    }
+    if (quoted) {
+      const std::string_view text(base + begin, end - begin);
       std::vector<std::string_view>& split = scratch.Split;
-      SplitFieldViews(scratch.Decoder.Text(line), split, shape.Separator);
+      SplitFieldViews(scratch.Decoder.Text(text), split, shape.Separator);
       for (k = 0; k < count; ++k) fields[k] = k < split.size() ? split[k] : std::string_view();
       more = split.size() > count;
       return false;
     }
-    // The field without the spaces at its ends, as TrimSpaces gives it.
-    const char* first = start;
-    const char* last = q;
-    while (first != last && *first == ' ') ++first;
-    while (last != first && last[-1] == ' ') --last;
-    fields[k++] = std::string_view(first, static_cast<size_t>(last - first));
-    if (k == count) {
-      more = q != end;
-      return true;
-    }
-    if (q == end) break;
-    start = q + 1;
+    if (end - window <= 64) break;
   }
+  add(end);
   for (; k < count; ++k) fields[k] = std::string_view();
   more = false;
   return true;
 }
 
 // Equality of two short texts without a call into the C library, which
-// costs more than the comparison itself for zone codes of a few bytes.
+// costs more than the comparison itself for zone codes of a few bytes: a
+// text of 4 to 8 bytes is compared as two words that overlap (its first
+// and its last 4 bytes), a longer one 8 bytes at a time and by its last 8.
+template <typename Word>
+Word WordAt(const char* p) {
+  Word word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
 bool SameText(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  size_t i = 0;
-  for (; i + 8 <= a.size(); i += 8) {
-    uint64_t x, y;
-    std::memcpy(&x, a.data() + i, 8);
-    std::memcpy(&y, b.data() + i, 8);
-    if (x != y) return false;
+  const size_t n = a.size();
+  if (n != b.size()) return false;
+  const char* x = a.data();
+  const char* y = b.data();
+  if (n >= 8) {
+    for (size_t i = 0; i + 8 < n; i += 8) {
+      if (WordAt<uint64_t>(x + i) != WordAt<uint64_t>(y + i)) return false;
+    }
+    return WordAt<uint64_t>(x + n - 8) == WordAt<uint64_t>(y + n - 8);
   }
-  for (; i < a.size(); ++i) {
-    if (a[i] != b[i]) return false;
+  if (n >= 4) {
+    return WordAt<uint32_t>(x) == WordAt<uint32_t>(y) && WordAt<uint32_t>(x + n - 4) == WordAt<uint32_t>(y + n - 4);
+  }
+  for (size_t i = 0; i < n; ++i) {
+    if (x[i] != y[i]) return false;
   }
   return true;
 }
@@ -407,16 +527,50 @@ std::string KeyedName(const Shape& shape, const std::string& key, size_t value) 
   return name + splitValue;
 }
 
-// Pass 1 (`target` null) or pass 2 on one line.
-// `kSparse`: pass 2 into a sparse store (target->Sparse), a separate
-// instance so that the dense one stays as lean as before.
+// A cell of one to eight plain digits, read without a branch on its
+// length: the lengths of a column's values change from line to line, and
+// a loop per digit guesses wrong at the end of most of them. The 8 bytes
+// that end with the cell are loaded at once (when they are all the line's,
+// from `lineStart` on), those before the cell taken as '0', then checked
+// and turned into the number together. False for any other text, or when
+// the cell is too near the line's start; ParsePlainDigits gives the same
+// value for every cell this reads.
+inline bool ReadEightDigits(std::string_view text, const char* lineStart, int32_t& value) {
+  const size_t n = text.size();
+  if (n == 0 || n > 8 || static_cast<size_t>(text.data() - lineStart) + n < 8) return false;
+  uint64_t word;
+  std::memcpy(&word, text.data() + n - 8, 8);
+  constexpr uint64_t kZeros = 0x3030303030303030ull;
+  // The lowest bytes are the first in memory on a little-endian system.
+  static_assert(std::endian::native == std::endian::little);
+  const uint64_t before = n == 8 ? 0 : (uint64_t{1} << (8 * (8 - n))) - 1;
+  word = (word & ~before) | (kZeros & before);
+  constexpr uint64_t kHighNibbles = 0xF0F0F0F0F0F0F0F0ull;
+  if (((word & kHighNibbles) | (((word + 0x0606060606060606ull) & kHighNibbles) >> 4)) != 0x3333333333333333ull) {
+    return false;
+  }
+  word -= kZeros;
+  word = word * 10 + (word >> 8);  // pairs of digits
+  constexpr uint64_t kPairs = 0x000000FF000000FFull;
+  word = ((word & kPairs) * (100 + (uint64_t{1000000} << 32)) + ((word >> 16) & kPairs) * (1 + (uint64_t{10000} << 32))) >> 32;
+  value = static_cast<int32_t>(word);
+  return true;
+}
+
+// Pass 1 (`target` null) or pass 2 on the line [base + begin, base + end),
+// whose masks `windows` gives. `kSparse`: pass 2 into a sparse store
+// (target->Sparse), a separate instance so that the dense one stays as
+// lean as before.
 template <bool kSparse>
-void ReadLine(std::string_view line, const Shape& shape, Chunk& chunk, Scratch& scratch, Target* target) {
+[[gnu::noinline]] void ReadLine(const char* base, size_t begin, size_t end, RunWindows& windows, const Shape& shape,
+                                Chunk& chunk, Scratch& scratch, Target* target) {
+  const std::string_view line(base + begin, end - begin);
   const uint64_t lineIndex = chunk.LineCount++;
   const uint64_t replacedBefore = scratch.Decoder.Replacements();
   // Pass 1 needs the names alone.
   bool more = false;
-  const bool plain = CutFields(line, shape, target != nullptr ? shape.Fields : shape.NameFields, scratch, more);
+  const bool plain =
+      CutFields(base, begin, end, windows, shape, target != nullptr ? shape.Fields : shape.NameFields, scratch, more);
   const std::vector<std::string_view>& fields = scratch.Fields;
   // A line whose first cell is empty is left out: a separator line, a
   // line of empty cells, a spreadsheet's total line (,total,99), but also
@@ -466,7 +620,7 @@ void ReadLine(std::string_view line, const Shape& shape, Chunk& chunk, Scratch& 
     CellNumber number;
     if (target->Decimals) {
       number = ParseCellMicros(text);
-    } else if (!ParsePlainDigits(text, number.Value)) {
+    } else if (!(plain && ReadEightDigits(text, line.data(), number.Value)) && !ParsePlainDigits(text, number.Value)) {
       number = ParseCellNumber(text);
     }
     if (!number.InRange) chunk.Problems.push_back({lineIndex, ProblemKind::OutOfRange, cell, static_cast<uint32_t>(j)});
@@ -506,15 +660,32 @@ void ReadChunk(const ByteSource& source, const TextFormat& format, uint64_t begi
   if (start >= limit) return;
   const size_t blockSize = static_cast<size_t>(std::min<uint64_t>(LineReader::kDefaultBlockSize, limit - start + 4096));
   LineReader reader(source, format, start, source.Size(), blockSize);
-  scratch.StartChunk();
+  scratch.StartChunk(shape.Separator, format.LineEnding == LineEnd::Lf ? '\n' : '\r');
   scratch.Fields.assign(shape.Fields, std::string_view());
   chunk.LineCount = 0;
   const uint64_t replacedBefore = scratch.Decoder.Replacements();
-  std::string_view line;
+  // The lines of a block cut where they stand: one look at each byte
+  // finds the line ends and the fields.
+  const bool crEnds = format.LineEnding != LineEnd::Lf;
+  const auto readLines = [&](auto sparse) {
+    uint64_t offset = start;  // of the next line in the file
+    std::string_view lines;
+    while (offset < limit && reader.NextLines(lines)) {
+      RunWindows windows(scratch.Masker, lines.data(), lines.size());
+      for (size_t from = 0; from < lines.size() && offset < limit;) {
+        const size_t end = windows.LineEnd(from);
+        ReadLine<decltype(sparse)::value>(lines.data(), from, end, windows, shape, chunk, scratch, target);
+        size_t next = std::min(end + 1, lines.size());
+        if (crEnds && next < lines.size() && lines[next] == '\n') ++next;
+        offset += next - from;
+        from = next;
+      }
+    }
+  };
   if (target != nullptr && target->Sparse) {
-    while (reader.Position() < limit && reader.NextRaw(line)) ReadLine<true>(line, shape, chunk, scratch, target);
+    readLines(std::true_type());
   } else {
-    while (reader.Position() < limit && reader.NextRaw(line)) ReadLine<false>(line, shape, chunk, scratch, target);
+    readLines(std::false_type());
   }
   if (target == nullptr) chunk.Replacing = scratch.Decoder.Replacements() != replacedBefore;
 }

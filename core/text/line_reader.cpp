@@ -43,6 +43,16 @@ bool LineReader::Fill() {
   return got > 0;
 }
 
+bool LineReader::TakeRest(std::string_view& bytes) {
+  const size_t begin = static_cast<size_t>(position_ - blockOffset_);
+  if (begin >= blockUsed_) return false;
+  lineOffset_ = position_;
+  bytes = std::string_view(block_.data() + begin, blockUsed_ - begin);
+  position_ = blockOffset_ + blockUsed_;
+  end_ = position_;
+  return true;
+}
+
 bool LineReader::Next(std::string_view& line) {
   if (!NextRaw(line)) return false;
   line = decoder_.Text(line);
@@ -76,19 +86,46 @@ bool LineReader::NextRaw(std::string_view& line) {
       break;
     }
     searchFrom = blockUsed_ - start;
-    if (!Fill()) {
-      // The last line, without a line end.
-      const size_t begin = static_cast<size_t>(position_ - blockOffset_);
-      if (begin >= blockUsed_) return false;
-      lineOffset_ = position_;
-      line = std::string_view(block_.data() + begin, blockUsed_ - begin);
-      position_ = blockOffset_ + blockUsed_;
-      end_ = position_;
-      break;
-    }
+    if (!Fill()) return TakeRest(line);  // the last line, without a line end
     searchFrom += static_cast<size_t>(position_ - blockOffset_);
   }
   return true;
+}
+
+bool LineReader::NextLines(std::string_view& lines) {
+  const bool crEnds = format_.LineEnding != LineEnd::Lf;
+  for (;;) {
+    if (position_ >= end_) return false;
+    const size_t start = static_cast<size_t>(position_ - blockOffset_);
+    const char* base = block_.data();
+    // The lines end after the last line end loaded; lines are short, so it
+    // is a few bytes from the end.
+    size_t at = start;
+    if (!crEnds) {
+      for (size_t i = blockUsed_; i > start; --i) {
+        if (base[i - 1] == '\n') {
+          at = i;
+          break;
+        }
+      }
+    } else {
+      // The last CR whose next byte is loaded, with its LF if it has one.
+      for (size_t i = blockUsed_; i > start + 1; --i) {
+        if (base[i - 2] == '\r') {
+          at = base[i - 1] == '\n' ? i : i - 1;
+          break;
+        }
+      }
+    }
+    if (at > start) {
+      lineOffset_ = position_;
+      position_ = blockOffset_ + at;
+      lines = std::string_view(base + start, at - start);
+      return true;
+    }
+    // The last lines, the last without a line end or with a CR alone.
+    if (!Fill()) return TakeRest(lines);
+  }
 }
 
 uint64_t LineStartAtOrAfter(const ByteSource& source, const TextFormat& format, uint64_t offset) {

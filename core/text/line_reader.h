@@ -36,6 +36,13 @@ class LineReader {
   // Lines are cut the same way: CR, LF, commas and quotes are single bytes
   // below 0x40 in both encodings, and no Windows-31J character contains one.
   bool NextRaw(std::string_view& line);
+  // The lines from the position on as they stand in the block, each with
+  // its line end (a CR's LF among them), the last line of the range
+  // without one if it has none: the same lines as NextRaw gives one at a
+  // time, left to the caller to cut. A CR that ends the lines is never the
+  // last byte loaded unless the range ends there, so the byte after it is
+  // known. Valid until the next call.
+  bool NextLines(std::string_view& lines);
   // How many U+FFFD the lines that Next gave so far hold for bytes that did
   // not decode.
   uint64_t Replacements() const { return decoder_.Replacements(); }
@@ -48,6 +55,7 @@ class LineReader {
 
  private:
   bool Fill();  // brings more bytes into the block; false at the end
+  bool TakeRest(std::string_view& bytes);  // what is left of the range once it is all loaded
   const ByteSource& source_;
   TextFormat format_;
   uint64_t end_;

@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "core/text/cell_number.h"
+#include "core/text/split_fields.h"
 #include "same_store.h"
 
 namespace corvane {
@@ -74,6 +77,83 @@ TEST(LongTableReaderTest, GivesTheStoreOfTheSameMatrixFile) {
     EXPECT_TRUE(got.Outcome.Ok());
     EXPECT_EQ(got.Outcome.Message, "");
     ExpectSameStore(wide.Store, got.Store);
+  }
+}
+
+// Data lines are cut as the splitter cuts them at every width, with their
+// quotes, spaces, separators and line ends on either side of every 8, 16
+// and 64 bytes, in one file, as lines of every shape follow each other.
+TEST(LongTableReaderTest, CutsLinesOfEveryWidthAsTheSplitter) {
+  const std::vector<std::string (*)(const std::string&)> shapes = {
+      [](const std::string& name) { return name + ",d,5"; },
+      [](const std::string& name) { return " " + name + "  ,  d ,5  "; },
+      [](const std::string& name) { return name + ",d,\"5\""; },
+      [](const std::string& name) { return name + ",\"d\",5"; },
+      [](const std::string& name) { return "\"" + name + ",x\",d,5"; },
+      [](const std::string& name) { return "\"," + name + "\",d,5"; },
+      [](const std::string& name) { return name + ",\",d\",5"; },
+      [](const std::string& name) { return name + ",d,5 ,, ,"; },
+      [](const std::string& name) { return name + ",d," + std::string(name.size(), ' ') + "5"; },
+      // A data-set column first (the stacked layout).
+      [](const std::string& name) { return "A," + name + "," + name.substr(name.size() / 2) + ",\"," + name + "\",5"; },
+  };
+  for (const char* lineEnd : {"\n", "\r\n", "\r"}) {
+    for (const char separator : {',', '\t'}) {
+      for (size_t shape = 0; shape < shapes.size(); ++shape) {
+        const bool keyed = shape + 1 == shapes.size();
+        std::string text = keyed ? "dataset,o,q,d,v" : "o,d,v";  // the header
+        if (separator == '\t') std::replace(text.begin(), text.end(), ',', '\t');
+        std::vector<std::string> zones;
+        std::vector<std::pair<size_t, size_t>> pairs;
+        const auto zone = [&](std::string_view name) {
+          const auto at = std::find(zones.begin(), zones.end(), name);
+          if (at != zones.end()) return static_cast<size_t>(at - zones.begin());
+          zones.emplace_back(name);
+          return zones.size() - 1;
+        };
+        for (size_t width = 1; width <= 140; ++width) {
+          std::string name(width, 'a');
+          for (size_t i = 0; i < width; i += 5) name[i] = static_cast<char>('b' + i % 20);
+          std::string line = shapes[shape](name);
+          if (separator == '\t') std::replace(line.begin(), line.end(), ',', '\t');
+          std::vector<std::string_view> fields;
+          SplitFieldViews(line, fields, separator);
+          const size_t origin = zone(fields[keyed ? 1 : 0]);
+          pairs.emplace_back(origin, zone(fields[keyed ? 3 : 1]));
+          text += lineEnd + line;
+        }
+        SCOPED_TRACE("shape " + std::to_string(shape) + (separator == '\t' ? ", TABs" : "") + ", line end " +
+                     std::to_string(std::string_view(lineEnd).size()) + (lineEnd[0] == '\r' ? " from CR" : ""));
+        const Read got = ReadLong(text + lineEnd);
+        ASSERT_TRUE(got.Outcome.Ok()) << got.Outcome.Message;
+        ASSERT_EQ(got.Store.RowNames, zones);
+        for (const auto& [origin, destination] : pairs) {
+          EXPECT_EQ(got.Store.Cell(got.Store.DataSets[0], static_cast<int32_t>(origin), static_cast<int32_t>(destination)), 5)
+              << zones[origin];
+        }
+      }
+    }
+  }
+}
+
+// A value cell reads as the general reading reads it, whether it stands
+// near the line's start or after long names, at every length of digits
+// and with a byte just outside the digits' range among them.
+TEST(LongTableReaderTest, ValueCellsReadAsTheGeneralReading) {
+  const char* const texts[] = {"0",        "7",         "42",       "999",      "1234",     "99999",   "123456",
+                               "1234567",  "12345678",  "99999999", "00000000", "123456789", "999999999",
+                               "007",      "1a",        "a1",       "1.5",      "-5",       "+5",      "1e3",
+                               "/1234567", "1234567/",  ":1234567", "1234567:", "12345@78", "1234\x7f" "67",
+                               "１２"};
+  for (const char* text : texts) {
+    const int32_t expected = ParseCellNumber(text).Value;
+    for (const char* names : {"a,b,", "origin-zone-0001,destination-zone-0002,"}) {
+      SCOPED_TRACE(std::string(names) + text);
+      // A line of a number first, so that the column is one of values.
+      const Read got = ReadLong(std::string("o,d,v\np,q,1\n") + names + text + "\n");
+      ASSERT_TRUE(got.Outcome.Ok()) << got.Outcome.Message;
+      EXPECT_EQ(got.Store.Cell(got.Store.DataSets[0], 2, 3), expected);
+    }
   }
 }
 

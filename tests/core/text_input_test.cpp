@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <thread>
@@ -27,6 +28,28 @@ std::vector<std::string> ReadLines(const ByteSource& source) {
 std::vector<std::string> ReadLines(const std::string& bytes) {
   MemoryByteSource source(bytes);
   return ReadLines(source);
+}
+
+// The lines of the runs that NextLines gives, each run cut at its own line
+// ends: a run that ended inside a line, or between a CR and its LF, would
+// give other lines.
+std::vector<std::string> ReadRuns(const std::string& bytes, size_t blockSize = LineReader::kDefaultBlockSize) {
+  MemoryByteSource source(bytes);
+  const TextFormat format = DetectTextFormat(source);
+  LineReader reader(source, format, format.TextStart, source.Size(), blockSize);
+  const char end = format.LineEnding == LineEnd::Lf ? '\n' : '\r';
+  std::vector<std::string> lines;
+  std::string_view run;
+  while (reader.NextLines(run)) {
+    for (size_t from = 0; from < run.size();) {
+      const size_t at = std::min(run.find(end, from), run.size());
+      lines.emplace_back(run.substr(from, at - from));
+      from = at + 1;
+      if (end == '\r' && from < run.size() && run[from] == '\n') ++from;
+    }
+  }
+  EXPECT_TRUE(reader.AtEnd());
+  return lines;
 }
 
 TEST(TextInputTest, DetectsEncodingAndLineEnd) {
@@ -79,6 +102,17 @@ TEST(TextInputTest, SplitsLinesAtCrLfOrLoneCrAndAtLfOnlyWithoutCr) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(ReadLines(c.bytes), c.lines);
+    EXPECT_EQ(ReadRuns(c.bytes), c.lines);
+  }
+  // Runs of lines from a small block: a line end on either side of its
+  // last byte, a CR LF across it.
+  for (const char* end : {"\n", "\r\n", "\r"}) {
+    for (size_t pad = 58; pad <= 70; ++pad) {
+      SCOPED_TRACE("line end " + std::to_string(std::string_view(end).size()) + ", first line " + std::to_string(pad));
+      const std::string bytes = std::string(pad, 'a') + end + "b" + end + std::string(pad, 'c');
+      const Lines lines = {std::string(pad, 'a'), "b", std::string(pad, 'c')};
+      EXPECT_EQ(ReadRuns(bytes, 64), lines);
+    }
   }
 }
 
@@ -94,6 +128,7 @@ TEST(TextInputTest, LinesLongerThanABlockAndCrLfAcrossBlocks) {
     EXPECT_EQ(lines[0], first);
     EXPECT_EQ(lines[1], longLine);
     EXPECT_EQ(lines[2], "end");
+    EXPECT_EQ(ReadRuns(first + "\r\n" + longLine + "\r\nend"), lines);
   }
 }
 
