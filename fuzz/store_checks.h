@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "core/formats/od_reader.h"
+#include "core/messages/messages.h"
 #include "core/store/group_table.h"
 #include "core/text/cell_number.h"
 #include "core/text/decimal_text.h"
@@ -199,6 +201,20 @@ void ReadODPlainlyAs(const ByteSource& source, PlainRead& result) {
         const size_t c = static_cast<size_t>(d.FlowStart + j * d.ColCount + j);
         if (!d.HasIntraColumn) intraFlows[static_cast<size_t>(d.RowNameStart + j)] = flows[c];
         flows[c] = 0;
+      }
+    }
+    // Millionths: a data set whose values' sizes add up past what its sums
+    // keep exact is refused, and nothing is kept.
+    if constexpr (sizeof(Flow) == sizeof(int64_t)) {
+      for (const DataSetInfo& d : store.DataSets) {
+        int64_t total = 0;  // a fuzzed file's few cells of under 2^52 each stay far inside 63 bits
+        for (int64_t k = 0; k < d.CellCount; ++k) total += std::abs(flows[static_cast<size_t>(d.FlowStart + k)]);
+        for (int32_t j = 0; j < d.RowCount; ++j) total += std::abs(intraFlows[static_cast<size_t>(d.RowNameStart + j)]);
+        if (total > kMaxDataSetMicros) {
+          result.Message = messages::DataSetSumsTooLarge(d.Name);
+          store = ODStore();
+          return;
+        }
       }
     }
   }

@@ -62,7 +62,19 @@ seed() {
       for f in tests/data/*.csv samples/*.csv; do cp "$f" "$dir/seed-$(basename "$f")"; done
       # A file that changes while it is read: what the later reads see follows the marker.
       { cat samples/od_sample.csv; printf '%s' "$marker"; cat tests/data/od_misaligned.csv; } >"$dir/seed-changing-1"
-      { printf '\x03'; cat tests/data/od_utf8_lf.csv; printf '%s' "$marker"; head -c 40 samples/od_sample.csv; } >"$dir/seed-changing-2" ;;
+      { printf '\x03'; cat tests/data/od_utf8_lf.csv; printf '%s' "$marker"; head -c 40 samples/od_sample.csv; } >"$dir/seed-changing-2"
+      # Cells within range whose sizes add up past what sums in millionths
+      # keep exact (the first byte, Y, asks for five decimals).
+      {
+        printf 'Y'
+        for c in $(seq 0 33); do printf ',z%d' "$c"; done
+        printf '\r\n'
+        for r in $(seq 0 33); do
+          printf 'z%d' "$r"
+          for c in $(seq 0 33); do if [ "$r" = "$c" ]; then printf ',0'; else printf ',-2147483647'; fi; done
+          printf '\r\n'
+        done
+      } >"$dir/seed-large-sums" ;;
     omx_reader_fuzzer)
       /usr/bin/python3 fuzz/omx_seeds.py "$dir" ;;
     long_table_fuzzer)
