@@ -131,6 +131,7 @@ struct Piece {
   int64_t Sizes = 0;
   CellTally Tally;
   ReplacedTally Replaced;
+  LineTally Wide;  // lines with a cell past the header's columns, which are not read
 };
 
 struct FilePlan {
@@ -219,7 +220,26 @@ FilePlan JoinChunks(const ByteSource& source, const TextFormat& format, std::vec
 // decoded text. Cells that need the general number reading are noted in
 // `tally` as row `row`. Gives false, perhaps after writing some cells and
 // notes, when the line holds a quote; the general way then writes them all
-// again.
+// again; Wide when a field past the columns (short of the own-zone cell,
+// when `intraOn`) holds anything.
+// Whether the bytes from `p` to `end`, fields past a line's columns, hold
+// anything but the commas and spaces of empty fields. Out of line: only a
+// line wider than its header asks.
+[[gnu::noinline]] bool HoldsACell(const char* p, const char* end) {
+  for (; p < end; ++p) {
+    if (*p != ',' && *p != ' ') return true;
+  }
+  return false;
+}
+// The same of a split line's fields from `first` up to `end`.
+[[gnu::noinline]] bool HoldsACell(const std::vector<std::string_view>& fields, int32_t first, int32_t end) {
+  for (int32_t k = first; k < end; ++k) {
+    if (!fields[static_cast<size_t>(k)].empty()) return true;
+  }
+  return false;
+}
+[[gnu::noinline]] void NoteLine(LineTally& lines, int64_t line) { lines.Note(1, line); }
+
 // Notes the flow cells of a plain line, from field 1 at `p`, that the
 // general reading found unusual. Out of line and only for such a line, so
 // that the loop over the plain cells stays as tight as without notices.
@@ -235,14 +255,16 @@ template <typename Flow>
   }
 }
 
+enum class PlainLine : uint8_t { Quoted, Read, Wide };
+
 template <typename Flow>
-bool ReadPlainLine(std::string_view line, int32_t cols, bool intraOn, Flow* cells, std::string_view& name,
-                   Flow& intra, bool& inRange, CellTally& tally, int32_t row) {
+[[gnu::noinline]] PlainLine ReadPlainLine(std::string_view line, int32_t cols, bool intraOn, Flow* cells, std::string_view& name,
+                                         Flow& intra, bool& inRange, CellTally& tally, int32_t row) {
   const char* p = line.data();
   const char* const end = p + line.size();
   const auto* comma = FindByte(p, ',', line.size());
   const char* nameEnd = comma != nullptr ? comma : end;
-  if (FindByte(p, '"', static_cast<size_t>(nameEnd - p)) != nullptr) return false;
+  if (FindByte(p, '"', static_cast<size_t>(nameEnd - p)) != nullptr) return PlainLine::Quoted;
   name = TrimSpaces(std::string_view(p, static_cast<size_t>(nameEnd - p)));
   inRange = true;
   if (comma == nullptr) {
@@ -253,7 +275,7 @@ bool ReadPlainLine(std::string_view line, int32_t cols, bool intraOn, Flow* cell
       intra = StoredValue<Flow>(value);
       inRange = value.InRange;
     }
-    return true;
+    return PlainLine::Read;
   }
   p = comma + 1;  // the start of field 1
   const char* const firstField = p;
@@ -275,7 +297,7 @@ bool ReadPlainLine(std::string_view line, int32_t cols, bool intraOn, Flow* cell
       cells[j] = WholeAs<Flow>(value);
     } else {
       while (q < end && *q != ',') {
-        if (*q == '"') return false;
+        if (*q == '"') return PlainLine::Quoted;
         ++q;
       }
       const CellNumber number = ParseCellAs<Flow>(std::string_view(p, static_cast<size_t>(q - p)));
@@ -290,20 +312,22 @@ bool ReadPlainLine(std::string_view line, int32_t cols, bool intraOn, Flow* cell
     p = q + 1;
   }
   if (unusual) NoteFlowCells<Flow>(firstField, end, cols, tally, row);
-  if (!intraOn) return true;
+  if (!intraOn) return !atEnd && p < end && HoldsACell(p, end) ? PlainLine::Wide : PlainLine::Read;
+  bool wide = false;
   if (!atEnd) {
     // Fields past the columns: only the last one counts.
     const auto rest = static_cast<size_t>(end - p);
-    if (FindByte(p, '"', rest) != nullptr) return false;
+    if (FindByte(p, '"', rest) != nullptr) return PlainLine::Quoted;
     const size_t lastComma = std::string_view(p, rest).rfind(',');
     lastField = lastComma != std::string_view::npos ? p + lastComma + 1 : p;
+    wide = lastComma != std::string_view::npos && lastComma > 0 && HoldsACell(p, p + lastComma);
   }
   const std::string_view text(lastField, static_cast<size_t>(end - lastField));
   const CellNumber value = ParseCellAs<Flow>(text);
   tally.Note(value, row, kIntraColumn, text);
   intra = StoredValue<Flow>(value);
   inRange = inRange && value.InRange;
-  return true;
+  return wide ? PlainLine::Wide : PlainLine::Read;
 }
 
 // Adds the sizes of a row's values in millionths to `total` while the row
@@ -340,7 +364,9 @@ void ReadPiece(const ByteSource& source, const TextFormat& format, const DataSet
     const bool intraOn = info.HasIntraColumn;
     const CellTally::Mark mark = piece.Tally.Save();
     const uint64_t replacedBefore = scratch.Decoder.Replacements();
-    if (ReadPlainLine(line, cols, intraOn, cells, name, intra, inRange, piece.Tally, row)) {
+    const PlainLine plain = ReadPlainLine(line, cols, intraOn, cells, name, intra, inRange, piece.Tally, row);
+    bool surplus = plain == PlainLine::Wide;
+    if (plain != PlainLine::Quoted) {
       store.RowNames[rowIndex].assign(scratch.Text(name));
       if (intraOn) IntraFlowsOf<Flow>(store)[rowIndex] = intra;
     } else {
@@ -357,6 +383,7 @@ void ReadPiece(const ByteSource& source, const TextFormat& format, const DataSet
         IntraFlowsOf<Flow>(store)[rowIndex] = StoredValue<Flow>(value);
         inRange = value.InRange;
       }
+      surplus = m > cols + 1 && HoldsACell(fields, cols + 1, intraOn ? m - 1 : m);
       const int32_t supplied = MinOf(cols, m - 1);
       for (int32_t j = 1; j <= supplied; ++j) {
         const std::string_view text = fields[static_cast<size_t>(j)];
@@ -372,6 +399,7 @@ void ReadPiece(const ByteSource& source, const TextFormat& format, const DataSet
       AddRowSizes(cells, cols, intraOn ? row : -1, intraOn ? IntraFlowsOf<Flow>(store)[rowIndex] : 0, piece.Sizes);
     }
     piece.Replaced.Note(static_cast<int64_t>(scratch.Decoder.Replacements() - replacedBefore), plan.HeaderLine + 1 + row);
+    if (surplus) NoteLine(piece.Wide, plan.HeaderLine + 1 + row);
   }
 }
 
@@ -395,13 +423,16 @@ std::optional<size_t> DataSetBeyondSums(const FilePlan& file) {
 std::vector<Notice> CollectNotices(FilePlan& file, const ODStore& store, TextEncoding encoding, int threads) {
   std::vector<Notice> notices;
   ReplacedTally replaced;
+  LineTally wide;
   std::vector<CellTally> tallies(file.DataSets.size());
   for (const DataSetPlan& plan : file.DataSets) replaced.Append(plan.HeaderReplaced);
   for (Piece& piece : file.Pieces) {
     replaced.Append(piece.Replaced);
+    wide.Append(piece.Wide);
     tallies[piece.DataSet].Append(std::move(piece.Tally));
   }
   replaced.AppendNotice(NoticeFile::OD, notices);
+  wide.AppendNotice(NoticeKind::WideLine, NoticeFile::OD, notices);
   // The names of every data set are looked at, one data set per task.
   std::vector<std::vector<Notice>> nameNotices(file.DataSets.size());
   RunTasks(threads, nameNotices.size(), [&](size_t, size_t d) { AppendNameNotices(store, d, nameNotices[d]); });

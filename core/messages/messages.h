@@ -399,7 +399,7 @@ inline std::string NoticeLongDimension(std::string_view column) {
   return "列" + InBrackets(column) + "の値ごとに同じ発地・着地の行があり、足し合わせました。値ごとに分けるには --split-by " +
          std::string(column) + "（画面では読み込み設定の「分割」）を指定してください";
 }
-// Long tables: lines with more fields than the header; `digitGroups` when
+// Long tables and matrix files: lines with more fields than the header; `digitGroups` when
 // the surplus cells of a line would make a digit-grouped number.
 inline std::string NoticeWideLines(int64_t count, std::string_view lines, bool more, bool digitGroups) {
   std::string text = "見出しより列の多い行 " + std::to_string(count) + " 行の、余りの列を読みませんでした（" +

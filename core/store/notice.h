@@ -26,7 +26,7 @@ enum class NoticeKind {
   SkippedLine,       // long tables: lines left out for their empty first cell while another cell is not
   LongColumns,       // long tables: which columns were read for what, when a column was left unused or guessed
   LongDimension,     // long tables: a text column whose values repeat, added up unless it splits the data sets
-  WideLine,          // long tables: lines with more fields than the header
+  WideLine,          // long tables and matrix files: lines with cells past the header's columns
   TotalLine,         // long tables: lines of a total (合計, 計, …) left out
   ReadAsLong,        // a file that is no OD matrix file, read as a long table
   GroupMarks,        // group files: a "no" mark (0, ×, FALSE) read as not a member, or counted as one

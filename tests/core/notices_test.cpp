@@ -45,6 +45,13 @@ TEST(NoticesTest, EachKindOnItsFixture) {
       notices.insert(notices.end(), more.begin(), more.end());
     }
     EXPECT_EQ(NoticeTexts(notices), c.lines);
+    // Read in pieces on several threads, the file gives the same notices.
+    ODStore split;
+    ReadOptions pieces;
+    pieces.Threads = 3;
+    pieces.ChunkBytes = 7;
+    const ReadResult splitRead = ReadODSource(odSource, split, pieces);
+    EXPECT_EQ(NoticeTexts(splitRead.Notices), NoticeTexts(read.Notices));
   }
 }
 
