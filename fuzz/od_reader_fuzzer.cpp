@@ -85,12 +85,14 @@ void CheckCleanCopy(const corvane::ODStore& store) {
   for (int k = store.Decimals; k > 0 && k < corvane::kMaxDecimals; ++k) step *= 10;
   // A value just below 2^31 may round up to it, which no read accepts.
   bool inRange = true;
-  for (std::vector<int64_t>* values : {&clean.MicroFlows, &clean.MicroIntraFlows}) {
-    for (int64_t& v : *values) {
+  auto roundAll = [&](auto& values) {
+    for (int64_t& v : values) {
       v = corvane::RoundMicros(v, store.Decimals) * step;
       inRange = inRange && v >= -corvane::kMaxCellMicros && v <= corvane::kMaxCellMicros;
     }
-  }
+  };
+  roundAll(clean.MicroFlows);
+  roundAll(clean.MicroIntraFlows);
   corvane::MemoryByteSource written(text);
   corvane::ODStore back;
   corvane::ReadOptions options;

@@ -127,7 +127,7 @@ struct PlainRead {
 template <typename Flow>
 void ReadODPlainlyAs(const ByteSource& source, PlainRead& result) {
   ODStore& store = result.Store;
-  std::vector<Flow>& flows = FlowsOf<Flow>(store);
+  auto& flows = FlowsOf<Flow>(store);
   std::vector<Flow>& intraFlows = IntraFlowsOf<Flow>(store);
   const TextFormat format = DetectTextFormat(source);
   LineReader reader(source, format);

@@ -649,7 +649,7 @@ bool CheckODMatrix(const ODStore& store, std::string& text) {
 void SplitIntraFlows(ODStore& store) {
   VisitFlows(store.Decimals > 0, [&](auto flow) {
     using Flow = decltype(flow);
-    std::vector<Flow>& flows = FlowsOf<Flow>(store);
+    auto& flows = FlowsOf<Flow>(store);
     std::vector<Flow>& intra = IntraFlowsOf<Flow>(store);
     for (const DataSetInfo& info : store.DataSets) {
       // A sparse data set keeps no diagonal: its readers put those cells

@@ -25,27 +25,43 @@ namespace {
 constexpr size_t kManyBytes = size_t{8} << 20;
 
 template <typename Number>
-void AssignZerosOf(std::vector<Number>& numbers, size_t count, int threads) {
-  // Fresh storage of the size wanted, which the system brings in without
-  // anything written into it; only then does the vector fill it.
-  std::vector<Number>().swap(numbers);
-  numbers.reserve(count);
+void AssignZerosOf(ValueArray<Number>& numbers, size_t count, int threads) {
+  ValueArray<Number>().swap(numbers);
   const size_t bytes = count * sizeof(Number);
-  if (bytes >= kManyBytes) platform::PrefaultWritable(numbers.data(), bytes, threads);
-  numbers.assign(count, 0);
+  if (bytes < kManyBytes) {
+    numbers.assign(count, 0);
+    return;
+  }
+  // Fresh storage of the size wanted, sized without a write, then a slice
+  // at a time on every thread: the system brings its pages in (faster than
+  // a page fault at each first write), then the slice gets its zeros.
+  // Slices of whole pages' worth, four per thread.
+  numbers.resize(count);
+  const size_t perPage = std::max<size_t>(4096 / sizeof(Number), 1);
+  const size_t workers = static_cast<size_t>(std::max(threads, 1));
+  const size_t slice = std::max(perPage, (count / (workers * 4) + perPage - 1) / perPage * perPage);
+  Number* const values = numbers.data();
+  RunTasks(threads, (count + slice - 1) / slice, [&](size_t, size_t i) {
+    const size_t from = slice * i;
+    const size_t length = std::min(slice, count - from);
+    platform::PrefaultWritable(values + from, length * sizeof(Number), 1);
+    std::fill_n(values + from, length, Number{0});
+  });
 }
 
-template <typename Number>
-void ReleaseNumbersOf(std::vector<Number>& numbers, int threads) {
-  const size_t bytes = numbers.size() * sizeof(Number);
+template <typename Array>
+void ReleaseNumbersOf(Array& numbers, int threads) {
+  const size_t bytes = numbers.size() * sizeof(numbers[0]);
   if (bytes >= kManyBytes) platform::DiscardPages(numbers.data(), bytes, threads);
-  std::vector<Number>().swap(numbers);
+  Array().swap(numbers);
 }
 
 }  // namespace
 
-void AssignZeros(std::vector<int32_t>& numbers, size_t count, int threads) { AssignZerosOf(numbers, count, threads); }
-void AssignZeros(std::vector<int64_t>& numbers, size_t count, int threads) { AssignZerosOf(numbers, count, threads); }
+void AssignZeros(ValueArray<int32_t>& numbers, size_t count, int threads) { AssignZerosOf(numbers, count, threads); }
+void AssignZeros(ValueArray<int64_t>& numbers, size_t count, int threads) { AssignZerosOf(numbers, count, threads); }
+void ReleaseNumbers(ValueArray<int32_t>& numbers, int threads) { ReleaseNumbersOf(numbers, threads); }
+void ReleaseNumbers(ValueArray<int64_t>& numbers, int threads) { ReleaseNumbersOf(numbers, threads); }
 void ReleaseNumbers(std::vector<int32_t>& numbers, int threads) { ReleaseNumbersOf(numbers, threads); }
 void ReleaseNumbers(std::vector<int64_t>& numbers, int threads) { ReleaseNumbersOf(numbers, threads); }
 

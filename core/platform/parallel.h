@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "core/platform/value_array.h"
+
 namespace corvane {
 
 // The thread count for work split across threads: the CORVANE_THREADS
@@ -74,15 +76,16 @@ void RunTasks(int threads, size_t count, Task task) {
 }
 
 // Sizes `numbers` to `count` zeros. Fresh memory costs most at its first
-// touch, when the system clears each page; for a large array that is done
-// up front by all threads at once, so that the zeros written afterwards
-// land on pages already there.
-void AssignZeros(std::vector<int32_t>& numbers, size_t count, int threads);
-void AssignZeros(std::vector<int64_t>& numbers, size_t count, int threads);
+// touch, when the system clears each page; for a large array the pages are
+// brought in and given their zeros by all threads at once.
+void AssignZeros(ValueArray<int32_t>& numbers, size_t count, int threads);
+void AssignZeros(ValueArray<int64_t>& numbers, size_t count, int threads);
 
 // Empties `numbers` and frees its storage. The system takes back the pages
 // of a large array on `threads` threads at once before it is freed, which
 // would give them back on one.
+void ReleaseNumbers(ValueArray<int32_t>& numbers, int threads);
+void ReleaseNumbers(ValueArray<int64_t>& numbers, int threads);
 void ReleaseNumbers(std::vector<int32_t>& numbers, int threads);
 void ReleaseNumbers(std::vector<int64_t>& numbers, int threads);
 

@@ -5,7 +5,7 @@ namespace {
 
 template <typename Flow>
 void SetFormsOf(ODStore& store, const std::vector<bool>& sparse) {
-  std::vector<Flow> flows;
+  ValueArray<Flow> flows;
   std::vector<SparseRows> sets;
   for (size_t j = 0; j < store.DataSets.size(); ++j) {
     const DataSetInfo& d = store.DataSets[j];

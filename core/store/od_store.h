@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+#include "core/platform/value_array.h"
+
 namespace corvane {
 
 struct DataSetInfo {
@@ -99,14 +101,14 @@ inline size_t CellIndex(const DataSetInfo& d, int32_t r, int32_t c) {
 
 struct ODStore {
   // Whole numbers, as cells are read by default.
-  std::vector<int32_t> Flows;
+  ValueArray<int32_t> Flows;
   std::vector<int32_t> IntraFlows;  // indexed like RowNames
   // The decimals mode: 1 … 6, the decimals that what is written of the store
   // shows. Its values are then kept exactly, in millionths, in MicroFlows
   // and MicroIntraFlows (laid out as Flows and IntraFlows, which stay
   // empty); 0: the whole numbers above, and these stay empty.
   int Decimals = 0;
-  std::vector<int64_t> MicroFlows;
+  ValueArray<int64_t> MicroFlows;
   std::vector<int64_t> MicroIntraFlows;
   std::vector<std::string> ColNames;
   std::vector<std::string> RowNames;

@@ -215,14 +215,14 @@ TEST_F(BadInputTest, ODFileStoreContents) {
   EXPECT_EQ(store.IntraFlows, std::vector<int32_t>{7});
 
   ASSERT_TRUE(ReadODFile(Write("limits.csv", "A,Z1,Z2\r\nZ1,0,2147483647\r\nZ2,-2.147483648e9,1d-9\r\n"), store).Ok());
-  EXPECT_EQ(store.Flows, (std::vector<int32_t>{0, 2147483647, -2147483647 - 1, 0}));
+  EXPECT_EQ(store.Flows, (ValueArray<int32_t>{0, 2147483647, -2147483647 - 1, 0}));
 
   ASSERT_TRUE(ReadODFile(Write("quotes.csv", "\"A\",\"Z1\"\r\n\"Z1\",\"\"\"5\"\r\n"), store).Ok());
   EXPECT_EQ(store.IntraFlows, std::vector<int32_t>{5});
 
   // An out-of-range cell holds 0 and the split does not run.
   EXPECT_FALSE(ReadODFile(Write("range.csv", "A,Z1,Z2\r\nZ1,7,2147483648\r\nZ2,1,8\r\n"), store).Ok());
-  EXPECT_EQ(store.Flows, (std::vector<int32_t>{7, 0, 1, 8}));
+  EXPECT_EQ(store.Flows, (ValueArray<int32_t>{7, 0, 1, 8}));
 }
 
 // The kinds of the notices, in order, separated by spaces.

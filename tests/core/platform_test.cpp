@@ -263,6 +263,35 @@ TEST(PlatformTest, PrefaultingNeverWritesTheBytes) {
 #endif
 }
 
+// A store's array, sized without the vector writing it, holds zeros to its
+// last element whatever memory it is given (here the blocks just freed
+// after being filled with other bytes), for sizes around the slice and
+// page edges and below the size at which the threads share the work.
+TEST(PlatformTest, AssignedZerosReachEveryElement) {
+  for (const size_t count : {size_t{1000}, (size_t{3} << 20) + 7, size_t{3} << 21}) {
+    for (const int threads : {1, 3, 15}) {
+      SCOPED_TRACE(std::to_string(count) + " values, " + std::to_string(threads) + " threads");
+      ValueArray<int32_t> numbers;
+      ValueArray<int64_t> wide;
+      {
+        // A large block freed first lets the allocator keep the next ones
+        // on its heap, so that they come back with their old bytes.
+        { const ValueArray<int64_t> larger(size_t{5} << 20, 1); }
+        ValueArray<int32_t> used(count, 0x55555555);
+        ValueArray<int64_t> usedWide(count, -1);
+      }
+      AssignZeros(numbers, count, threads);
+      AssignZeros(wide, count, threads);
+      ASSERT_EQ(numbers.size(), count);
+      ASSERT_EQ(wide.size(), count);
+      EXPECT_EQ(std::count(numbers.begin(), numbers.end(), 0), static_cast<std::ptrdiff_t>(count));
+      EXPECT_EQ(std::count(wide.begin(), wide.end(), 0), static_cast<std::ptrdiff_t>(count));
+      ReleaseNumbers(numbers, threads);
+      EXPECT_TRUE(numbers.empty());
+    }
+  }
+}
+
 // Pages given back before a free are only those wholly inside the range:
 // the bytes around it (an allocator's own, in the same pages) stay.
 TEST(PlatformTest, DiscardingPagesKeepsTheBytesAroundThem) {
