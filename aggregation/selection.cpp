@@ -1,6 +1,7 @@
 #include "selection.h"
 
 #include "core/notices/zone_labels.h"
+#include "core/text/name_index.h"
 
 #include <algorithm>
 #include <string_view>
@@ -46,16 +47,31 @@ std::vector<SelectionEntry> TickedEntries(const ListSnapshot& zones, const ListS
   for (size_t i = 0; i < zones.Texts.size(); ++i) {
     if (IsTicked(zones, i)) entries.push_back({zones.Texts[i], {zones.Texts[i]}});
   }
+  // A zone on two member lines is one member: each zone line gets its
+  // name's number, and a group takes a number once (marked with the
+  // group's own stamp, so that the marks need no clearing between groups).
+  std::vector<uint32_t> nameOf;
+  std::vector<size_t> stamp;
+  bool repeated = false;
   for (size_t j = 0; j < groupList.Texts.size(); ++j) {
     if (!IsTicked(groupList, j)) continue;
     SelectionEntry& entry = entries.emplace_back();
     entry.Text = groupList.Texts[j];
     if (j >= groups.MemberFlags.size()) continue;
     const std::vector<bool>& members = groups.MemberFlags[j];
-    // A zone on two member lines is one member.
-    std::unordered_set<std::string_view> seen;
-    for (size_t z = 0; z < members.size(); ++z) {
-      if (members[z] && seen.insert(groups.GroupZoneNames[z]).second) entry.Zones.emplace_back(groups.GroupZoneNames[z]);
+    if (nameOf.empty() && !groups.GroupZoneNames.empty()) {
+      NameViewIndex names(groups.GroupZoneNames.size());
+      for (const std::string& name : groups.GroupZoneNames) nameOf.push_back(names.Intern(name));
+      repeated = names.Names().size() < groups.GroupZoneNames.size();
+      if (repeated) stamp.assign(names.Names().size(), 0);
+    }
+    for (size_t z = 0; z < members.size() && z < groups.GroupZoneNames.size(); ++z) {
+      if (!members[z]) continue;
+      if (repeated) {
+        if (stamp[nameOf[z]] == j + 1) continue;
+        stamp[nameOf[z]] = j + 1;
+      }
+      entry.Zones.emplace_back(groups.GroupZoneNames[z]);
     }
   }
   return entries;
@@ -89,13 +105,18 @@ std::vector<int32_t> FindZoneIndexes(const ODStore& store, int32_t dataSet, cons
       if (found != columns + static_cast<std::ptrdiff_t>(colCount)) indexes[i] = static_cast<int32_t>(found - columns);
     }
   } else {
-    std::unordered_map<std::string_view, int32_t> positions;
-    positions.reserve(colCount);
-    // emplace keeps the first position of a repeated column name.
-    for (size_t k = 0; k < colCount; ++k) positions.emplace(columns[static_cast<std::ptrdiff_t>(k)], static_cast<int32_t>(k));
+    // Numbered by first sight, so that a repeated column name keeps its
+    // first position; the open-addressing table costs no node per name.
+    NameViewIndex positions(colCount);
+    std::vector<int32_t> firstColumn;
+    firstColumn.reserve(colCount);
+    for (size_t k = 0; k < colCount; ++k) {
+      if (positions.Intern(columns[static_cast<std::ptrdiff_t>(k)]) == firstColumn.size()) {
+        firstColumn.push_back(static_cast<int32_t>(k));
+      }
+    }
     for (size_t i = 0; i < known; ++i) {
-      const auto found = positions.find(names[i]);
-      if (found != positions.end()) indexes[i] = found->second;
+      if (const std::optional<uint32_t> found = positions.Find(names[i])) indexes[i] = firstColumn[*found];
     }
   }
   // A name that is no zone's may be a zone's label, or the text the lists show for it.

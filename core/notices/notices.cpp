@@ -670,10 +670,12 @@ void AppendGroupEverything(const GroupTable& groups, int32_t g, std::vector<Noti
 
 std::vector<Notice> CheckGroupZones(const ODStore& store, const GroupTable& groups) {
   std::vector<Notice> notices;
-  std::unordered_set<std::string_view> zones;
-  zones.reserve(store.RowNames.size() + store.ColNames.size());
-  for (const std::string& name : store.RowNames) zones.insert(name);
-  for (const std::string& name : store.ColNames) zones.insert(name);
+  // The OD zones, each once (the open-addressing table costs no node per
+  // name, which matters at hundreds of thousands of zones).
+  NameViewIndex zoneIndex(store.RowNames.size());
+  for (const std::string& name : store.RowNames) zoneIndex.Intern(name);
+  for (const std::string& name : store.ColNames) zoneIndex.Intern(name);
+  const std::vector<std::string_view>& zones = zoneIndex.Names();
 
   // Suggestions need every distinct zone in file order; made once, when a
   // member is first missing.
@@ -715,7 +717,7 @@ std::vector<Notice> CheckGroupZones(const ODStore& store, const GroupTable& grou
   for (int32_t z = 0; z < groups.GroupZoneCount(); ++z) {
     const std::string& member = groups.GroupZoneNames[static_cast<size_t>(z)];
     std::optional<std::string_view> zone;
-    if (zones.count(member) > 0) {
+    if (zoneIndex.Contains(member)) {
       zone = member;
     } else if (!labels.Empty()) {
       zone = labels.ZoneOf(member);

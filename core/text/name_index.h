@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,15 +73,18 @@ class BasicNameIndex {
     return id;
   }
 
-  // Whether `name` has a number.
-  bool Contains(std::string_view name) const {
+  // The number of `name`, if it has one.
+  std::optional<uint32_t> Find(std::string_view name) const {
     const uint64_t hash = HashText(name);
     for (size_t slot = hash & mask_;; slot = (slot + 1) & mask_) {
       const uint32_t entry = slots_[slot];
-      if (entry == 0) return false;
-      if (hashes_[entry - 1] == hash && names_[entry - 1] == name) return true;
+      if (entry == 0) return std::nullopt;
+      if (hashes_[entry - 1] == hash && names_[entry - 1] == name) return entry - 1;
     }
   }
+
+  // Whether `name` has a number.
+  bool Contains(std::string_view name) const { return Find(name).has_value(); }
 
   // The names by number.
   const std::vector<Name>& Names() const { return names_; }
