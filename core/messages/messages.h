@@ -422,8 +422,11 @@ inline std::string NoticeGroupMarks(std::string_view mark, int64_t count, bool m
   return "グループ定義ファイル: 「" + std::string(mark) + "」のセル " + std::to_string(count) + " 個を「所属しない」として読みました";
 }
 // Group files: the label column left out, and the columns read as groups
-// (`groups`: 「A」「B」…).
+// (`groups`: 「A」「B」…; empty when no column is left to be a group).
 inline std::string NoticeGroupColumns(std::string_view label, std::string_view groups) {
+  if (groups.empty()) {
+    return "グループ定義ファイル: 「" + std::string(label) + "」の列は地区の名称として読み飛ばしました。グループとして読む列はありません";
+  }
   return "グループ定義ファイル: 「" + std::string(label) + "」の列は地区の名称として読み飛ばし、" + std::string(groups) +
          "をグループとして読みました";
 }

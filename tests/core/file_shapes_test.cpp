@@ -266,6 +266,9 @@ const GroupCase kGroups[] = {
      {6, 39}, {"グループ定義ファイル: 「名称」の列は地区の名称として読み飛ばし、「北」「南」をグループとして読みました"}},
     {"code and name columns of a mapping", "コード,地区名,ブロック\r\nZ1,千代田,A\r\nZ2,港,B\r\nZ3,中央,B\r\n", GroupLayout::Auto,
      {"A", "B"}, {6, 39}, {"グループ定義ファイル: 「地区名」の列は地区の名称として読み飛ばし、「ブロック」をグループとして読みました"}},
+    // Codes and their names alone: no group, and the notice says so.
+    {"a list of codes and names", "コード,名称\r\nZ1,千代田\r\nZ2,港\r\nZ3,中央\r\n", GroupLayout::Auto, {}, {},
+     {"グループ定義ファイル: 「名称」の列は地区の名称として読み飛ばしました。グループとして読む列はありません"}},
     // A member spelt without its leading zero finds the OD zone.
     {"a member without its leading zero", "地区,北\r\n1,1\r\n", GroupLayout::Auto, {"北"}, {0},
      {"グループ「北」の地区は、どれも OD行列ファイルにありません",
