@@ -255,6 +255,8 @@ template <typename Flow>
   }
 }
 
+// Quoted: the line is not for the plain reading (a quote, or bytes that are
+// not its text), and the general reading takes it.
 enum class PlainLine : uint8_t { Quoted, Read, Wide };
 
 template <typename Flow>
@@ -354,6 +356,10 @@ void ReadPiece(const ByteSource& source, const TextFormat& format, const DataSet
   LineReader reader(source, format, piece.Begin, piece.End, blockSize);
   std::string_view line;
   const int32_t cols = info.ColCount;
+  // The plain reading takes a line's bytes as they stand, which are its text
+  // but in a UTF-8 file with invalid bytes: there they could pass for
+  // Windows-31J number forms (82 54 for ５), so its lines are decoded first.
+  const bool bytesAreText = format.Encoding != TextEncoding::Utf8WithErrors;
   for (int32_t r = 0; r < piece.Rows && reader.NextRaw(line); ++r) {
     const int32_t row = piece.FirstRow + r;
     const size_t rowIndex = static_cast<size_t>(info.RowNameStart + row);
@@ -364,7 +370,8 @@ void ReadPiece(const ByteSource& source, const TextFormat& format, const DataSet
     const bool intraOn = info.HasIntraColumn;
     const CellTally::Mark mark = piece.Tally.Save();
     const uint64_t replacedBefore = scratch.Decoder.Replacements();
-    const PlainLine plain = ReadPlainLine(line, cols, intraOn, cells, name, intra, inRange, piece.Tally, row);
+    const PlainLine plain =
+        bytesAreText ? ReadPlainLine(line, cols, intraOn, cells, name, intra, inRange, piece.Tally, row) : PlainLine::Quoted;
     bool surplus = plain == PlainLine::Wide;
     if (plain != PlainLine::Quoted) {
       store.RowNames[rowIndex].assign(scratch.Text(name));

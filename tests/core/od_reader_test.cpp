@@ -237,6 +237,33 @@ TEST(ODReaderTest, ReadsBothEncodingsAndLineEnds) {
   }
 }
 
+// 82 54 is ５ in Windows-31J; in a UTF-8 file (a byte-order mark before
+// bytes that are not valid throughout) it is a byte that does not decode and
+// a T: a text cell, 0, whole numbers or decimals alike.
+TEST(ODReaderTest, CellsAreTheTextOfTheFilesEncoding) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    int64_t micros;
+  } cases[] = {
+      {"Windows-31J", "A,p,q\r\np,0,\x82T\r\nq,0,0\r\n", 5000000},
+      {"UTF-8 with invalid bytes", "\xEF\xBB\xBF" "A,p,q\r\np,0,\x82T\r\nq,0,0\r\n", 0},
+  };
+  for (const auto& c : cases) {
+    for (int decimals : {0, 2}) {
+      SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(decimals) + " decimals");
+      MemoryByteSource source(c.bytes);
+      ReadOptions options;
+      options.Decimals = decimals;
+      ODStore store;
+      const ReadResult outcome = ReadODSource(source, store, options);
+      ASSERT_TRUE(outcome.Ok()) << outcome.Message;
+      const DataSetInfo& d = store.DataSets[0];
+      EXPECT_EQ(decimals > 0 ? store.MicroFlows[CellIndex(d, 0, 1)] : int64_t{store.Cell(d, 0, 1)} * 1000000, c.micros);
+    }
+  }
+}
+
 TEST(ODReaderTest, FileThatCannotBeOpened) {
   ODStore store;
   ASSERT_TRUE(Read("A,Z\r\nZ,1\r\n", store).Ok());
