@@ -152,13 +152,15 @@ def idle_gap(report, folder, cores, runs):
 
 
 PEERS = os.path.join(HERE, "peers")
-# The sparse long tables and their targets.
+# The long tables with targets of their own: the 9-million-line one, every
+# pair filled, and the sparse ones.
+LONG = "long_3000x3000x2.csv"
 MESH = "long_mesh_200000x2m.csv"
 CENSUS = "long_census_1896x270314.csv"
 # data file, its group file, what it is
 PEER_DATA = [
     (TARGET, "groups_3000x100.csv", "matrix file, 3,000 zones × 10"),
-    ("long_3000x3000x2.csv", "groups_long_3000x100.csv", "long table, 9 M lines × 2"),
+    (LONG, "groups_long_3000x100.csv", "long table, 9 M lines × 2"),
     (MESH, "groups_mesh_200000x100.csv", "long table, 200,000 mesh zones, 2 M pairs"),
     (CENSUS, "groups_census_1896x100.csv", "long table, 1,896 zones, 270,314 pairs"),
 ]
@@ -224,6 +226,7 @@ def peer_tables(report, folder, cores, runs):
     head = ("data", "tool", "threads", "seconds", "peak MB", "time / corvane's")
     print_table(head, rows)
     mesh = lambda tool, threads: medians[(MESH, tool, threads)]
+    long = lambda tool, threads: medians[(LONG, tool, threads)]
     threads = sorted({1, 2, cores})
     checks = [
         (f"{MESH}: {cores} threads under 0.3 s", mesh("corvane", cores)[0] < 0.3),
@@ -232,6 +235,9 @@ def peer_tables(report, folder, cores, runs):
         (f"{MESH}: ahead of Polars and DuckDB at every thread count",
          all(mesh("corvane", t)[0] < mesh(peer, t)[0] for peer in ("polars", "duckdb") for t in threads)),
         (f"{CENSUS}: {cores} threads under 50 ms", medians[(CENSUS, "corvane", cores)][0] < 0.050),
+        (f"{LONG}: at least 1.5× faster than Polars at every thread count",
+         all(long("polars", t)[0] >= 1.5 * long("corvane", t)[0] for t in threads)),
+        (f"{LONG}: two threads faster than one", cores < 2 or long("corvane", 2)[0] < long("corvane", 1)[0]),
     ]
     print()
     for text, ok in checks:

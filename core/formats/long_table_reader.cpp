@@ -239,10 +239,11 @@ struct alignas(64) Scratch {
 // character contains, so the cut is that of the decoded text. With a quote
 // the decoded line goes through the splitter. A quote after the fields
 // that are cut does not matter. `windows` gives the masks of the 64 bytes
-// from base + a multiple of 64. Inlined into each instance of ReadLine,
-// whose every line comes here.
-[[gnu::always_inline]] inline bool CutFields(const char* base, size_t begin, size_t end, RunWindows& windows,
-                                             const Shape& shape, size_t count, Scratch& scratch, bool& more) {
+// from base + a multiple of 64. Kept out of ReadLine, whose every line
+// comes here: inlined, it leaves the line's own work too few registers
+// (the 9-million-line table read 5 % slower so).
+[[gnu::noinline]] bool CutFields(const char* base, size_t begin, size_t end, RunWindows& windows, const Shape& shape,
+                                 size_t count, Scratch& scratch, bool& more) {
   std::string_view* const fields = scratch.Fields.data();
   size_t k = 0;
   size_t start = begin;      // of the field being cut
