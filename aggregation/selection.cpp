@@ -65,8 +65,10 @@ std::vector<SelectionEntry> TickedEntries(const ListSnapshot& zones, const ListS
       repeated = names.Names().size() < groups.GroupZoneNames.size();
       if (repeated) stamp.assign(names.Names().size(), 0);
     }
-    for (size_t z = 0; z < members.size() && z < groups.GroupZoneNames.size(); ++z) {
-      if (!members[z]) continue;
+    // From member to member: finding the next set flag skips whole words.
+    const auto end = members.begin() + static_cast<std::ptrdiff_t>(std::min(members.size(), groups.GroupZoneNames.size()));
+    for (auto at = std::find(members.begin(), end, true); at != end; at = std::find(at + 1, end, true)) {
+      const auto z = static_cast<size_t>(at - members.begin());
       if (repeated) {
         if (stamp[nameOf[z]] == j + 1) continue;
         stamp[nameOf[z]] = j + 1;
