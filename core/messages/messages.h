@@ -413,11 +413,11 @@ inline std::string NoticeTotalLines(int64_t count, std::string_view lines, bool 
 }
 inline constexpr std::string_view kNoticeReadAsLong = "OD行列ファイルとしては読めないため、縦持ちの表として読みました";
 // Group files: a "no" mark (0, ×, FALSE) beside one "yes" mark, read as
-// not a member; or standing among other marks, counted as a member.
+// not a member; or among other marks or alone, counted as a member.
 inline std::string NoticeGroupMarks(std::string_view mark, int64_t count, bool member) {
   if (member) {
     return "グループ定義ファイル: 「" + std::string(mark) + "」のセル " + std::to_string(count) +
-           " 個は、ほかの印と混ざっているため所属として読みました";
+           " 個は、印が「所属する」と「所属しない」の 2 種類だけではないため、所属として読みました";
   }
   return "グループ定義ファイル: 「" + std::string(mark) + "」のセル " + std::to_string(count) + " 個を「所属しない」として読みました";
 }

@@ -248,9 +248,13 @@ const GroupCase kGroups[] = {
     {"TRUE/FALSE in UTF-16LE, TAB-separated", Utf16("地区\t北\t南\r\nZ1\tTRUE\tFALSE\r\nZ2\tFALSE\tTRUE\r\nZ3\tFALSE\tTRUE\r\n", false),
      GroupLayout::Auto, {"北", "南"}, {6, 39},
      {"グループ定義ファイル: 「FALSE」のセル 3 個を「所属しない」として読みました"}},
+    // 0 alone, beside no "yes" mark, stays a member: 北 = Z1 + Z3: 30.
+    {"0 as the only mark", "地区,北,南\r\nZ1,0,\r\nZ2,,\r\nZ3,0,\r\n", GroupLayout::Auto, {"北", "南"}, {30, 0},
+     {"グループ定義ファイル: 「0」のセル 2 個は、印が「所属する」と「所属しない」の 2 種類だけではないため、所属として読みました",
+      "グループ「南」の地区は、どれも OD行列ファイルにありません"}},
     // Three marks: 0 stays a member. 北 = Z1 + Z2: 21; 南 = all: 45.
     {"0 among other marks", "地区,北,南\r\nZ1,1,x\r\nZ2,0,1\r\nZ3,,1\r\n", GroupLayout::Auto, {"北", "南"}, {21, 45},
-     {"グループ定義ファイル: 「0」のセル 1 個は、ほかの印と混ざっているため所属として読みました",
+     {"グループ定義ファイル: 「0」のセル 1 個は、印が「所属する」と「所属しない」の 2 種類だけではないため、所属として読みました",
       "グループ「南」にすべての地区が入っています"}},
     // 都心 = Z1 + Z2: 21; 郊外 = Z2 + Z3: 39 (Z2 in both).
     {"a zone → group mapping", "地区,セクター\r\nZ1,都心\r\nZ2,郊外\r\nZ3,郊外\r\nZ2,都心\r\n", GroupLayout::Auto,
