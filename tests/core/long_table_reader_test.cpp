@@ -544,13 +544,21 @@ TEST(LongTableReaderTest, KeptSparseUnderAQuarterOfItsCells) {
     options.Form = StoreForm::Dense;
     ASSERT_TRUE(ReadLongTableSource(source, dense, LongLayout::Auto, options).Ok());
     EXPECT_EQ(read.Store.IntraFlows, dense.IntraFlows);
+    // Split among threads in chunks of a few lines, the entries of many
+    // chunks come together in the same rows.
+    const Read split = ReadLong(c.text, LongLayout::Auto, 3, 64);
+    ASSERT_TRUE(split.Outcome.Ok()) << split.Outcome.Message;
+    EXPECT_EQ(NoticeLines(split.Outcome.Notices), NoticeLines(read.Outcome.Notices));
+    EXPECT_EQ(split.Store.IntraFlows, dense.IntraFlows);
     for (size_t j = 0; j < c.sparse.size(); ++j) {
       const DataSetInfo& d = read.Store.DataSets[j];
       EXPECT_EQ(d.Sparse >= 0, c.sparse[j]) << j;
+      EXPECT_EQ(split.Store.DataSets[j].Sparse, d.Sparse) << j;
       EXPECT_EQ(dense.DataSets[j].Sparse, -1);
       for (int32_t r = 0; r < d.RowCount; ++r) {
         for (int32_t col = 0; col < d.ColCount; ++col) {
           ASSERT_EQ(read.Store.Cell(d, r, col), dense.Cell(dense.DataSets[j], r, col)) << j << " " << r << " " << col;
+          ASSERT_EQ(split.Store.Cell(split.Store.DataSets[j], r, col), dense.Cell(dense.DataSets[j], r, col)) << j << " " << r;
         }
       }
     }
