@@ -476,8 +476,10 @@ bool FindLongColumns(const LongSample& sample, LongLayout layout, const LongColu
     return false;
   }
   if (columns.Find(LongRole::Value) == width) {
-    message = std::string(columns.Find(LongRole::DataSet) != width ? messages::kLongStackedHeaderShort
-                                                                    : messages::kLongColumnsHeaderShort);
+    // Read by the headings, the order of the columns is not what is wrong.
+    message = std::string(!columns.Positional && layout == LongLayout::Auto ? messages::kLongNoValueColumn
+                          : columns.Find(LongRole::DataSet) != width         ? messages::kLongStackedHeaderShort
+                                                                             : messages::kLongColumnsHeaderShort);
     return false;
   }
   // The value columns' names, with the group heading above them.

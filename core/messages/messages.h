@@ -112,6 +112,9 @@ inline constexpr std::string_view kLongColumnsHeaderShort =
     "縦持ちの表の見出しの列が足りません。列は「発地, 着地, 値1, 値2, …」の順です。\r\n";
 inline constexpr std::string_view kLongStackedHeaderShort =
     "縦持ちの表の見出しの列が足りません。列は「データセット, 発地, 着地, 値」の順です。\r\n";
+// Headings that name the origin and the destination over no column of numbers.
+inline constexpr std::string_view kLongNoValueColumn =
+    "縦持ちの表に値の列がありません。発地と着地のほかに、数値の列が要ります。\r\n";
 
 // A header line asked for that the file does not have.
 inline std::string LongNoHeaderAt(int64_t line) {

@@ -164,9 +164,12 @@ TEST(LongTableReaderTest, RejectsWhatDoesNotFitWithTheLines) {
     std::string message;
   } cases[] = {
       {"empty file", "", "縦持ちの表に見出しの行がありません。\r\n"},
-      {"two columns only", "o,d,,\r\na,b\r\n", "縦持ちの表の見出しの列が足りません。列は「発地, 着地, 値1, 値2, …」の順です。\r\n"},
-      {"stacked without a value", "dataset,o,d\r\n",
-       "縦持ちの表の見出しの列が足りません。列は「データセット, 発地, 着地, 値」の順です。\r\n"},
+      {"two columns only", "o,d,,\r\na,b\r\n", "縦持ちの表に値の列がありません。発地と着地のほかに、数値の列が要ります。\r\n"},
+      {"two columns only, by position", "x,y,,\r\na,b\r\n",
+       "縦持ちの表の見出しの列が足りません。列は「発地, 着地, 値1, 値2, …」の順です。\r\n"},
+      {"stacked without a value", "dataset,o,d\r\n", "縦持ちの表に値の列がありません。発地と着地のほかに、数値の列が要ります。\r\n"},
+      {"headings over text columns alone", "発地,着地,目的\r\na,b,通勤\r\na,b,業務\r\n",
+       "縦持ちの表に値の列がありません。発地と着地のほかに、数値の列が要ります。\r\n"},
       {"no destination", "o,d,v\r\na,b,1\r\nc,,2\r\n", "3 行目に発地か着地がありません。\r\n"},
       {"value out of range", "o,d,v,w\r\na,b,1,2147483648\r\n", "「w」の「a」から「b」への値が範囲外です（2 行目）。\r\n"},
       {"sum out of range", "o,d,v\r\na,b,2147483647\r\na,b,1\r\n", "「v」の「a」から「b」への値の合計が範囲外です。\r\n"},
