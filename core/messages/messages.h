@@ -523,6 +523,10 @@ inline std::string DetailNamesDiffer(int32_t position, std::string_view row, std
 }
 // Hints from the file's shape.
 inline constexpr std::string_view kHintEmptyCorner = "先頭のセル（データセット名）が空です。\r\n";
+// A total row or column (計, 合計, …) that only one side of a data set has.
+inline std::string HintTotalOnOneSide(std::string_view name) {
+  return "「" + std::string(name) + "」は合計の行か列のようですが、縦と横の片方にしかありません。その行か列を除いてください。\r\n";
+}
 inline constexpr std::string_view kHintLongTable = "縦持ち（発地,着地,値）の表のようです。縦持ちの表として読み込めます。\r\n";
 // A file chosen as a long table that has the shape of an OD matrix file.
 inline constexpr std::string_view kLongLooksLikeMatrix =

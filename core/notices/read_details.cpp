@@ -149,6 +149,23 @@ ShapeHints LookAtShape(const ByteSource& source, const TextFormat& format, const
     }
     break;
   }
+  // A total row or column on one side only (a 計 row under a table without
+  // a 計 column): each such name once, where a data set has no other.
+  std::unordered_set<std::string_view> told;
+  for (const DataSetInfo& d : store.DataSets) {
+    if (d.RowCount == d.ColCount) continue;
+    std::vector<std::string_view> only =
+        OnlyIn(store.RowNames, d.RowNameStart, d.RowCount, store.ColNames, d.ColNameStart, d.ColCount);
+    const std::vector<std::string_view> across =
+        OnlyIn(store.ColNames, d.ColNameStart, d.ColCount, store.RowNames, d.RowNameStart, d.RowCount);
+    only.insert(only.end(), across.begin(), across.end());
+    if (only.empty() || !std::all_of(only.begin(), only.end(), [](std::string_view name) { return IsTotalWord(name); })) {
+      continue;
+    }
+    for (const std::string_view name : only) {
+      if (told.insert(name).second) hints.Lines += messages::HintTotalOnOneSide(VisibleName(name));
+    }
+  }
   bool everyFails = !store.DataSets.empty();
   for (const DataSetInfo& d : store.DataSets) everyFails = everyFails && Fails(store, d);
   if (everyFails && LooksLong(source, format)) {

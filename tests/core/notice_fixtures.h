@@ -107,6 +107,13 @@ inline const FailureCase kFailures[] = {
     {"names out of step: the first position and the invisible difference",
      "Q,港区,Z2\r\n港区　,0,1\r\nZ2,1,0\r\n",
      "「Q」: 1 番目の地区名が違います。縦「港区［全角空白］」、横「港区」\r\n", false},
+    {"a total row without its column, a total column without its row",
+     "P,Z1,Z2\r\nZ1,0,1\r\nZ2,1,0\r\n合　計,1,1\r\n\r\nQ,Z1,Z2,（市計）\r\nZ1,0,1,1\r\nZ2,1,0,1\r\n",
+     "「P」: 縦 3 地区、横 2 地区。縦だけにある地区: 「合［全角空白］計」。横だけにある地区: なし\r\n"
+     "「Q」: 縦 2 地区、横 3 地区。縦だけにある地区: なし。横だけにある地区: 「（市計）」\r\n"
+     "「合［全角空白］計」は合計の行か列のようですが、縦と横の片方にしかありません。その行か列を除いてください。\r\n"
+     "「（市計）」は合計の行か列のようですが、縦と横の片方にしかありません。その行か列を除いてください。\r\n",
+     false},
     {"empty corner cell hint", ",Z1,Z2\r\nZ1,0,1\r\nZ2,1,0\r\n",
      "「Z1」: 縦 1 地区、横 2 地区。縦だけにある地区: 「Z2」。横だけにある地区: 「0」、「1」\r\n"
      "「Z1」: 1 番目の地区名が違います。縦「Z2」、横「0」\r\n"
