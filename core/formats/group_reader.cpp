@@ -7,6 +7,7 @@
 #include "core/formats/remade_input.h"
 #include "core/messages/messages.h"
 #include "core/notices/notices.h"
+#include "core/platform/parallel.h"
 #include "core/platform/platform.h"
 #include "core/text/line_reader.h"
 #include "core/text/name_index.h"
@@ -71,15 +72,16 @@ struct MarkTally {
   bool More = false;                                    // more distinct texts than kKept
   std::vector<std::pair<std::string, int64_t>> NoMarks;
 
-  static void Add(std::vector<std::pair<std::string, int64_t>>& into, std::string_view text, size_t limit, bool* more) {
+  static void Add(std::vector<std::pair<std::string, int64_t>>& into, std::string_view text, size_t limit, bool* more,
+                  int64_t count = 1) {
     for (auto& entry : into) {
       if (entry.first == text) {
-        ++entry.second;
+        entry.second += count;
         return;
       }
     }
     if (into.size() < limit) {
-      into.emplace_back(std::string(text), 1);
+      into.emplace_back(std::string(text), count);
     } else if (more != nullptr) {
       *more = true;
     }
@@ -88,6 +90,13 @@ struct MarkTally {
     const std::string_view text = TrimCell(cell);
     Add(Texts, text, kKept, &More);
     if (OneOf(text, kNoMarks)) Add(NoMarks, text, std::size(kNoMarks), nullptr);
+  }
+  // Adds the tally of the lines after these. Whenever no more than kKept
+  // texts were seen in all, every count is whole, as from one tally.
+  void Merge(const MarkTally& later) {
+    for (const auto& [text, count] : later.Texts) Add(Texts, text, kKept, &More, count);
+    More = More || later.More;
+    for (const auto& [text, count] : later.NoMarks) Add(NoMarks, text, std::size(kNoMarks), nullptr, count);
   }
   // The "no" mark that is not a membership: the one of exactly two marks,
   // one "yes" and one "no".
@@ -156,29 +165,55 @@ void ReadMapping(const std::vector<std::string>& lines, size_t column, GroupTabl
 
 // Member lines as a table: `columns` are the fields read as groups, and a
 // non-empty field makes its zone a member, except `notMember`.
+// Member lines are read in runs of this many, one task each.
+constexpr size_t kLinesPerTask = 4096;
+
+size_t LineTasks(const std::vector<std::string>& lines) {
+  return lines.size() <= 1 ? 0 : (lines.size() - 1 + kLinesPerTask - 1) / kLinesPerTask;
+}
+
+// Calls each(k, fields) for the member lines of task `task`, split.
+template <typename Each>
+void ForEachMemberLine(const std::vector<std::string>& lines, size_t task, Each each) {
+  std::vector<std::string_view> fields;
+  const size_t end = std::min(lines.size(), 1 + (task + 1) * kLinesPerTask);
+  for (size_t k = 1 + task * kLinesPerTask; k < end; ++k) {
+    const int32_t n = SplitFieldViews(lines[k], fields);
+    each(k, n, fields);
+  }
+}
+
 void ReadTable(const std::vector<std::string>& lines, const std::vector<size_t>& columns,
                const std::optional<std::string>& notMember, GroupTable& table) {
-  std::vector<std::string_view> fields;
-  table.MemberFlags.assign(columns.size(), std::vector<bool>());
-  for (size_t k = 1; k < lines.size(); ++k) {
-    const int32_t n = SplitFieldViews(lines[k], fields);
-    // Entry 0 exists even when the line gave no field: a zone with an
-    // empty name and no memberships.
-    table.GroupZoneNames.emplace_back(fields[0]);
-    // Only the fields the line has can make it a member. A group's flags
-    // grow when it gains a member and are filled up with false at the
-    // end, so a long header over short lines costs nothing per group and
-    // line.
-    const size_t zone = table.GroupZoneNames.size() - 1;
-    for (size_t g = 0; g < columns.size() && columns[g] < static_cast<size_t>(n); ++g) {
-      const std::string_view cell = fields[columns[g]];
-      if (cell.empty() || (notMember && TrimCell(cell) == *notMember)) continue;
-      std::vector<bool>& flags = table.MemberFlags[g];
-      flags.resize(zone + 1);
-      flags[zone] = true;
+  // Each run of lines gives its groups' members (as line numbers), set
+  // in the flags once every run is done; only the fields a line has can
+  // make it a member, so a long header over short lines costs nothing
+  // per group and line.
+  const size_t tasks = LineTasks(lines);
+  std::vector<std::vector<std::vector<uint32_t>>> members(tasks);
+  std::vector<std::vector<std::string_view>> names(tasks);  // into `lines`
+  RunTasks(DefaultThreadCount(), tasks, [&](size_t, size_t task) {
+    std::vector<std::vector<uint32_t>>& runMembers = members[task];
+    runMembers.resize(columns.size());
+    ForEachMemberLine(lines, task, [&](size_t k, int32_t n, const std::vector<std::string_view>& fields) {
+      // Entry 0 exists even when the line gave no field: a zone with an
+      // empty name and no memberships.
+      names[task].push_back(fields[0]);
+      for (size_t g = 0; g < columns.size() && columns[g] < static_cast<size_t>(n); ++g) {
+        const std::string_view cell = fields[columns[g]];
+        if (cell.empty() || (notMember && TrimCell(cell) == *notMember)) continue;
+        runMembers[g].push_back(static_cast<uint32_t>(k - 1));
+      }
+    });
+  });
+  table.GroupZoneNames.reserve(lines.size() - std::min<size_t>(lines.size(), 1));
+  for (const std::vector<std::string_view>& run : names) table.GroupZoneNames.insert(table.GroupZoneNames.end(), run.begin(), run.end());
+  table.MemberFlags.assign(columns.size(), std::vector<bool>(table.GroupZoneNames.size(), false));
+  for (const auto& runMembers : members) {
+    for (size_t g = 0; g < runMembers.size(); ++g) {
+      for (const uint32_t zone : runMembers[g]) table.MemberFlags[g][zone] = true;
     }
   }
-  for (std::vector<bool>& flags : table.MemberFlags) flags.resize(table.GroupZoneNames.size());
 }
 
 }  // namespace
@@ -226,21 +261,34 @@ ReadResult ReadGroupDefSource(const ByteSource& source, GroupTable& table, const
     for (size_t k : columns) headings.emplace_back(fields[k]);
 
     // What the membership cells hold.
-    MarkTally marks;
-    int64_t filled = 0, notMarks = 0;  // of the only group column
-    for (size_t k = 1; k < read.Lines.size(); ++k) {
-      const int32_t m = SplitFieldViews(read.Lines[k], fields);
-      for (size_t g = 0; g < columns.size() && columns[g] < static_cast<size_t>(m); ++g) {
-        const std::string_view cell = fields[columns[g]];
-        if (cell.empty()) continue;
-        marks.Note(cell);
-        if (columns.size() == 1) {
-          // A cell of white space alone is a membership, no group's name.
-          const std::string_view text = TrimCell(cell);
-          ++filled;
-          if (!text.empty() && !IsMark(text)) ++notMarks;
+    // A tally per run of lines, added up in line order.
+    struct MarkRun {
+      MarkTally Marks;
+      int64_t Filled = 0, NotMarks = 0;  // of the only group column
+    };
+    std::vector<MarkRun> runs(LineTasks(read.Lines));
+    RunTasks(DefaultThreadCount(), runs.size(), [&](size_t, size_t task) {
+      MarkRun& run = runs[task];
+      ForEachMemberLine(read.Lines, task, [&](size_t, int32_t m, const std::vector<std::string_view>& cells) {
+        for (size_t g = 0; g < columns.size() && columns[g] < static_cast<size_t>(m); ++g) {
+          const std::string_view cell = cells[columns[g]];
+          if (cell.empty()) continue;
+          run.Marks.Note(cell);
+          if (columns.size() == 1) {
+            // A cell of white space alone is a membership, no group's name.
+            const std::string_view text = TrimCell(cell);
+            ++run.Filled;
+            if (!text.empty() && !IsMark(text)) ++run.NotMarks;
+          }
         }
-      }
+      });
+    });
+    MarkTally marks;
+    int64_t filled = 0, notMarks = 0;
+    for (const MarkRun& run : runs) {
+      marks.Merge(run.Marks);
+      filled += run.Filled;
+      notMarks += run.NotMarks;
     }
     GroupLayout layout = options.Layout;
     if (layout == GroupLayout::Auto) {

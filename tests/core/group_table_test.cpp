@@ -1,5 +1,6 @@
 #include "core/formats/group_reader.h"
 #include "core/store/group_table.h"
+#include "core/store/notice.h"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +89,61 @@ TEST(GroupTableTest, ReadsGroupsZonesAndMemberships) {
   for (const ReadCase& c : kCases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Read(c.text), c.table) << "text: " << c.text;
+  }
+}
+
+// A file of many thousand member lines is read in runs of lines on
+// several threads: the zones, the memberships and what the marks say are
+// those of the file as a whole, wherever a run starts.
+TEST(GroupTableTest, ManyLinesReadAsOne) {
+  struct Case {
+    const char* name;
+    std::string (*mark)(int i, int g);  // zone i's cell in group g; "" for none
+    bool yesNo;                         // ○ is a membership, × is none
+    std::string notices;
+  } const cases[] = {
+      // ○ and × in every run: × is no membership, counted over the file.
+      {"yes and no marks", [](int i, int g) { return std::string((i + g) % 3 == 0 ? "○" : "×"); }, true,
+       "group-marks × 50000;"},
+      // 1 and empty cells up to the last lines, which bring ten more
+      // texts: too many to read any as "not a member".
+      {"more texts in the last run alone",
+       [](int i, int g) {
+         return i >= 24990 && g == 0 ? "t" + std::to_string(i % 10) : std::string((i + g) % 2 == 0 ? "1" : "");
+       },
+       false, ""},
+      // × only in the last run, after 1 everywhere: two marks, one of each
+      // kind, so × is none even there.
+      {"a no mark in the last run alone", [](int i, int g) { return std::string(i >= 24990 && g == 1 ? "×" : (i + g) % 2 == 0 ? "1" : ""); },
+       false, "group-marks × 10;"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text = "zone,A,B,C\r\n";
+    Table want{{"A", "B", "C"}, {}, {{}, {}, {}}};
+    for (int i = 0; i < 25000; ++i) {
+      // Zone z7 on a second line too, far from its first.
+      const std::string zone = i == 21000 ? "z7" : "z" + std::to_string(i);
+      text += zone;
+      want.zones.push_back(zone);
+      for (int g = 0; g < 3; ++g) {
+        const std::string cell = c.mark(i, g);
+        text += "," + cell;
+        if (!cell.empty() && cell != "×" && (!c.yesNo || cell == "○")) want.members[static_cast<size_t>(g)].push_back(i);
+      }
+      text += "\r\n";
+    }
+    GroupTable table;
+    MemoryByteSource source(text);
+    const ReadResult outcome = ReadGroupDefSource(source, table);
+    ASSERT_TRUE(outcome.Ok());
+    EXPECT_EQ(Contents(table), want);
+    std::string notices;
+    for (const Notice& notice : outcome.Notices) {
+      notices += std::string(NoticeKindId(notice.Kind)) + " " + notice.Text.value_or("") + " " +
+                 std::to_string(notice.Count.value_or(0)) + ";";
+    }
+    EXPECT_EQ(notices, c.notices);
   }
 }
 
