@@ -558,11 +558,12 @@ inline bool ReadEightDigits(std::string_view text, const char* lineStart, int32_
   return true;
 }
 
-// Pass 1 (`target` null) or pass 2 on the line [base + begin, base + end),
-// whose masks `windows` gives. `kSparse`: pass 2 into a sparse store
-// (target->Sparse), a separate instance so that the dense one stays as
-// lean as before.
-template <bool kSparse>
+// Pass 1 (`kNames`, `target` null) or pass 2 on the line [base + begin,
+// base + end), whose masks `windows` gives. `kSparse`: pass 2 into a
+// sparse store (target->Sparse). Each pass and form its own instance, so
+// that each stays as lean as it can (pass 1 of the 9-million-line table
+// took 11 % longer in one shared with pass 2's).
+template <bool kSparse, bool kNames>
 [[gnu::noinline]] void ReadLine(const char* base, size_t begin, size_t end, RunWindows& windows, const Shape& shape,
                                 Chunk& chunk, Scratch& scratch, Target* target) {
   const std::string_view line(base + begin, end - begin);
@@ -570,20 +571,19 @@ template <bool kSparse>
   const uint64_t replacedBefore = scratch.Decoder.Replacements();
   // Pass 1 needs the names alone.
   bool more = false;
-  const bool plain =
-      CutFields(base, begin, end, windows, shape, target != nullptr ? shape.Fields : shape.NameFields, scratch, more);
+  const bool plain = CutFields(base, begin, end, windows, shape, kNames ? shape.NameFields : shape.Fields, scratch, more);
   const std::vector<std::string_view>& fields = scratch.Fields;
   // A line whose first cell is empty is left out: a separator line, a
   // line of empty cells, a spreadsheet's total line (,total,99), but also
   // a line that lacks its origin (,b,7), which is why one that holds a
   // cell is counted for a notice.
   if (fields[shape.Lead].empty()) {
-    if (target != nullptr) NoteLeftOut(line, shape, chunk, scratch, lineIndex);
+    if (!kNames) NoteLeftOut(line, shape, chunk, scratch, lineIndex);
     return;
   }
   const std::string_view origin = fields[shape.Origin], destination = fields[shape.Destination];
   if (origin.empty() || destination.empty()) {
-    if (target != nullptr) NoteLackingZone(line, shape, chunk, scratch, lineIndex);
+    if (!kNames) NoteLackingZone(line, shape, chunk, scratch, lineIndex);
     return;
   }
   // A total line is left out before its destination is numbered.
@@ -591,11 +591,11 @@ template <bool kSparse>
   const bool totalOrigin = originId == kTotalLineZone || chunk.Totals[originId] != 0;
   const uint32_t destinationId = totalOrigin ? 0 : ZoneId(destination, plain, false, {}, shape, chunk, scratch);
   if (totalOrigin || chunk.Totals[destinationId] != 0) {
-    if (target != nullptr) chunk.TotalLines.Note(1, static_cast<int64_t>(lineIndex));
+    if (!kNames) chunk.TotalLines.Note(1, static_cast<int64_t>(lineIndex));
     return;
   }
   const uint32_t dataSetId = shape.Keyed() ? DataSetId(KeyText(shape, scratch), plain, chunk, scratch) : 0;
-  if (target == nullptr) return;
+  if constexpr (kNames) return;
 
   const size_t n = target->ZoneCount;
   const size_t valueColumns = shape.ValueColumns();
@@ -668,14 +668,15 @@ void ReadChunk(const ByteSource& source, const TextFormat& format, uint64_t begi
   // The lines of a block cut where they stand: one look at each byte
   // finds the line ends and the fields.
   const bool crEnds = format.LineEnding != LineEnd::Lf;
-  const auto readLines = [&](auto sparse) {
+  const auto readLines = [&](auto sparse, auto names) {
     uint64_t offset = start;  // of the next line in the file
     std::string_view lines;
     while (offset < limit && reader.NextLines(lines)) {
       RunWindows windows(scratch.Masker, lines.data(), lines.size());
       for (size_t from = 0; from < lines.size() && offset < limit;) {
         const size_t end = windows.LineEnd(from);
-        ReadLine<decltype(sparse)::value>(lines.data(), from, end, windows, shape, chunk, scratch, target);
+        ReadLine<decltype(sparse)::value, decltype(names)::value>(lines.data(), from, end, windows, shape, chunk, scratch,
+                                                                  target);
         size_t next = std::min(end + 1, lines.size());
         if (crEnds && next < lines.size() && lines[next] == '\n') ++next;
         offset += next - from;
@@ -683,10 +684,12 @@ void ReadChunk(const ByteSource& source, const TextFormat& format, uint64_t begi
       }
     }
   };
-  if (target != nullptr && target->Sparse) {
-    readLines(std::true_type());
+  if (target == nullptr) {
+    readLines(std::false_type(), std::true_type());
+  } else if (target->Sparse) {
+    readLines(std::true_type(), std::false_type());
   } else {
-    readLines(std::false_type());
+    readLines(std::false_type(), std::false_type());
   }
   if (target == nullptr) chunk.Replacing = scratch.Decoder.Replacements() != replacedBefore;
 }
