@@ -819,6 +819,66 @@ void BuildSparseRows(std::vector<Chunk>& chunks, size_t zoneCount, size_t valueC
   }
 }
 
+// Note lines after the data (「出典：総務省,2020年」, 「注）…」): from the
+// last line back, the lines none of whose value cells holds a number (the
+// cells missing, empty or text) and none of whose cells is a total word,
+// up to the last line that is data. Gives where they start, or `end` when
+// there are none, and notes those that hold a cell in `notes`, numbered
+// from 0 there. Only the file's last bytes are looked at, and more note
+// lines than a table's foot holds are data after all: a bad line in the
+// middle of the data, or a whole column of text, says what it says as any
+// other data line. A CR among the bytes looked at is told to the format's
+// watch, as the line readers of the passes would, which no longer read
+// these bytes.
+uint64_t TrailingNotesStart(const ByteSource& source, const TextFormat& format, const Shape& shape, uint64_t start,
+                            uint64_t end, LineTally& notes) {
+  constexpr uint64_t kTailBytes = 16384;
+  constexpr size_t kMaxNoteLines = 20;
+  if (end <= start) return end;
+  const uint64_t from = end - std::min(end - start, kTailBytes);
+  std::string tail(static_cast<size_t>(end - from), '\0');
+  tail.resize(source.ReadAt(from, tail.data(), tail.size()));
+  if (tail.size() != end - from) return end;
+  const bool crEnds = format.LineEnding != LineEnd::Lf;
+  if (!crEnds && tail.find('\r') != std::string::npos) {
+    if (format.Watch != nullptr) format.Watch->Seen.store(true);
+    return end;
+  }
+  // The lines that start in the tail; the first only when the tail starts
+  // the data, since another may be the end of a line.
+  const char lineEnd = crEnds ? '\r' : '\n';
+  std::vector<std::pair<size_t, size_t>> lines;  // [begin, end) in the tail
+  for (size_t at = 0; at < tail.size();) {
+    size_t stop = tail.find(lineEnd, at);
+    if (stop == std::string::npos) stop = tail.size();
+    if (at > 0 || from == start) lines.emplace_back(at, stop);
+    at = stop + 1;
+    if (crEnds && at < tail.size() && tail[at] == '\n') ++at;
+  }
+  TextDecoder decoder(format.Encoding);
+  std::vector<std::string_view> cells;
+  std::vector<size_t> held;  // the note lines that hold a cell, last first
+  size_t first = lines.size();
+  while (first > 0) {
+    const auto [b, e] = lines[first - 1];
+    SplitFieldViews(decoder.Text(std::string_view(tail).substr(b, e - b)), cells, shape.Separator);
+    if (std::any_of(cells.begin(), cells.end(), [](std::string_view cell) { return IsTotalWord(cell); })) break;
+    const bool number = std::any_of(shape.Values.begin(), shape.Values.end(), [&](size_t c) {
+      return c < cells.size() && !TrimSpaces(cells[c]).empty() && ParseCellNumber(cells[c]).Shape != CellShape::Text;
+    });
+    if (number) break;
+    if (std::any_of(cells.begin(), cells.end(), [](std::string_view cell) { return !cell.empty(); })) {
+      if (held.size() == kMaxNoteLines) return end;
+      held.push_back(first - 1);
+    }
+    --first;
+  }
+  // No data line in the tail: not a foot of notes.
+  if (first == 0 || held.empty()) return end;
+  for (auto k = held.rbegin(); k != held.rend(); ++k) notes.Note(1, static_cast<int64_t>(*k - first));
+  return from + lines[first].first;
+}
+
 // What the first lines gave beside the shape.
 struct Header {
   LongColumns Columns;
@@ -920,10 +980,12 @@ ReadResult ReadLongTableSource(const ByteSource& source, ODStore& store, LongLay
     }
     const uint64_t textStart = header.TextStart;
     const size_t valueColumns = shape.ValueColumns();
+    LineTally footNotes;  // numbered from 0 after the last data line
+    const uint64_t dataEnd = TrailingNotesStart(source, format, shape, textStart, source.Size(), footNotes);
 
     // Pass 1.
     source.BeginPass(1, kPasses);
-    const ChunkSplit split = SplitIntoChunks(options, threads, textStart, source.Size());
+    const ChunkSplit split = SplitIntoChunks(options, threads, textStart, dataEnd);
     std::vector<Chunk> chunks(split.Count);
     std::vector<Scratch> scratch;
     scratch.reserve(static_cast<size_t>(threads));
@@ -1087,6 +1149,8 @@ ReadResult ReadLongTableSource(const ByteSource& source, ODStore& store, LongLay
       header.Notes = header.Notes || chunk.Notes;
       lineBase += chunk.LineCount;
     }
+    addLines(skipped, footNotes);
+    header.Notes = header.Notes || footNotes.Count > 0;
     for (size_t k = 0; k < problems.size() && k < kMaxListedProblems; ++k) {
       const Problem& problem = problems[k];
       if (problem.Kind == ProblemKind::MissingZone) {

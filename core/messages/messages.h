@@ -441,7 +441,7 @@ inline std::string NoticeIntraHeading(std::string_view dataSet, std::string_view
   return InBrackets(dataSet) + ": " + InBrackets(heading) + "の列を自地区内移動数の列として読みました";
 }
 inline std::string NoticeNumberForms(std::string_view dataSet, int64_t count, std::string_view cell, bool more) {
-  return CellsNotice(dataSet, "全角の数字や ▲・△ の付いた数のセル", count, "を数として読みました", cell, more);
+  return CellsNotice(dataSet, "全角の数字や ▲・△ の付いた数、0 を表す - のセル", count, "を数として読みました", cell, more);
 }
 inline std::string NoticeSuppressedCells(std::string_view dataSet, int64_t count, std::string_view cell, bool more) {
   return CellsNotice(dataSet, "秘匿などの記号（X、*、…）だけのセル", count, "を 0 として読みました", cell, more);

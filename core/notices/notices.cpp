@@ -196,10 +196,18 @@ bool IsTotalWord(std::string_view text) {
   }
   std::string t = AsciiLower(ascii ? text : LooseForm(text));
   if (ascii) std::erase_if(t, [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
-  // 「（市計）」 as 「市計」: NFKC has made the round and square brackets
-  // ASCII; 【】 and 〔〕 it leaves.
+  // NFKC has made the round and square brackets ASCII; 【】 and 〔〕 it
+  // leaves.
   static constexpr std::pair<std::string_view, std::string_view> kBrackets[] = {
       {"(", ")"}, {"[", "]"}, {"【", "】"}, {"〔", "〕"}};
+  // A unit or a note in brackets after the word (「合計（人）」, 「計 (千人)」)
+  // is no part of it.
+  for (const auto& [open, close] : kBrackets) {
+    if (!t.ends_with(close)) continue;
+    if (const size_t at = t.rfind(open); at != std::string::npos && at > 0) t.resize(at);
+    break;
+  }
+  // 「（市計）」 as 「市計」.
   for (const auto& [open, close] : kBrackets) {
     if (t.size() > open.size() + close.size() && t.starts_with(open) && t.ends_with(close)) {
       t = t.substr(open.size(), t.size() - open.size() - close.size());

@@ -57,7 +57,8 @@ std::string VisibleName(std::string_view name);
 // NFKC and without any white space (「合　計」), in any letter case, one of
 // 計, 合計, 総計, 小計, 総数, 全体, total, sum, or a place word or a place's
 // name and 計 (市計, 区部計, 県計, 東京都計, 県内計, …), in brackets or not
-// (「（市計）」, 【区計】).
+// (「（市計）」, 【区計】), with a unit or a note in brackets after it or not
+// (「合計（人）」, 「計 (千人)」).
 bool IsTotalWord(std::string_view text);
 
 // Whether a zone text is a code with something around it: ":0241",

@@ -243,8 +243,9 @@ char FormCharacter(const unsigned char* p, size_t left, size_t& length) {
   return 0;
 }
 
-// Whether `text` is a suppression mark alone, white space around it.
-bool IsSuppressionMark(std::string_view text) {
+// `text` without the white space around it (spaces, tabs, line feeds and
+// the full-width space, in UTF-8 and in Windows-31J).
+std::string_view MarkAlone(std::string_view text) {
   size_t begin = 0, end = text.size();
   auto blankAt = [&](size_t i) -> size_t {  // the length of a space at i, else 0
     if (IsIgnored(text[i])) return 1;
@@ -255,17 +256,38 @@ bool IsSuppressionMark(std::string_view text) {
   for (size_t k; begin < end && (k = blankAt(begin)) > 0;) begin += k;
   while (end > begin && IsIgnored(text[end - 1])) --end;
   while (end >= begin + 3 && text.compare(end - 3, 3, "\xE3\x80\x80") == 0) end -= 3;
-  const std::string_view mark = text.substr(begin, end - begin);
+  return text.substr(begin, end - begin);
+}
+
+// Whether `mark` is one of `marks`.
+template <size_t N>
+bool IsOneOf(std::string_view mark, const std::string_view (&marks)[N]) {
+  for (std::string_view m : marks) {
+    if (mark == m) return true;
+  }
+  return false;
+}
+
+// Whether `text` is a suppression mark alone, white space around it.
+bool IsSuppressionMark(std::string_view text) {
   static constexpr std::string_view kMarks[] = {
       "X", "x", "*",
       "\xE2\x80\xA6",                                              // … in UTF-8
       "\xEF\xBC\xB8", "\xEF\xBD\x98", "\xEF\xBC\x8A",          // Ｘ ｘ ＊
       "\x81\x63", "\x82\x77", "\x82\x98", "\x81\x96",           // the same in Windows-31J
   };
-  for (std::string_view m : kMarks) {
-    if (mark == m) return true;
-  }
-  return false;
+  return IsOneOf(MarkAlone(text), kMarks);
+}
+
+// Whether `text` is a dash alone, white space around it: a published
+// table's zero.
+bool IsZeroDash(std::string_view text) {
+  static constexpr std::string_view kDashes[] = {
+      "-",
+      "\xEF\xBC\x8D", "\xE2\x88\x92", "\xE3\x83\xBC",  // － − ー
+      "\x81\x7C", "\x81\x5B",                           // － ー in Windows-31J
+  };
+  return IsOneOf(MarkAlone(text), kDashes);
 }
 
 // The Japanese forms of a text that gave no leading number (`plain`).
@@ -276,6 +298,11 @@ template <bool kMicros>
     CellNumber suppressed;
     suppressed.Shape = CellShape::Suppressed;
     return suppressed;
+  }
+  if (IsZeroDash(text)) {
+    CellNumber zero;
+    zero.Shape = CellShape::Form;
+    return zero;
   }
   // The text again in ASCII, as far as it is made of form characters.
   constexpr size_t kMaxLength = 96;

@@ -17,7 +17,7 @@ enum class CellShape : uint8_t {
   Number,   // a number and nothing else (or nothing at all)
   Text,     // no leading number: read as 0
   Partial,  // a leading number followed by other text: read as that number
-  Form,     // a number in a Japanese form (１２３, －５, ▲5, △1.5): read as that number
+  Form,     // a number in a Japanese form (１２３, －５, ▲5, △1.5): read as that number; a dash alone (-, －, ー): 0
   Suppressed,  // a suppression mark alone (X, x, *, …): read as 0
 };
 
@@ -72,7 +72,8 @@ inline const char* ReadShortDigits(const char* p, const char* end, uint32_t& val
 // A text with no leading number is tried in the Japanese forms of
 // published tables, in UTF-8 or in Windows-31J bytes alike: full-width
 // digits, signs, point and commas (１２３, －５) and a leading ▲ or △ for a
-// minus sign give the number with Shape Form; a suppression mark alone (X,
+// minus sign give the number with Shape Form, and so does a dash alone (-,
+// －, −, ー), a zero, with 0; a suppression mark alone (X,
 // x, *, …, or their full-width forms, white space around them allowed)
 // gives 0 with Shape Suppressed. Does not allocate.
 CellNumber ParseCellNumber(std::string_view text);

@@ -258,7 +258,7 @@ TEST_F(BadInputTest, LongTableTable) {
       // fields after the value columns are not read, with a notice; a line
       // short of its value cells gives them as empty: 0, without one
       {"ragged lines", "o,d,a,b\r\nx,y,1,2,3,4\r\ny,x,5\r\nx,x\r\n", ReadStatus::Accepted, "", {"x", "y"},
-       {0, 1, 5, 0, 0, 2, 0, 0}, {0, 0, 0, 0}, "wide-line"},
+       {0, 1, 5, 0, 0, 2, 0, 0}, {0, 0, 0, 0}, "skipped-line wide-line"},  // x,x last: a note under the table
       // a line of one field is a note under the table: left out, with a notice
       {"a line of fewer than three fields", "o,d,v\r\na,b,1\r\nc\r\n", ReadStatus::Accepted, "", {"a", "b"},
        {0, 1, 0, 0}, {0, 0}, "skipped-line"},

@@ -98,7 +98,8 @@ const ShapeCase kShapes[] = {
     {"2.00", CellShape::Number, false, 0.0},       // no fraction, nothing rounded
     {"17,384", CellShape::Number, false, 0.0},
     {"abc", CellShape::Text, false, 0.0},
-    {"-", CellShape::Text, false, 0.0},           // a sign alone
+    {"+", CellShape::Text, false, 0.0},           // a sign alone
+    {"-", CellShape::Form, false, 0.0},           // a dash alone: a zero
     {".", CellShape::Text, false, 0.0},
     {"xx", CellShape::Text, false, 0.0},          // a mark twice is text
     {"▲", CellShape::Text, false, 0.0},           // a minus sign alone
@@ -158,6 +159,16 @@ const FormCase kForms[] = {
     {"\x81\x63", 0, CellShape::Suppressed},        // …
     {"\x82\x77", 0, CellShape::Suppressed},        // Ｘ
     {"\x82\xA0", 0, CellShape::Text},              // あ
+    // A dash alone is a zero.
+    {"-", 0, CellShape::Form},
+    {" － ", 0, CellShape::Form},
+    {"ー", 0, CellShape::Form},
+    {"\xE2\x88\x92", 0, CellShape::Form},           // U+2212 minus
+    {"\x81\x7C", 0, CellShape::Form},               // － in Windows-31J
+    {"\x81\x5B", 0, CellShape::Form},               // ー
+    {"--", 0, CellShape::Text},
+    {"-ー", 0, CellShape::Text},
+    {"ー5", 0, CellShape::Text},                    // ー is no minus sign
 };
 
 TEST(CellNumberTest, ReadsJapaneseNumberFormsAndSuppressionMarks) {

@@ -222,7 +222,7 @@ TEST(DecimalsTest, EveryReaderKeepsTheValuesOnEverySplit) {
   // The tie at the seventh decimal is said once per data set; the whole
   // numbers' store gives the advice instead.
   EXPECT_EQ(NoticeLines(ReadIn(matrix, ODFormat::Matrix, 1, 0).Outcome.Notices),
-            "「A」: 全角の数字や ▲・△ の付いた数のセル 2 個を数として読みました（「r」の行・「p」の列「１．５」ほか）\r\n"
+            "「A」: 全角の数字や ▲・△ の付いた数、0 を表す - のセル 2 個を数として読みました（「r」の行・「p」の列「１．５」ほか）\r\n"
             "「A」: 小数点以下が 7 桁以上のセル 2 個を小数点以下 6 桁に丸めました（0.5 は偶数側へ。丸めによる合計の増減 "
             "-0.000000900）\r\n");
   const std::string integers = NoticeLines(ReadIn(matrix, ODFormat::Matrix, 1, 0, 0).Outcome.Notices);

@@ -363,6 +363,23 @@ TEST(LongTableReaderTest, EachShapeGivesItsTotalsAndNotices) {
        "見出しより列の多い行 1 行の、余りの列を読みませんでした（2 行目）。桁区切りのカンマが引用符で囲まれていないようです"},
       {"total lines: words with spaces, brackets, an empty origin", "発地,着地,値\na,b,5\na,合計,5\n合　計,,5\n（市計）,b,5\n,小計,5\n",
        none, {"a", "b"}, {{"値", 5}}, "total-line", "合計の行 4 行を読み飛ばしました（3 行目、4 行目、5 行目、6 行目）"},
+      {"total lines of words with a unit", "発地,着地,値\na,b,5\na,合計（人）,5\n総数(人),,5\n", none, {"a", "b"},
+       {{"値", 5}}, "total-line", "合計の行 2 行を読み飛ばしました（3 行目、4 行目）"},
+      {"dashes for zero", "発地,着地,値\na,b,-\nb,a,3\na,a,ー\n", none, {"a", "b"}, {{"値", 3}}, "number-form"},
+      // Notes after the last data line are no zones: two cells with no
+      // value, a value of text, a note alone, Excel's padding commas, a
+      // blank line between.
+      {"notes after the data",
+       "発地,着地,値\na,b,5\nb,a,3\n\n出典：総務省,2020年\n注）数値は推計,値は人,単位\n注）速報値\n\"注）a,b\",,\n,,\n", none,
+       {"a", "b"}, {{"値", 8}}, "skipped-line",
+       "題名・注記の行や先頭のセルが空の行 4 行を読み飛ばしました（5 行目、6 行目、7 行目、8 行目）"},
+      {"notes after the data, CR LF and a total line before them",
+       "o,d,v,w\r\na,b,1,2\r\n合計,,1,2\r\n出典：総務省,2020年,,\r\n", none, {"a", "b"}, {{"v", 1}, {"w", 2}},
+       "skipped-line total-line", "題名・注記の行や先頭のセルが空の行 1 行を読み飛ばしました（4 行目）"},
+      // In the middle of the data, the same line is data, as before.
+      {"a note line between data lines is read as data", "o,d,v\na,b,5\n出典,2020年,\nb,a,3\na,a,1\nb,b,1\n",
+       none, {"a", "b", "出典", "2020年"}, {{"v", 10}}, ""},
+      {"a text value in the middle", "o,d,v\na,b,5\nb,a,n/a\na,a,3\n", none, {"a", "b"}, {{"v", 8}}, "text-cell"},
       {"two heading lines name the values by both", ",,通勤,,通学,\n発地,着地,男,女,男,女\na,b,1,2,3,4\n", none, {"a", "b"},
        {{"通勤・男", 1}, {"通勤・女", 2}, {"通学・男", 3}, {"通学・女", 4}}, ""},
       {"two heading lines, the roles on the upper", "発地,着地,通勤,,通学,\n,,男,女,男,女\na,b,1,2,3,4\n", none, {"a", "b"},
@@ -398,6 +415,7 @@ TEST(LongTableReaderTest, EachShapeGivesItsTotalsAndNotices) {
       EXPECT_EQ(std::vector<std::string>(store.RowNames.begin(), store.RowNames.begin() + first.RowCount), c.zones);
       std::vector<std::pair<std::string, int64_t>> totals;
       for (const DataSetInfo& d : store.DataSets) {
+        ASSERT_LT(d.Sparse, 0) << "a fixture too sparse for the sums below";
         int64_t sum = 0;
         for (int32_t k = 0; k < d.CellCount; ++k) sum += store.Flows[static_cast<size_t>(d.FlowStart + k)];
         for (int32_t r = 0; r < d.RowCount; ++r) sum += store.IntraFlows[static_cast<size_t>(d.RowNameStart + r)];

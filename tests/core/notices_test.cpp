@@ -164,6 +164,25 @@ TEST(NoticesTest, VisibleNameShowsWhatCannotBeSeen) {
   }
 }
 
+TEST(NoticesTest, TotalWordsWithTheirSpacesBracketsAndUnits) {
+  const struct {
+    const char* text;
+    bool total;
+  } cases[] = {
+      {"合計", true},          {"合　計", true},        {"TOTAL", true},       {"（市計）", true},
+      {"【区計】", true},      {"東京都計", true},      {"県内計", true},
+      // a unit or a note in brackets after the word
+      {"合計（人）", true},    {"総数(人)", true},      {"計 (千人)", true},   {"Total (trips)", true},
+      {"（市計）（人）", true}, {"区部計【千人】", true},
+      {"合計人", false},       {"千代田区", false},     {"計画地区", false},   {"市(人)", false},
+      {"(人)", false},         {"設計(A)", false},      {"subtotal", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(IsTotalWord(c.text), c.total);
+  }
+}
+
 // Bytes that are no UTF-8 (a file that changed while it was read) are no
 // characters: a lone 0xA0 is no no-break space, an overlong form of a space
 // no space, so neither pads a name.
