@@ -7,6 +7,8 @@ ordered.omx   creation order kept; 3 zones; lookups zone_names (byte strings),
               (float64), small (2 x 2), words (strings)
 by_name.omx   no creation order; matrices pm, am; no lookup
 no_shape.omx  no SHAPE attribute
+skims.omx     3 zones; matrices trips (int32), time (float64, one cell
+              infinite: a skim's "no path"), big (int64, every value in range)
 """
 
 import os
@@ -44,6 +46,11 @@ def main(folder):
     write(os.path.join(folder, "by_name.omx"),
           [("pm", base.astype(np.int32)), ("am", base.astype(np.int32))], [], track_order=False)
     write(os.path.join(folder, "no_shape.omx"), [("m", base.astype(np.int32))], [], track_order=False, shape=False)
+    time = (base * 1.5).astype(np.float64)
+    time[0, 2] = np.inf
+    write(os.path.join(folder, "skims.omx"),
+          [("trips", base.astype(np.int32)), ("time", time), ("big", base.astype(np.int64))], [],
+          track_order=True)
 
 
 if __name__ == "__main__":

@@ -225,8 +225,19 @@ void ReadSettingsDialog::MoveMatrix(int by) {
 }
 
 void ReadSettingsDialog::OmxChanged() {
+  // The matrices ticked, and whether the read may leave one of them out:
+  // the listing knows their types, not their values.
   int ticked = 0;
-  for (int i = 0; i < lstMatrices_->count(); ++i) ticked += lstMatrices_->item(i)->checkState() == Qt::Checked ? 1 : 0;
+  bool mayLeaveOut = false;
+  for (int i = 0; i < lstMatrices_->count(); ++i) {
+    const QListWidgetItem* item = lstMatrices_->item(i);
+    if (item->checkState() != Qt::Checked) continue;
+    ++ticked;
+    const std::string name = item->data(Qt::UserRole).toByteArray().toStdString();
+    for (const OmxMatrixEntry& matrix : omxContents_.Matrices) {
+      if (matrix.Name == name) mayLeaveOut = mayLeaveOut || matrix.MayBeLeftOut;
+    }
+  }
   const int row = lstMatrices_->currentRow();
   cmdMatrixUp_->setEnabled(row > 0);
   cmdMatrixDown_->setEnabled(row >= 0 && row + 1 < lstMatrices_->count());
@@ -235,7 +246,8 @@ void ReadSettingsDialog::OmxChanged() {
   } else if (ticked == 0) {
     lblCounts_->setText(QString::fromUtf8(window_texts::kReadSettingsNoMatrix));
   } else {
-    lblCounts_->setText(QString::fromUtf8(window_texts::kReadSettingsOmxCounts).arg(omxContents_.Zones).arg(ticked));
+    const char* counts = mayLeaveOut ? window_texts::kReadSettingsOmxCountsAtMost : window_texts::kReadSettingsOmxCounts;
+    lblCounts_->setText(QString::fromUtf8(counts).arg(omxContents_.Zones).arg(ticked));
   }
   ok_->setEnabled(openProblem_.empty() && ticked > 0);
 }

@@ -67,6 +67,8 @@ inline constexpr char kReadSettingsMatrixUnfit[] = "%1（数値の行列でな�
 inline constexpr char kReadSettingsUp[] = "上へ";
 inline constexpr char kReadSettingsDown[] = "下へ";
 inline constexpr char kReadSettingsOmxCounts[] = "地区 %1 個、データセット %2 個になります。";
+// When a matrix ticked may hold values the read leaves it out for.
+inline constexpr char kReadSettingsOmxCountsAtMost[] = "地区 %1 個、データセット %2 個（読めない値を含む行列は除きます）になります。";
 inline constexpr char kReadSettingsNoMatrix[] = "読み込む行列を 1 つ以上チェックしてください。";
 // The second button of a failed read's box for an OMX file.
 inline constexpr char kOpenReadSettings[] = "読み込み設定を開く";

@@ -673,6 +673,11 @@ bool ListOmxContents(const ByteSource& source, const std::string& path, OmxConte
           const H5T_class_t typeClass = type.ok() ? H5Tget_class(type.get()) : H5T_NO_CLASS;
           entry.Fits = dims.size() == 2 && dims[0] == n && dims[1] == n &&
                        (typeClass == H5T_INTEGER || typeClass == H5T_FLOAT);
+          if (entry.Fits) {
+            const size_t size = H5Tget_size(type.get());
+            const bool isSigned = typeClass == H5T_INTEGER && H5Tget_sign(type.get()) == H5T_SGN_2;
+            entry.MayBeLeftOut = typeClass == H5T_FLOAT || size > 4 || (size == 4 && !isSigned);
+          }
         }
       }
     }

@@ -44,6 +44,11 @@ struct OmxMatrixEntry {
   std::string Name;
   // A matrix the reader can take: numeric, of the size SHAPE gives, in this file.
   bool Fits = false;
+  // Its type can hold a value for which the reader leaves the matrix out
+  // (an infinity, or one beyond a cell's range): a float, an integer of
+  // more than 32 bits or an unsigned one of 32. Whether it does is known
+  // only once every value is read, which the listing does not do.
+  bool MayBeLeftOut = false;
 };
 struct OmxContents {
   uint64_t Zones = 0;  // from SHAPE

@@ -52,6 +52,7 @@ struct Lookup {
 struct Matrix {
   std::string Name;
   bool Fits;
+  bool MayBeLeftOut = false;  // its type can hold a value the read leaves it out for
 };
 
 TEST_F(OmxContentsTest, ListsLookupsAndMatricesInTheOrderTheReaderTakesThem) {
@@ -65,9 +66,12 @@ TEST_F(OmxContentsTest, ListsLookupsAndMatricesInTheOrderTheReaderTakesThem) {
        {{"zone_names", 3, true, {"101", "7", "30000"}},
         {"short", 2, false, {}},  // not of the matrices' size
         {"taz", 3, true, {"1", "2", "3"}}},
-       {{"zeta", true}, {"alpha", true}, {"small", false} /* 2 × 2 under SHAPE 3 × 3 */, {"words", false} /* text */}},
+       {{"zeta", true}, {"alpha", true, true}, {"small", false} /* 2 × 2 under SHAPE 3 × 3 */, {"words", false} /* text */}},
       // Without creation order, by name; no lookup group at all.
       {"by_name.omx", 3, {}, {{"am", true}, {"pm", true}}},
+      // The listing reads no value: a float or a 64-bit integer may hold
+      // one the read leaves the matrix out for, an int32 never does.
+      {"skims.omx", 3, {}, {{"trips", true}, {"time", true, true}, {"big", true, true}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.File);
@@ -87,8 +91,24 @@ TEST_F(OmxContentsTest, ListsLookupsAndMatricesInTheOrderTheReaderTakesThem) {
     for (size_t i = 0; i < c.Matrices.size(); ++i) {
       EXPECT_EQ(contents.Matrices[i].Name, c.Matrices[i].Name);
       EXPECT_EQ(contents.Matrices[i].Fits, c.Matrices[i].Fits) << c.Matrices[i].Name;
+      EXPECT_EQ(contents.Matrices[i].MayBeLeftOut, c.Matrices[i].MayBeLeftOut) << c.Matrices[i].Name;
     }
   }
+}
+
+// What the listing cannot know, the read finds: the skim with an infinite
+// value is left out, the int64 matrix of values in range is read.
+TEST_F(OmxContentsTest, TheReadLeavesOutAMatrixTheListingMarksAsMaybe) {
+  SystemError error;
+  const std::string path = Path("skims.omx");
+  const auto source = FileByteSource::Open(path, error);
+  ASSERT_NE(source, nullptr);
+  ODStore store;
+  const ReadResult read = ReadOmxSource(*source, path, store);
+  ASSERT_TRUE(read.Ok()) << read.Message;
+  std::vector<std::string> names;
+  for (const DataSetInfo& d : store.DataSets) names.push_back(d.Name);
+  EXPECT_EQ(names, (std::vector<std::string>{"trips", "big"}));
 }
 
 TEST_F(OmxContentsTest, AFileThatIsNotOmxGivesTheReadsReason) {

@@ -256,7 +256,8 @@ TEST(ReadSettingsDialogTest, ListsTheOmxFilesLookupsAndMatricesAndReadsTheChoice
                                           "short（長さ 2、行列の大きさと違うため使えません）"}));
   EXPECT_EQ(Matrices(dialog), (QStringList{"✓zeta", "✓alpha", "✗small（数値の行列でないか大きさが違うため読めません）",
                                            "✗words（数値の行列でないか大きさが違うため読めません）"}));
-  EXPECT_EQ(Utf8(Counts(dialog)), "地区 3 個、データセット 2 個になります。");
+  // alpha is of floats, which may hold a value the read leaves it out for.
+  EXPECT_EQ(Utf8(Counts(dialog)), "地区 3 個、データセット 2 個（読めない値を含む行列は除きます）になります。");
   EXPECT_TRUE(CanRead(dialog));
   EXPECT_EQ(dialog.Chosen().Omx.Lookup, "");  // the reader's own choice
   EXPECT_EQ(dialog.Chosen().Omx.Matrices, (std::vector<std::string>{"zeta", "alpha"}));
@@ -265,7 +266,7 @@ TEST(ReadSettingsDialogTest, ListsTheOmxFilesLookupsAndMatricesAndReadsTheChoice
   MoveUp(dialog, 1);
   TickMatrix(dialog, 1, false);
   EXPECT_EQ(Matrices(dialog).mid(0, 2), (QStringList{"✓alpha", "zeta"}));
-  EXPECT_EQ(Utf8(Counts(dialog)), "地区 3 個、データセット 1 個になります。");
+  EXPECT_EQ(Utf8(Counts(dialog)), "地区 3 個、データセット 1 個（読めない値を含む行列は除きます）になります。");
   EXPECT_EQ(dialog.Chosen().Omx.Lookup, "taz");
   EXPECT_EQ(dialog.Chosen().Omx.Matrices, std::vector<std::string>{"alpha"});
   // Nothing ticked: nothing to read, and said so.
@@ -280,6 +281,9 @@ TEST(ReadSettingsDialogTest, ListsTheOmxFilesLookupsAndMatricesAndReadsTheChoice
   EXPECT_TRUE(Lookups(again).value(again.findChild<QComboBox*>(QStringLiteral("cboOmxLookup"))->currentIndex()).startsWith("taz"));
   EXPECT_EQ(Matrices(again).mid(0, 2), (QStringList{"✓alpha", "✓zeta"}));
   EXPECT_EQ(again.Chosen().Omx.Matrices, (std::vector<std::string>{"alpha", "zeta"}));
+  // zeta alone, of int32: every value reads.
+  TickMatrix(again, 0, false);
+  EXPECT_EQ(Utf8(Counts(again)), "地区 3 個、データセット 1 個になります。");
 }
 
 class ReadSettingsMenuTest : public testing::ShownWindowTest<MainWindow> {
