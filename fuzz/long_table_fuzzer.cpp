@@ -9,7 +9,10 @@
 // notice counts no more U+FFFD than the header and the data lines decoded
 // whole hold, and names only lines among those that hold one; the
 // skipped-line and total-line notices come exactly when such lines are
-// there, with their count and first five line numbers. The columns are
+// there, with their count and first five line numbers. Note lines after
+// the data (after the last line with a number in a value cell or a total
+// word, within the file's last 16 KiB, at most 20 that hold a cell) are
+// skipped lines. The columns are
 // those the reader finds in the first lines (a unit of its own). Then the
 // same bytes read by several threads in small chunks must give exactly the
 // one-thread store, message and notices. Half of the values of the first
@@ -89,25 +92,71 @@ PlainLong ReadLongPlainly(const corvane::ByteSource& source, LongLayout layout, 
     for (const size_t c : values) plain.DataSets.push_back(corvane::ValueColumnName(columns, c));
   }
 
-  corvane::LineReader reader(source, format);
+  // Every line after the header, with its offset and its U+FFFD.
+  struct Line {
+    int64_t Number;
+    uint64_t Offset;
+    std::string Text;
+    int64_t Replaced;
+  };
+  std::vector<Line> lines;
+  uint64_t dataStart = source.Size();
+  {
+    corvane::LineReader reader(source, format);
+    std::string_view text;
+    int64_t number = 0;
+    for (uint64_t before = 0; reader.Next(text); before = reader.Replacements()) {
+      ++number;
+      const auto replaced = static_cast<int64_t>(reader.Replacements() - before);
+      if (static_cast<size_t>(number) <= columns.Top) continue;
+      if (static_cast<size_t>(number) <= columns.Header + 1) {
+        plain.Replaced += replaced;
+        if (replaced > 0) plain.ReplacedLines.push_back(number);
+        dataStart = reader.Position();
+        continue;
+      }
+      lines.push_back({number, reader.LineOffset(), std::string(text), replaced});
+    }
+  }
   std::vector<std::string_view> f;
-  std::string_view line;
+  // The note lines after the data.
+  size_t dataEnd = lines.size();
+  std::vector<int64_t> footNotes;
+  {
+    const uint64_t from = source.Size() - std::min<uint64_t>(source.Size() - std::min(dataStart, source.Size()), 16384);
+    size_t k = lines.size();
+    bool stopped = false;
+    std::vector<int64_t> held;
+    for (; k > 0 && (lines[k - 1].Offset > from || from == dataStart); --k) {
+      const auto count = static_cast<size_t>(corvane::SplitFieldViews(lines[k - 1].Text, f, sample.Separator));
+      const std::vector<std::string_view> cells(f.begin(), f.begin() + static_cast<std::ptrdiff_t>(count));
+      const bool number = std::any_of(values.begin(), values.end(), [&](size_t c) {
+        return c < count && !corvane::TrimSpaces(cells[c]).empty() &&
+               corvane::ParseCellNumber(cells[c]).Shape != corvane::CellShape::Text;
+      });
+      if (number || std::any_of(cells.begin(), cells.end(), [](std::string_view c) { return corvane::IsTotalWord(c); })) {
+        stopped = true;
+        break;
+      }
+      if (holdsACell(cells)) held.push_back(lines[k - 1].Number);
+    }
+    if (stopped && !held.empty() && held.size() <= 20) {
+      dataEnd = k;
+      footNotes.assign(held.rbegin(), held.rend());
+    }
+  }
   int64_t lineNumber = 0;
-  uint64_t replacedBefore = 0;
+  int64_t lineReplaced = 0;
   auto noteReplaced = [&]() {
-    const auto replaced = static_cast<int64_t>(reader.Replacements() - replacedBefore);
-    plain.Replaced += replaced;
-    if (replaced > 0) plain.ReplacedLines.push_back(lineNumber);
+    plain.Replaced += lineReplaced;
+    if (lineReplaced > 0) plain.ReplacedLines.push_back(lineNumber);
   };
   bool accepted = true;
   Numbering dataSets;
-  for (; reader.Next(line); replacedBefore = reader.Replacements()) {
-    ++lineNumber;
-    if (static_cast<size_t>(lineNumber) <= columns.Top) continue;
-    if (static_cast<size_t>(lineNumber) <= columns.Header + 1) {
-      noteReplaced();
-      continue;
-    }
+  for (size_t i = 0; i < dataEnd; ++i) {
+    const std::string_view line = lines[i].Text;
+    lineNumber = lines[i].Number;
+    lineReplaced = lines[i].Replaced;
     const auto count = static_cast<size_t>(corvane::SplitFieldViews(line, f, sample.Separator));
     auto field = [&](size_t i) { return i < count ? f[i] : std::string_view(); };
     const std::vector<std::string_view> cells(f.begin(), f.begin() + static_cast<std::ptrdiff_t>(count));
@@ -138,6 +187,7 @@ PlainLong ReadLongPlainly(const corvane::ByteSource& source, LongLayout layout, 
       plain.Sums[{k * values.size() + j, {o, d}}] += decimals > 0 ? number.Micros : number.Value;
     }
   }
+  for (const int64_t note : footNotes) plain.Skipped.Note(1, note);
   if (key != width) {
     for (const std::string& name : dataSets.Names) {
       for (const size_t c : values) {
