@@ -200,18 +200,23 @@ bool IsTotalWord(std::string_view text) {
   // leaves.
   static constexpr std::pair<std::string_view, std::string_view> kBrackets[] = {
       {"(", ")"}, {"[", "]"}, {"【", "】"}, {"〔", "〕"}};
-  // A unit or a note in brackets after the word (「合計（人）」, 「計 (千人)」)
-  // is no part of it.
-  for (const auto& [open, close] : kBrackets) {
-    if (!t.ends_with(close)) continue;
-    if (const size_t at = t.rfind(open); at != std::string::npos && at > 0) t.resize(at);
-    break;
-  }
-  // 「（市計）」 as 「市計」.
-  for (const auto& [open, close] : kBrackets) {
-    if (t.size() > open.size() + close.size() && t.starts_with(open) && t.ends_with(close)) {
-      t = t.substr(open.size(), t.size() - open.size() - close.size());
+  // Only a text that ends in a bracket (or a character beyond ASCII) can
+  // have one to lose; zone codes, the common names, skip the look.
+  const auto last = static_cast<unsigned char>(t.empty() ? '\0' : t.back());
+  if (last == ')' || last == ']' || last >= 0x80) {
+    // A unit or a note in brackets after the word (「合計（人）」, 「計 (千人)」)
+    // is no part of it.
+    for (const auto& [open, close] : kBrackets) {
+      if (!t.ends_with(close)) continue;
+      if (const size_t at = t.rfind(open); at != std::string::npos && at > 0) t.resize(at);
       break;
+    }
+    // 「（市計）」 as 「市計」.
+    for (const auto& [open, close] : kBrackets) {
+      if (t.size() > open.size() + close.size() && t.starts_with(open) && t.ends_with(close)) {
+        t = t.substr(open.size(), t.size() - open.size() - close.size());
+        break;
+      }
     }
   }
   static constexpr std::string_view kWords[] = {"計", "合計", "総計", "小計", "総数", "全体", "total", "sum"};
