@@ -98,8 +98,15 @@ def decorate(rng, text, sep):
     if r < 0.95 and len(whole) > 3 and sep == ",":
         grouped = f"{int(whole):,}" + ("." + frac if frac else "")
         return '"' + ("-" if neg else "") + grouped + '"'
+    if r < 0.97:  # with an exponent: the same value
+        d = (whole + frac).lstrip("0") or "0"
+        sign = "-" if neg else rng.choice(["", "+"])
+        if rng.random() < 0.5:
+            return f"{sign}{d}e-{len(frac)}"
+        e = len(d) - 1 - len(frac)
+        return f"{sign}{d[0]}.{d[1:] or '0'}{rng.choice('EeDd')}{e:+d}"
     if neg and rng.random() < 0.5:
-        return "▲" + digits
+        return rng.choice("▲△") + digits
     return text.translate(FULL) if not frac else text
 
 
@@ -146,9 +153,13 @@ def encode(text, enc):
 def make_matrix_file(rng, path, decimals, enc, eol):
     sep = "\t" if rng.random() < 0.15 else ","
     nds = rng.randint(1, 3)
-    n = rng.randint(1, 40)
+    n = rng.randint(1, 40) if rng.random() < 0.97 else rng.randint(200, 600)  # a few split among threads
     base = zone_names(rng, n, rng.choice(["ascii", "kanji", "code"]))
-    density = rng.choice([0.05, 0.2, 0.6, 1.0])
+    if rng.random() < 0.1:
+        base[rng.randrange(n)] = "計"  # a zone named like a total is still a zone
+    if n > 2 and rng.random() < 0.05:
+        base[rng.randrange(1, n)] = base[0]  # a name twice: its first place is the zone
+    density = rng.choice([0.05, 0.2, 0.24, 0.26, 0.6, 1.0])
     dsets, lines = [], []
     for k in range(nds):
         zones = list(base)
@@ -157,16 +168,20 @@ def make_matrix_file(rng, path, decimals, enc, eol):
             zones = list(dict.fromkeys(zones))
         ds = DataSet(f"DS{k}年", zones)
         intra_col = rng.random() < 0.5
+        if rng.random() < 0.5:  # data sets of one file on either side of the switch
+            density = rng.choice([0.05, 0.24, 0.26, 0.8])
         head = [ds.name] + zones + (["", "自地区内"] if intra_col else [])
-        if lines:
-            lines.append("")
+        if lines:  # the separator line's other cells are not read
+            lines.append(rng.choice(["", f"{sep}total{sep}12", sep * 3]))
         lines.append(sep.join(head))
         m = len(zones)
         for i in range(m):
             cells = []
             for j in range(m):
                 if rng.random() < density:
-                    text, v = random_cell(rng, decimals, False, True)
+                    # near 2^31 only in small files, whose sums stay within what
+                    # millionths keep exactly
+                    text, v = random_cell(rng, decimals, False, n <= 40)
                     text = decorate(rng, text, sep)
                     if i == j and intra_col:
                         v = 0  # the own-zone column wins, the diagonal is dropped
@@ -229,21 +244,30 @@ def make_long_table(rng, path, decimals, enc, eol, big):
     pos = {z: i for i, z in enumerate(zone_order)}
     slot = {k: s for s, k in enumerate(ds_order)}
     lines = []
+    swap = False
     if layout == "stacked":
         lines.append("データセット,発地,着地,値")
     elif layout == "codes":
         lines.append(",".join(["発地コード", "発地名", "着地コード", "着地名"] + ds_names))
     else:
         lines.append(",".join(["発地", "着地"] + ds_names))
+        if rng.random() < 0.3:  # the columns found by their headings, not their places
+            lines[0] = ",".join(["着地", "発地"] + ds_names)
+            swap = True
     for k, o, d, vals in entries:
         if layout == "stacked":
             lines.append(f"{ds_names[k]},{o},{d},{decorate(rng, vals[0][0], ',')}")
             dsets[slot[k]].add(pos[o], pos[d], vals[0][1])
         else:
-            head = [o, labels[o], d, labels[d]] if layout == "codes" else [o, d]
+            head = [o, labels[o], d, labels[d]] if layout == "codes" else ([d, o] if swap else [o, d])
             lines.append(",".join(head + [decorate(rng, t, ",") for t, _ in vals]))
             for s, (_, v) in enumerate(vals):
                 dsets[s].add(pos[o], pos[d], v)
+    if layout == "columns" and rng.random() < 0.2:  # total lines, at the end: not zones
+        for _ in range(rng.randint(1, 3)):
+            z = rng.choice(codes)
+            ends = rng.choice([["合計", z], [z, "計"]])
+            lines.append(",".join(ends + [str(rng.randint(1, 10 ** 6)) for _ in ds_names]))
     with open(path, "wb") as f:
         f.write(encode(eol.join(lines) + eol, enc))
     return dsets, shown, ["--od-format", "long"], layout
@@ -297,7 +321,7 @@ def make_base_file(rng, path, zone_list, shape, layout, decimals, enc, eol):
 
 
 def make_omx(rng, path, decimals):
-    n = rng.randint(1, 30)
+    n = rng.randint(1, 30) if rng.random() < 0.9 else rng.randint(300, 1500)
     dtype = rng.choice(["int32", "float32", "float64"])
     nds = rng.randint(1, 3)
     names = rng.sample(["am", "pm", "total", "hbw", "nhb"], nds)
@@ -310,24 +334,28 @@ def make_omx(rng, path, decimals):
         zones = zone_names(rng, n, "ascii")
     else:
         zones = [str(i + 1) for i in range(n)]
-    density = rng.choice([0.1, 0.5, 1.0])
+    density = rng.choice([0.02, 0.1, 0.24, 0.5, 1.0])
+    npr = np.random.default_rng(rng.randrange(2 ** 32))
     mats = {}
     for name in names:
-        a = np.zeros((n, n), dtype=dtype)
-        for i in range(n):
-            for j in range(n):
-                if rng.random() < density:
-                    if dtype == "int32":
-                        a[i, j] = rng.randint(-5, 10 ** rng.choice([2, 5]))
-                    else:
-                        a[i, j] = rng.uniform(-2, 10 ** rng.choice([1, 3, 5]))
+        mask = npr.random((n, n)) < density
+        if dtype == "int32":
+            vals = npr.integers(-5, 10 ** int(npr.choice([2, 5])), size=(n, n))
+        else:
+            vals = npr.uniform(-2, 10 ** int(npr.choice([1, 3, 5])), size=(n, n))
+        a = np.where(mask, vals, 0).astype(dtype)
+        if dtype != "int32" and n > 1 and rng.random() < 0.2:
+            a[0, n - 1] = np.nan  # read as 0, with a notice
         mats[name] = a
     with h5py.File(path, "w", track_order=track) as f:
         f.attrs["OMX_VERSION"] = np.bytes_("0.2")
         f.attrs["SHAPE"] = np.array([n, n], dtype=np.int32)
         data = f.create_group("data", track_order=track)
         for name in names:
-            data.create_dataset(name, data=mats[name])
+            if rng.random() < 0.4:  # chunked and compressed, as most writers do
+                data.create_dataset(name, data=mats[name], chunks=True, compression="gzip")
+            else:
+                data.create_dataset(name, data=mats[name])
         lk = f.create_group("lookup")
         if lookup == "int":
             lk.create_dataset("zone", data=np.array(zones_num, dtype=np.int32))
@@ -338,12 +366,14 @@ def make_omx(rng, path, decimals):
     for name in order:
         ds = DataSet(name, zones)
         a = mats[name]
-        for i in range(n):
-            for j in range(n):
-                x = Fraction(a[i, j].item())
-                v = round(x * MICRO) if decimals is not None else round(x)
-                if v:
-                    ds.add(i, j, v)
+        for i, j in zip(*np.nonzero(a)):
+            x = a[i, j].item()
+            if x != x:
+                continue
+            x = Fraction(x)
+            v = round(x * MICRO) if decimals is not None else round(x)
+            if v:
+                ds.add(int(i), int(j), v)
         dsets.append(ds)
     return dsets, zones, []
 
@@ -371,7 +401,7 @@ def make_groups(rng, path, zone_list, enc, eol):
             rows.append(rng.choice(rows))  # a zone on two member lines
         marks = [[rng.random() < 0.4 for _ in gnames] for _ in rows]
         groups = [(g, list(dict.fromkeys(z for z, m in zip(rows, marks) if m[k]))) for k, g in enumerate(gnames)]
-        text = [",".join(["地区"] + gnames)] + [",".join([z] + ["1" if m else "" for m in mk]) for z, mk in zip(rows, marks)]
+        text = [",".join(["地区"] + gnames)] + [",".join([z] + [rng.choice(["1", "○", "x"]) if m else "" for m in mk]) for z, mk in zip(rows, marks)]
         opt = ["--group-layout", "table"]
     with open(path, "wb") as f:
         f.write(encode(eol.join(text) + eol, enc))
@@ -419,8 +449,8 @@ def inout_figures(ds, area_names):
     return [inflow, outflow, inflow - outflow, own, within]
 
 
-def cell_sum(ds, rows, cols, own):
-    r, c = members(ds, rows), members(ds, cols)
+def cell_sum(ds, r, c, own):
+    """The OD table's cell of the positions r and c."""
     s = block_sum(ds, r, c)
     if own:
         cs = set(c)
@@ -525,12 +555,13 @@ def expected(case):
         cols = [(z, [z]) for z in dz] + [(g, gmap[g]) for g in dg]
         tables = []
         for ds, name in zip(ds_list, label_ds):
-            r_, c_ = list(rows), list(cols)
-            if case.others:
-                inr = {z for _, zs in rows for z in zs}
-                inc = {z for _, zs in cols for z in zs}
-                r_.append(("その他", [z for z in ds.zones if z not in inr]))
-                c_.append(("その他", [z for z in ds.zones if z not in inc]))
+            r_ = [(lab, members(ds, zs)) for lab, zs in rows]
+            c_ = [(lab, members(ds, zs)) for lab, zs in cols]
+            if case.others:  # every other place, so that the table covers the matrix
+                inr = {p for _, ps in r_ for p in ps}
+                inc = {p for _, ps in c_ for p in ps}
+                r_.append(("その他", [p for p in range(len(ds.zones)) if p not in inr]))
+                c_.append(("その他", [p for p in range(len(ds.zones)) if p not in inc]))
             t = [[name if case.namecol else ""] + [lab for lab, _ in c_] + ["計"]]
             coltot = [0] * (len(c_) + 1)
             for lab, rz in r_:
@@ -657,10 +688,11 @@ def make_case(seed, folder, big):
     if c.decimals is not None:
         args += ["--decimals", str(c.decimals)]
     c.args = cmd + args
+    # None: the store picks each data set's form itself
     c.runs = [("dense", rng.choice([1, 2])), ("sparse", rng.choice([1, 3, 8])),
-              (rng.choice(["dense", "sparse"]), rng.choice([4, 15]))]
+              (None, rng.choice([1, 4, 15]))]
     if len(c.zone_list) ** 2 * len(c.dsets) * 8 > 2 * 10 ** 9:  # dense would take gigabytes
-        c.runs = [("sparse", 1), ("sparse", rng.choice([2, 4, 15]))]
+        c.runs = [("sparse", 1), (None, rng.choice([2, 4, 15]))]
     c.shape, c.enc, c.eol = shape, enc, eol
     return c
 
@@ -671,7 +703,10 @@ def run_case(exe, seed, keep_root, big):
         case = make_case(seed, folder, big)
         want = expected(case).encode("utf-8")
         for store, threads in case.runs:
-            env = dict(os.environ, CORVANE_STORE=store, CORVANE_THREADS=str(threads))
+            env = dict(os.environ, CORVANE_THREADS=str(threads))
+            env.pop("CORVANE_STORE", None)
+            if store:
+                env["CORVANE_STORE"] = store
             p = subprocess.run([exe] + case.args, capture_output=True, env=env, timeout=300)
             if p.returncode != 0 or p.stdout != want:
                 with open(os.path.join(folder, "expected.txt"), "wb") as f:
