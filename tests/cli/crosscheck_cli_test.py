@@ -600,7 +600,7 @@ def make_case(seed, folder, big):
     c.seed = seed
     c.decimals = rng.choice([None, None, 1, 2, 3, 6])
     enc = rng.choice(["cp932", "utf-8"])
-    eol = rng.choice(["\r\n", "\n"])
+    eol = rng.choice(["\r\n", "\n", "\r\n", "\n", "\r"])
     shapes = ["matrix", "long"] + (["omx"] if h5py else [])
     shape = "long" if big else rng.choice(shapes)
     od = os.path.join(folder, "od." + ("omx" if shape == "omx" else "csv"))
