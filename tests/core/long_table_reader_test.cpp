@@ -149,8 +149,9 @@ TEST(LongTableReaderTest, ValueCellsReadAsTheGeneralReading) {
     const int32_t expected = ParseCellNumber(text).Value;
     for (const char* names : {"a,b,", "origin-zone-0001,destination-zone-0002,"}) {
       SCOPED_TRACE(std::string(names) + text);
-      // A line of a number first, so that the column is one of values.
-      const Read got = ReadLong(std::string("o,d,v\np,q,1\n") + names + text + "\n");
+      // A line of a number first, so that the column is one of values, and
+      // one after, so that a text value is not a note under the table.
+      const Read got = ReadLong(std::string("o,d,v\np,q,1\n") + names + text + "\nq,p,1\n");
       ASSERT_TRUE(got.Outcome.Ok()) << got.Outcome.Message;
       EXPECT_EQ(got.Store.Cell(got.Store.DataSets[0], 2, 3), expected);
     }
