@@ -1,16 +1,56 @@
 // corvane-report convert IN OUT: an OD file of any shape, read and written
-// again as an OD matrix file or an OMX file.
+// again as an OD matrix file, an OMX file, a workbook or a long table.
 #include <iostream>
+#include <memory>
 #include <optional>
 
 #include "commands.h"
 #include "core/formats/od_writer.h"
 #include "core/formats/omx_file.h"
+#include "core/platform/platform.h"
 #include "input_options.h"
 #include "output_options.h"
 #include "texts.h"
 
 namespace corvane::cli {
+namespace {
+
+// The most rows and columns an Excel sheet holds.
+constexpr uint64_t kSheetRows = 1'048'576, kSheetColumns = 16'384;
+
+// The store as a long table at `out`, made and encoded a piece at a time
+// into the one replacing file: a name that cannot be written or encoded
+// leaves the target as it was.
+int WriteLongTable(const ODStore& store, OutputEncoding encoding, const std::string& out) {
+  SystemError error;
+  const std::unique_ptr<platform::ReplacingFile> file = platform::ReplacingFile::Create(out, error);
+  if (file == nullptr) {
+    std::cerr << texts::CannotWrite(out, error);
+    return kExitOutput;
+  }
+  std::string message, bytes;
+  bool encoded = true;
+  const bool written = WriteODLongText(
+      store,
+      [&](std::string_view piece) {
+        if (!EncodeOutputText(piece, encoding, bytes, message)) return encoded = false;
+        // The byte-order mark once, before the first piece.
+        if (encoding == OutputEncoding::Utf8Bom) encoding = OutputEncoding::Utf8;
+        return file->Write(bytes, error);
+      },
+      message);
+  if (!written && (!encoded || !message.empty())) {
+    std::cerr << message;
+    return kExitUsage;
+  }
+  if (!written || !file->Commit(error)) {
+    std::cerr << texts::CannotWrite(out, error);
+    return kExitOutput;
+  }
+  return kExitOk;
+}
+
+}  // namespace
 
 int RunConvert(const std::vector<std::string>& args) {
   InputOptions input;
@@ -44,6 +84,29 @@ int RunConvert(const std::vector<std::string>& args) {
   const ReleaseAtEnd release(store, input);
   if (const int status = ReadODForCommand(files[0], store, input); status != kExitOk) return status;
   std::string message;
+  // What the output takes is weighed before any of it is made: a store
+  // too large for it is refused at once, the target untouched.
+  const bool decimals = store.Decimals > 0;
+  const uint64_t textCell = 2 + (decimals ? static_cast<uint64_t>(store.Decimals) + 1 : 0);
+  if (format == ODOutputFormat::Xlsx) {
+    for (const DataSetInfo& d : store.DataSets) {
+      const auto rows = static_cast<uint64_t>(d.RowCount) + 1, cols = static_cast<uint64_t>(d.ColCount) + 1;
+      if (rows > kSheetRows || cols > kSheetColumns) {
+        std::cerr << texts::OverSheetLimits(rows, cols);
+        return kExitUsage;
+      }
+    }
+  }
+  // The text and its encoded bytes, or the OMX file's values.
+  const bool fits = format == ODOutputFormat::Long ||
+                    (format == ODOutputFormat::Omx ? OutputFitsMemory(store, decimals ? 8 : 4, "OMX ファイル", input.Read, message)
+                     : format == ODOutputFormat::Xlsx ? OutputFitsMemory(store, 2 * textCell, "Excel ブック", input.Read, message)
+                                                      : OutputFitsMemory(store, 2 * textCell, "CSV", input.Read, message));
+  if (!fits) {
+    std::cerr << message;
+    return kExitUsage;
+  }
+  if (format == ODOutputFormat::Long) return WriteLongTable(store, ChosenEncoding(output, out), out);
   if (format == ODOutputFormat::Omx) {
     // A store OMX cannot hold is refused like a name the matrix file
     // cannot give back; what is left is the file itself.

@@ -9,6 +9,7 @@
 #include "core/formats/od_reader.h"
 #include "input_options.h"
 #include "notice_output.h"
+#include "output_options.h"
 #include "texts.h"
 
 namespace corvane::cli {
@@ -33,6 +34,12 @@ int RunDump(const std::vector<std::string>& args) {
   if (outcome.Status == ReadStatus::Unreadable) {
     std::cerr << outcome.Message;
     return kExitUsage;
+  }
+  // Every cell stands in the JSON text, as a digit and a comma at least: a
+  // store whose text could not fit is refused before any of it is made.
+  if (std::string message; !OutputFitsMemory(store, 2, "JSON", input.Read, message)) {
+    std::cerr << message;
+    return kExitRejected;
   }
   nlohmann::ordered_json out;
   const TakenApartAtEnd outGoes(out);

@@ -1,9 +1,12 @@
 #include "output_options.h"
 
+#include <algorithm>
 #include <iostream>
+#include <limits>
 #include <string>
 
 #include "aggregation/aggregation_texts.h"
+#include "core/formats/od_reader.h"
 #include "core/notices/notices.h"
 
 #include "commands.h"
@@ -41,6 +44,21 @@ bool TakeOutputOption(const std::vector<std::string>& args, size_t& i, OutputCho
     choice.FormatGiven = true;
   }
   return true;
+}
+
+bool OutputFitsMemory(const ODStore& store, uint64_t bytesPerCell, std::string_view form, const ReadOptions& read,
+                      std::string& message) {
+  uint64_t cells = 0, zones = 0;
+  for (const DataSetInfo& d : store.DataSets) {
+    cells += static_cast<uint64_t>(d.RowCount) * static_cast<uint64_t>(d.ColCount);
+    zones = std::max(zones, static_cast<uint64_t>(std::max(d.RowCount, d.ColCount)));
+  }
+  const uint64_t budget = MemoryBudgetOf(read);
+  constexpr uint64_t kMost = std::numeric_limits<uint64_t>::max();
+  const uint64_t needed = cells > kMost / bytesPerCell ? kMost : cells * bytesPerCell;
+  if (needed <= budget) return true;
+  message = texts::OutputOverMemory(form, zones, store.DataSets.size(), needed, budget);
+  return false;
 }
 
 OutputEncoding ChosenEncoding(const OutputChoice& choice, const std::string& path) {

@@ -31,6 +31,12 @@ using WorkbookSheets = std::function<std::vector<XlsxSheet>()>;
 // missing, unknown or given twice. Gives false for any other option.
 bool TakeOutputOption(const std::vector<std::string>& args, size_t& i, OutputChoice& choice, std::string& error);
 
+// False, with the message to show, when writing all of `store`'s cells as
+// `form` (「CSV」, 「JSON」, …) would take more memory than the read's
+// budget allows, at `bytesPerCell` for each cell of every data set.
+[[nodiscard]] bool OutputFitsMemory(const ODStore& store, uint64_t bytesPerCell, std::string_view form,
+                                    const ReadOptions& read, std::string& message);
+
 // The encoding a file at `path` (standard output when empty) gets.
 OutputEncoding ChosenEncoding(const OutputChoice& choice, const std::string& path);
 

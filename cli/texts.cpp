@@ -1,8 +1,16 @@
 #include "texts.h"
 
+#include "core/messages/messages.h"
 #include "core/platform/system_error.h"
 
 namespace corvane::cli::texts {
+namespace {
+
+constexpr char kOutputTooLarge[] = "出力が大きすぎるため、書き出せません。\r\n";
+constexpr char kWriteLongInstead[] =
+    "値が 0 でない発着の組だけを書く縦持ちの表にするには convert IN OUT --to long としてください。\r\n";
+
+}  // namespace
 
 const char* Help() {
   return R"(corvane-report — OD行列ファイルの集計をコマンドラインで行います。
@@ -16,7 +24,7 @@ corvane-report — tabulates OD matrix files from the command line.
   corvane-report matrix --od OD_FILE [options]
   corvane-report map --od OD_FILE --zones ZONE_FILE [options] --output map.svg|png|pdf
   corvane-report convert IN OUT [--od-format F] [--long-layout L]
-                 [--to csv|omx] [--encoding E]
+                 [--to csv|omx|xlsx|long] [--encoding E]
 
 OD のファイルの形 / Shapes of OD files (dump, check, report, matrix, convert):
   --od-format auto|matrix|long|omx
@@ -105,12 +113,22 @@ convert IN OUT
   data set, an empty line between blocks, own-zone flows on the diagonal,
   CR LF) or as an OMX file (one int32 matrix per data set, zone names in
   /lookup/zone_names). Reading OUT gives the same data back.
-  --to csv|omx|xlsx        既定は OUT が .omx で終われば omx、.xlsx なら xlsx
+  --to csv|omx|xlsx|long   既定は OUT が .omx で終われば omx、.xlsx なら xlsx
                            （データセットごとに地区名つきの行列のシート）、
                            ほかは csv
                            default: omx when OUT ends in .omx, xlsx (a sheet
                            per data set, the matrix with its names) for
                            .xlsx, else csv
+                           long: 縦持ちの表（見出し 発地,着地 とデータセットごとの
+                           列、値が 0 でない発着の組ごとに 1 行）。地区の多い
+                           データで行列が大きすぎるときに使う
+                           long: a long table (発地,着地 and a column per data
+                           set, a line per pair that is not 0), for data of
+                           many zones whose matrix is too large to write
+  出力が使えるメモリ（--max-memory）や Excel の行・列の上限を超えるときは、
+  何も書かずに断ります。
+  An output beyond the memory budget (--max-memory) or Excel's rows and
+  columns is refused before anything is written.
   --encoding utf-8|utf-8-bom|cp932
                            csv の文字コード（既定は report の --output と同じ）
                            the CSV's encoding (default as for report --output)
@@ -334,6 +352,21 @@ std::string UnknownLongLayout(std::string_view value) {
 
 std::string BadDecimals(std::string_view value) {
   return "--decimals は 1 から 6 の数です: " + std::string(value) + " (--decimals takes a number from 1 to 6.)";
+}
+
+std::string OutputOverMemory(std::string_view form, uint64_t zones, uint64_t dataSets, uint64_t needed,
+                             uint64_t budget) {
+  return std::string(kOutputTooLarge) + "地区 " + messages::GroupedDigits(zones) + " 個・データセット " +
+         messages::GroupedDigits(dataSets) + " 個の OD 表を " + std::string(form) + " で書き出すには " +
+         messages::GroupedDigits(needed) + " バイトのメモリが要りますが、使えるのは " + messages::GroupedDigits(budget) +
+         " バイトまでです。\r\n" + kWriteLongInstead +
+         "メモリの上限は --max-memory で変えられます（既定はこのコンピューターのメモリの半分）。\r\n";
+}
+
+std::string OverSheetLimits(uint64_t rows, uint64_t cols) {
+  return std::string(kOutputTooLarge) + "Excel のシートは 1,048,576 行・16,384 列までですが、この OD 表には " +
+         messages::GroupedDigits(rows) + " 行・" + messages::GroupedDigits(cols) + " 列が要ります。\r\n" +
+         kWriteLongInstead;
 }
 
 std::string BadMaxMemory(std::string_view value) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,7 +26,7 @@ inline constexpr char kDumpTakesOneFile[] = "dump には OD行列ファイルを
 inline constexpr char kConvertTakesTwoFiles[] =
     "convert には読み込むファイルと書き出すファイルを指定してください。 (convert takes IN and OUT.)";
 inline constexpr char kConvertTo[] =
-    "--to は csv、omx、xlsx のどれかをひとつ指定してください。 (--to is csv, omx or xlsx, given once.)";
+    "--to は csv、omx、xlsx、long のどれかをひとつ指定してください。 (--to is csv, omx, xlsx or long, given once.)";
 inline constexpr char kWorkbookNeedsOutput[] =
     "Excel ブックは --output のファイルにだけ書けます。 (An xlsx workbook needs --output FILE.)";
 inline constexpr char kWorkbookHasNoEncoding[] =
@@ -54,7 +55,13 @@ std::string BadDecimals(std::string_view value);
 // After the message that a store would take more memory than the budget.
 inline constexpr char kRaiseMaxMemory[] =
     "corvane-report では --max-memory で上限を変えられます（既定はこのコンピューターのメモリの半分）。\r\n";
-// After the hint that a rejected file looks like a long table.
+// An output that would not fit: as `form` (「CSV」, 「JSON」, …) it takes
+// `needed` bytes of memory while `budget` may be used; then the way out.
+std::string OutputOverMemory(std::string_view form, uint64_t zones, uint64_t dataSets, uint64_t needed,
+                             uint64_t budget);
+// A workbook whose sheets would be larger than Excel's.
+std::string OverSheetLimits(uint64_t rows, uint64_t cols);
+// After the message that a store would take more memory than the budget.
 inline constexpr char kReadAsLongTable[] = "corvane-report では --od-format long で読み込めます。\r\n";
 inline constexpr char kODFileRequired[] = "--od で OD行列ファイルを指定してください。 (--od OD_FILE is required.)";
 std::string NotAValueBox(std::string_view item, size_t boxes);

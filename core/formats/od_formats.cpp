@@ -316,6 +316,7 @@ bool ParseODOutputFormat(std::string_view name, ODOutputFormat& format) {
       {"csv", ODOutputFormat::Matrix},
       {"omx", ODOutputFormat::Omx},
       {"xlsx", ODOutputFormat::Xlsx},
+      {"long", ODOutputFormat::Long},
   };
   return ParseNamedValue(name, kNames, format);
 }

@@ -83,9 +83,10 @@ bool HasHdf5Signature(const ByteSource& source);
 [[nodiscard]] ReadResult ReadODInput(const std::string& path, ODStore& store, const ODInputChoice& choice,
                                       const ReadOptions& options = ReadOptions());
 
-enum class ODOutputFormat { Matrix, Omx, Xlsx };
+enum class ODOutputFormat { Matrix, Omx, Xlsx, Long };
 
-// "csv" (the OD matrix file), "omx" and "xlsx"; false for anything else.
+// "csv" (the OD matrix file), "omx", "xlsx" and "long" (a long table);
+// false for anything else.
 [[nodiscard]] bool ParseODOutputFormat(std::string_view name, ODOutputFormat& format);
 
 // True when an OMX file can hold `store`: every data set over the same

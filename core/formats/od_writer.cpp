@@ -1,6 +1,8 @@
 #include "core/formats/od_writer.h"
 
+#include <algorithm>
 #include <charconv>
+#include <span>
 
 #include "core/messages/messages.h"
 #include "core/text/decimal_text.h"
@@ -43,6 +45,17 @@ void AppendNumber(int32_t value, std::string& text) {
   text.append(buffer, end);
 }
 
+// One value as the matrix file writes it.
+template <typename Flow>
+void AppendValue(Flow value, int decimals, std::string& text) {
+  if constexpr (sizeof(Flow) == sizeof(int64_t)) {
+    char buffer[kMaxDecimalText];
+    text.append(buffer, WriteDecimal(buffer, value, decimals));
+  } else {
+    AppendNumber(value, text);
+  }
+}
+
 // Row r of a data set as text, each cell after `separator`: the own-zone
 // flow on the diagonal, a store that keeps decimals with its decimals.
 void AppendStoredRow(const ODStore& store, const DataSetInfo& info, int32_t r, char separator, std::string& text) {
@@ -53,13 +66,7 @@ void AppendStoredRow(const ODStore& store, const DataSetInfo& info, int32_t r, c
     const Flow* row = RowOf<Flow>(store, info, r, scratch);
     for (int32_t c = 0; c < info.ColCount; ++c) {
       text += separator;
-      const Flow value = r == c ? IntraFlowsOf<Flow>(store)[own] : row[c];
-      if constexpr (sizeof(Flow) == sizeof(int64_t)) {
-        char buffer[kMaxDecimalText];
-        text.append(buffer, WriteDecimal(buffer, value, store.Decimals));
-      } else {
-        AppendNumber(value, text);
-      }
+      AppendValue(r == c ? IntraFlowsOf<Flow>(store)[own] : row[c], store.Decimals, text);
     }
   });
 }
@@ -112,6 +119,110 @@ bool WriteODMatrixText(const ODStore& store, std::string& text, std::string& mes
     }
   }
   return true;
+}
+
+bool WriteODLongText(const ODStore& store, const std::function<bool(std::string_view)>& flush,
+                     std::string& message) {
+  if (store.DataSets.empty()) return true;
+  const DataSetInfo& first = store.DataSets.front();
+  auto zones = [&](const DataSetInfo& d) {
+    return std::span<const std::string>(store.RowNames)
+        .subspan(static_cast<size_t>(d.RowNameStart), static_cast<size_t>(d.RowCount));
+  };
+  for (const DataSetInfo& d : store.DataSets) {
+    if (d.RowCount != first.RowCount || !std::equal(zones(d).begin(), zones(d).end(), zones(first).begin())) {
+      message = messages::LongZonesDiffer(d.Name, first.Name);
+      return false;
+    }
+  }
+  auto refuse = [&](std::string_view what, const std::string& name) {
+    message = messages::NameNotWritable(what, name);
+    return false;
+  };
+  // Zones with labels (codes with their names) get a name column beside
+  // each code column.
+  const bool labelled = !store.RowLabels.empty();
+  std::string text = labelled ? "発地,発地名,着地,着地名" : "発地,着地";
+  for (const DataSetInfo& d : store.DataSets) {
+    text += ',';
+    if (!AppendNameCell(d.Name, text)) return refuse(messages::kDataSetName, d.Name);
+  }
+  text += "\r\n";
+  const auto names = zones(first);
+  for (size_t z = 0; z < names.size(); ++z) {
+    if (std::string check; !AppendNameCell(names[z], check)) return refuse(messages::kZoneName, names[z]);
+    if (!labelled) continue;
+    const std::string& label = store.RowLabels[static_cast<size_t>(first.RowNameStart) + z];
+    if (std::string check; !label.empty() && !AppendNameCell(label, check)) return refuse(messages::kZoneName, label);
+  }
+  constexpr size_t kPiece = size_t{1} << 20;
+  const size_t n = names.size();
+  const size_t sets = store.DataSets.size();
+  return VisitFlows(store.Decimals > 0, [&](auto flow) {
+    using Flow = decltype(flow);
+    const auto& intra = IntraFlowsOf<Flow>(store);
+    // The row's values by data set, and the columns where one is not 0.
+    std::vector<Flow> values(n * sets, Flow{0});
+    std::vector<uint8_t> marked(n, 0);
+    std::vector<int32_t> columns;
+    size_t introduced = 0;  // zones 0 .. introduced-1 have stood in a line
+    auto zone = [&](size_t z) {
+      AppendNameCell(names[z], text);
+      if (!labelled) return;
+      text += ',';
+      const std::string& label = store.RowLabels[static_cast<size_t>(first.RowNameStart) + z];
+      if (!label.empty()) AppendNameCell(label, text);
+    };
+    auto line = [&](size_t r, size_t c, bool zeros) {
+      zone(r);
+      text += ',';
+      zone(c);
+      for (size_t d = 0; d < sets; ++d) {
+        text += ',';
+        AppendValue(zeros ? Flow{0} : values[d * n + c], store.Decimals, text);
+      }
+      text += "\r\n";
+      if (r == introduced) ++introduced;
+      if (c == introduced) ++introduced;
+    };
+    for (size_t r = 0; r < n; ++r) {
+      for (size_t d = 0; d < sets; ++d) {
+        const DataSetInfo& info = store.DataSets[d];
+        auto keep = [&](size_t c, Flow value) {
+          if (value == 0) return;
+          values[d * n + c] = value;
+          if (!marked[c]) {
+            marked[c] = 1;
+            columns.push_back(static_cast<int32_t>(c));
+          }
+        };
+        ForEachInRow<Flow>(store, info, static_cast<int32_t>(r), [&](int32_t c, Flow value) {
+          if (static_cast<size_t>(c) != r) keep(static_cast<size_t>(c), value);
+        });
+        keep(r, intra[static_cast<size_t>(info.RowNameStart) + r]);
+      }
+      std::sort(columns.begin(), columns.end());
+      for (const int32_t column : columns) {
+        const auto c = static_cast<size_t>(column);
+        // The zones before c that have not stood yet, as zero pairs of this
+        // row; its origin stands with the row's first line.
+        for (size_t next = introduced == r ? r + 1 : introduced; next < c;
+             next = introduced == r ? r + 1 : introduced) {
+          line(r, next, true);
+        }
+        line(r, c, false);
+        for (size_t d = 0; d < sets; ++d) values[d * n + c] = Flow{0};
+        marked[c] = 0;
+      }
+      columns.clear();
+      if (introduced <= r) line(r, r, true);
+      if (text.size() >= kPiece) {
+        if (!flush(text)) return false;
+        text.clear();
+      }
+    }
+    return flush(text);
+  });
 }
 
 }  // namespace corvane

@@ -2,7 +2,9 @@
 // same store.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "core/store/od_store.h"
 
@@ -26,5 +28,22 @@ namespace corvane {
 // a TAB or a line end in one becomes a space, since a sheet's cell holds it
 // no better.
 std::string ODMatrixTabText(const ODStore& store, size_t dataSet);
+
+// Writes an accepted store as a long table that the long-table reader gives
+// back as the same store: a heading 発地,着地 and a column per data set (its
+// name, in store order), then one line per pair that is non-zero in some
+// data set, in row then column order, the own-zone flow on the diagonal
+// pair, values as the matrix file writes them. Lines end in CR LF. Zones
+// with labels get a name column beside each code (発地名, 着地名).
+// The reader numbers zones in order of first appearance, so a zone that
+// would first stand after a later one, or nowhere, gets a line of zeros
+// with the origin at hand (the zone's own pair when its row is empty).
+// The text goes to `flush` in pieces of whole lines, each about a MiB, so
+// that the whole never stands in memory. Gives false, with `message`
+// naming it, when the data sets are over different zones or a name cannot
+// be given back (as WriteODMatrixText), or when `flush` gives false
+// (`message` then empty).
+[[nodiscard]] bool WriteODLongText(const ODStore& store, const std::function<bool(std::string_view)>& flush,
+                                   std::string& message);
 
 }  // namespace corvane

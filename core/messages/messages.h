@@ -276,6 +276,11 @@ inline std::string OmxZonesDiffer(std::string_view dataSet, std::string_view fir
          "」と違うため、OMX ファイルに書けません（OMX の行列はすべて同じ地域を持ちます）。\r\n";
 }
 
+inline std::string LongZonesDiffer(std::string_view dataSet, std::string_view first) {
+  return "データセット「" + std::string(dataSet) + "」の地域が「" + std::string(first) +
+         "」と違うため、縦持ちの表に書けません（縦持ちの表のデータセットはすべて同じ地域を持ちます）。\r\n";
+}
+
 // ---- Notices after an accepted read: one line each, without a line end ----
 
 inline std::string InBrackets(std::string_view text) { return "「" + std::string(text) + "」"; }

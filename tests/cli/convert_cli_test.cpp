@@ -115,5 +115,91 @@ TEST(ConvertCliTest, ReportReadsALongTableAsTheMatrixFile) {
   std::filesystem::remove(table);
 }
 
+// A long table of `zones` mesh-like codes in a ring, each zone's line to
+// the next, every tenth zone with its own-zone flow: sparse, and already in
+// the order the long output writes.
+std::string RingOfZones(int zones) {
+  std::string text = "発地,着地,人数\r\n";
+  auto code = [](int z) { return std::to_string(53390000 + z * 7); };
+  for (int z = 0; z < zones; ++z) {
+    if (z % 10 == 0) text += code(z) + "," + code(z) + "," + std::to_string(z % 7 + 1) + "\r\n";
+    text += code(z) + "," + code((z + 1) % zones) + "," + std::to_string(z % 9 + 1) + "\r\n";
+  }
+  return text;
+}
+
+TEST(ConvertCliTest, RefusesAnOutputTooLargeAtOnceWithoutTouchingTheTarget) {
+  const std::string in = TempPath("ring.csv");
+  const std::string wide = TempPath("wide-ring.csv");
+  WriteFile(in, RingOfZones(2000));
+  WriteFile(wide, RingOfZones(20000));
+  const std::string kTooLarge = "出力が大きすぎるため、書き出せません。\r\n";
+  struct Case {
+    const char* name;
+    std::string out;  // empty: standard output
+    Args args;
+    int exitCode;
+    std::string err;  // the start of what it says
+  } cases[] = {
+      // 4,000,000 cells of at least a digit and a comma, and their encoded copy.
+      {"the matrix file", TempPath("big.csv"), {"convert", in, TempPath("big.csv"), "--max-memory", "1M"}, 2,
+       kTooLarge + "地区 2,000 個・データセット 1 個の OD 表を CSV で書き出すには 16,000,000 バイトのメモリが要りますが、"
+                   "使えるのは 1,048,576 バイトまでです。\r\n値が 0 でない発着の組だけを書く縦持ちの表にするには "
+                   "convert IN OUT --to long としてください。\r\n"},
+      {"with decimals", TempPath("big.csv"), {"convert", in, TempPath("big.csv"), "--max-memory", "1M", "--decimals", "2"},
+       2, kTooLarge + "地区 2,000 個・データセット 1 個の OD 表を CSV で書き出すには 40,000,000 バイト"},
+      {"dump's JSON", "", {"dump", in, "--max-memory", "1M"}, 1,
+       kTooLarge + "地区 2,000 個・データセット 1 個の OD 表を JSON で書き出すには 8,000,000 バイト"},
+#ifdef CORVANE_TEST_OMX
+      {"OMX", TempPath("big.omx"), {"convert", in, TempPath("big.omx"), "--max-memory", "1M"}, 2,
+       kTooLarge + "地区 2,000 個・データセット 1 個の OD 表を OMX ファイル で書き出すには 16,000,000 バイト"},
+#endif
+#ifdef CORVANE_TEST_XLSX
+      {"a workbook", TempPath("big.xlsx"), {"convert", in, TempPath("big.xlsx"), "--max-memory", "1M"}, 2,
+       kTooLarge + "地区 2,000 個・データセット 1 個の OD 表を Excel ブック で書き出すには 16,000,000 バイト"},
+      {"wider than a sheet", TempPath("wide.xlsx"), {"convert", wide, TempPath("wide.xlsx")}, 2,
+       kTooLarge + "Excel のシートは 1,048,576 行・16,384 列までですが、この OD 表には 20,001 行・20,001 列が要ります。\r\n"},
+#endif
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!c.out.empty()) WriteFile(c.out, "earlier");
+    const auto result = RunReportTool(c.args);
+    EXPECT_EQ(result.exitCode, c.exitCode);
+    EXPECT_EQ(result.err.substr(0, c.err.size()), c.err);
+    EXPECT_EQ(result.out, "");
+    if (!c.out.empty()) {
+      EXPECT_EQ(FileBytes(c.out), "earlier");
+      std::filesystem::remove(c.out);
+    }
+  }
+  // The long table takes what the store does, and is written.
+  const std::string out = TempPath("ring-long.csv");
+  const auto result = RunReportTool({"convert", in, out, "--to", "long", "--max-memory", "1M", "--encoding", "utf-8"});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(FileBytes(out), RingOfZones(2000));
+  std::filesystem::remove(in);
+  std::filesystem::remove(wide);
+  std::filesystem::remove(out);
+}
+
+// 50,000 zones: far beyond a matrix, written as the long table it was read
+// from and read back again.
+TEST(ConvertCliTest, ManyZonesGoThroughALongTable) {
+  const std::string in = TempPath("many.csv");
+  const std::string out = TempPath("many-long.csv");
+  const std::string again = TempPath("many-again.csv");
+  const std::string table = RingOfZones(50000);
+  WriteFile(in, table);
+  for (const auto& [from, to] : {std::pair{in, out}, std::pair{out, again}}) {
+    const auto result = RunReportTool({"convert", from, to, "--to", "long", "--encoding", "utf-8"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(FileBytes(to), table);
+  }
+  std::filesystem::remove(in);
+  std::filesystem::remove(out);
+  std::filesystem::remove(again);
+}
+
 }  // namespace
 }  // namespace corvane

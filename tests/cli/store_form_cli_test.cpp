@@ -99,6 +99,7 @@ TEST(StoreFormCliTest, EveryCommandGivesTheSameBytesDenseAndSparse) {
         with({"matrix", "--od", file.path}, all),
         with({"matrix", "--od", file.path, "--compare-dataset", base, "--format", "csv"}, all),
         {"convert", file.path, dir + "out.csv"},
+        {"convert", file.path, dir + "out.csv", "--to", "long"},
     };
 #ifdef CORVANE_TEST_OMX
     commands.push_back({"convert", file.path, dir + "out.omx"});
@@ -134,6 +135,61 @@ TEST(StoreFormCliTest, EveryCommandGivesTheSameBytesDenseAndSparse) {
       EXPECT_EQ(written[1], written[0]);
       if (command[0] != "check") {
         EXPECT_EQ(results[0].exitCode, 0) << results[0].err;
+      }
+    }
+  }
+  SetStoreForm("");
+}
+
+// A long table written by convert reads back, by --od-format long and by
+// the guess, as the store it was written from, whichever form that was.
+TEST(StoreFormCliTest, ALongTableWrittenReadsBackAsTheSameStore) {
+  ScratchFolder folder("corvane-long-out-");
+  const std::string dir = folder.Path() + "/";
+  WriteFileBytes(dir + "sparse_long.csv", GeneratedLongTable(7, 80, 300, 0));
+  WriteFileBytes(dir + "keyed_long.csv", GeneratedLongTable(11, 40, 500, 3));
+  // Zones that first stand as destinations of an earlier row, and a zone
+  // with no flow at all but its own zero line.
+  WriteFileBytes(dir + "late_zones.csv", "平日,a,b,c,d\r\na,0,0,0,4\r\nb,0,0,0,0\r\nc,0,0,0,0\r\nd,0,3,0,1\r\n");
+  struct File {
+    std::string path;
+    std::vector<std::string> reading;  // how the file itself is read
+    std::vector<std::string> writing;  // more options of convert
+  } const files[] = {
+      {CORVANE_SAMPLES_DIR "/od_sample.csv", {}, {}},
+      {CORVANE_SAMPLES_DIR "/od_sample_long.csv", {"--od-format", "long"}, {"--encoding", "cp932"}},
+      {CORVANE_TEST_DATA_DIR "/long_code_names.csv", {"--od-format", "long"}, {}},
+      {CORVANE_TEST_DATA_DIR "/matrix_example.csv", {}, {"--encoding", "utf-8"}},
+      {CORVANE_TEST_DATA_DIR "/od_cp932_crlf.csv", {}, {"--encoding", "cp932"}},
+      {CORVANE_TEST_DATA_DIR "/decimals_od.csv", {"--decimals", "2"}, {}},
+      {dir + "sparse_long.csv", {"--od-format", "long"}, {}},
+      {dir + "sparse_long.csv", {"--od-format", "long", "--decimals", "3"}, {}},
+      {dir + "keyed_long.csv", {"--od-format", "long"}, {}},
+      {dir + "late_zones.csv", {}, {}},
+  };
+  auto with = [](std::vector<std::string> args, const std::vector<std::string>& more) {
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+  };
+  for (const File& file : files) {
+    for (const char* form : {"dense", "sparse"}) {
+      SCOPED_TRACE(file.path + " " + form + (file.reading.size() > 2 ? " " + file.reading.back() : std::string()));
+      SetStoreForm(form);
+      const ProcessResult want = RunReportTool(with({"dump", file.path}, file.reading));
+      ASSERT_EQ(want.exitCode, 0) << want.err;
+      const std::string out = dir + "out.csv";
+      const ProcessResult converted =
+          RunReportTool(with(with({"convert", file.path, out, "--to", "long"}, file.reading), file.writing));
+      ASSERT_EQ(converted.exitCode, 0) << converted.err;
+      // The values' decimals are the read's own, not the file's.
+      std::vector<std::string> back;
+      if (file.reading.size() >= 2 && file.reading[file.reading.size() - 2] == "--decimals") {
+        back = {"--decimals", file.reading.back()};
+      }
+      for (const std::vector<std::string>& shape : {std::vector<std::string>{"--od-format", "long"}, std::vector<std::string>{}}) {
+        const ProcessResult got = RunReportTool(with(with({"dump", out}, shape), back));
+        ASSERT_EQ(got.exitCode, 0) << got.err;
+        EXPECT_EQ(nlohmann::json::parse(got.out)["datasets"], nlohmann::json::parse(want.out)["datasets"]);
       }
     }
   }
