@@ -1,5 +1,6 @@
 // corvane-report convert IN OUT: an OD file of any shape, read and written
 // again as an OD matrix file, an OMX file, a workbook or a long table.
+#include <algorithm>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -30,10 +31,12 @@ int WriteLongTable(const ODStore& store, OutputEncoding encoding, const std::str
   }
   std::string message, bytes;
   bool encoded = true;
+  int64_t line = 1;  // the first line of the piece
   const bool written = WriteODLongText(
       store,
       [&](std::string_view piece) {
-        if (!EncodeOutputText(piece, encoding, bytes, message)) return encoded = false;
+        if (!EncodeOutputText(piece, encoding, bytes, message, line)) return encoded = false;
+        line += std::count(piece.begin(), piece.end(), '\n');
         // The byte-order mark once, before the first piece.
         if (encoding == OutputEncoding::Utf8Bom) encoding = OutputEncoding::Utf8;
         return file->Write(bytes, error);

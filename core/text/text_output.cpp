@@ -24,16 +24,16 @@ std::string_view CellAround(std::string_view text, size_t at) {
 
 // The message for the characters of `text` that Windows-31J cannot hold:
 // the first, then each of the first ten with the line and the cell where
-// it first stands. Only a text that failed is gone through again: a block
+// it first stands, lines counted from `firstLine`. Only a text that failed is gone through again: a block
 // at a time, then each failing block a character at a time. Bytes that
 // start no character are shown as U+FFFD.
-std::string NotInCp932Message(std::string_view text) {
+std::string NotInCp932Message(std::string_view text, int64_t firstLine) {
   constexpr size_t kBlock = 4096;
   constexpr size_t kListed = 10;
   std::string bytes, first, places;
   std::vector<std::string> seen;
   size_t more = 0;
-  int64_t line = 1;
+  int64_t line = firstLine;
   size_t counted = 0;  // the line ends before it are in `line`
   for (size_t from = 0; from < text.size();) {
     size_t to = std::min(text.size(), from + kBlock);
@@ -183,7 +183,8 @@ std::string TableText(std::string_view tabText, TableFormat format) {
   return out;
 }
 
-bool EncodeOutputText(std::string_view text, OutputEncoding encoding, std::string& bytes, std::string& message) {
+bool EncodeOutputText(std::string_view text, OutputEncoding encoding, std::string& bytes, std::string& message,
+                      int64_t firstLine) {
   switch (encoding) {
     case OutputEncoding::Utf8:
       bytes.assign(text);
@@ -194,7 +195,7 @@ bool EncodeOutputText(std::string_view text, OutputEncoding encoding, std::strin
       return true;
     case OutputEncoding::Windows31J: {
       if (platform::EncodeWindows31J(text, bytes)) return true;
-      message = NotInCp932Message(text);
+      message = NotInCp932Message(text, firstLine);
       return false;
     }
   }

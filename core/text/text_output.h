@@ -4,6 +4,7 @@
 // quote and fail alike.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -55,9 +56,10 @@ bool StartsLikeFormula(std::string_view cell);
 std::string TableText(std::string_view tabText, TableFormat format);
 
 // The bytes of UTF-8 `text` in `encoding`. Gives false, with the message
-// naming the character, when Windows-31J cannot hold one.
+// naming the character, when Windows-31J cannot hold one; its lines are
+// counted from `firstLine`, for a text written a piece at a time.
 [[nodiscard]] bool EncodeOutputText(std::string_view text, OutputEncoding encoding, std::string& bytes,
-                                    std::string& message);
+                                    std::string& message, int64_t firstLine = 1);
 
 // Encodes `text` and writes it to `path`, replacing the file. When the text
 // cannot be encoded nothing is written (an existing file stays as it was);

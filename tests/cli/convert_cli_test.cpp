@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -199,6 +200,25 @@ TEST(ConvertCliTest, ManyZonesGoThroughALongTable) {
   std::filesystem::remove(in);
   std::filesystem::remove(out);
   std::filesystem::remove(again);
+}
+
+// The long table is encoded a piece at a time: a character CP932 cannot
+// hold, far into it, is named with its line in the whole file.
+TEST(ConvertCliTest, ALongTableNamesTheLineOfACharacterCp932CannotHold) {
+  const std::string in = TempPath("late-name.csv");
+  const std::string out = TempPath("late-name-long.csv");
+  std::string table = RingOfZones(60000);
+  const std::string last = std::to_string(53390000 + 59999 * 7);
+  for (size_t at = table.find(last); at != std::string::npos; at = table.find(last, at)) table.replace(at, last.size(), "𠮷");
+  WriteFile(in, table);
+  WriteFile(out, "earlier");
+  const auto line = std::count(table.begin(), table.begin() + static_cast<std::ptrdiff_t>(table.find("𠮷")), '\n') + 1;
+  const auto result = RunReportTool({"convert", in, out, "--to", "long", "--encoding", "cp932"});
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_NE(result.err.find("「𠮷」(U+20BB7): " + std::to_string(line) + " 行目「𠮷」"), std::string::npos) << result.err;
+  EXPECT_EQ(FileBytes(out), "earlier");
+  std::filesystem::remove(in);
+  std::filesystem::remove(out);
 }
 
 }  // namespace
