@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <new>
 #include <set>
 #include <vector>
@@ -333,6 +334,87 @@ bool ReadMatrix(hid_t dataSet, size_t n, MatrixTarget<Flow>& target, std::vector
   return true;
 }
 
+// Whether a matrix looks sparse enough to be read straight into sparse
+// rows: a sample of its rows is under a quarter non-zero off the diagonal
+// (NaN and values that round to 0 aside, which the read settles). A
+// matrix stored whole is sampled a few rows from each of kSampleBlocks
+// places spread over it, about kSampleCells cells in all; a chunked one
+// (often compressed) in its first rows only, whose chunks its read then
+// finds in the cache (OpenSampled), so that no chunk is decoded twice. A
+// matrix that cannot be sampled is read dense, where its read tells why.
+constexpr size_t kSampleBlocks = 8;
+constexpr size_t kSampleCells = 4096;
+bool LooksSparse(hid_t dataSet, size_t n) {
+  if (n == 0) return false;
+  size_t rows = std::min(n, std::max<size_t>(1, kSampleCells / kSampleBlocks / n));
+  size_t blocks = kSampleBlocks;
+  {
+    const Handle plist(H5Dget_create_plist(dataSet), H5Pclose);
+    hsize_t chunk[2] = {0, 0};
+    if (plist.ok() && H5Pget_layout(plist.get()) == H5D_CHUNKED && H5Pget_chunk(plist.get(), 2, chunk) == 2) {
+      rows = std::min<size_t>({n, std::max<size_t>(1, kSampleCells / n), std::max<hsize_t>(chunk[0], 1)});
+      blocks = 1;
+    }
+  }
+  const Handle fileSpace(H5Dget_space(dataSet), H5Sclose);
+  std::vector<double> values(rows * n);
+  uint64_t nonZeros = 0;
+  uint64_t sampled = 0;
+  size_t next = 0;  // the first row not yet sampled
+  for (size_t b = 0; b < blocks && next < n; ++b) {
+    const size_t first = std::max(next, b * n / blocks);
+    const size_t count = std::min(rows, n - first);
+    if (count == 0) break;
+    const hsize_t start[2] = {first, 0}, extent[2] = {count, n};
+    if (H5Sselect_hyperslab(fileSpace.get(), H5S_SELECT_SET, start, nullptr, extent, nullptr) < 0) return false;
+    const Handle memSpace(H5Screate_simple(2, extent, nullptr), H5Sclose);
+    if (H5Dread(dataSet, H5T_NATIVE_DOUBLE, memSpace.get(), fileSpace.get(), H5P_DEFAULT, values.data()) < 0) {
+      return false;
+    }
+    for (size_t r = 0; r < count; ++r) {
+      for (size_t c = 0; c < n; ++c) {
+        const double value = values[r * n + c];
+        nonZeros += c != first + r && value != 0 && !std::isnan(value);
+      }
+    }
+    sampled += count * n;
+    next = first + count;
+  }
+  return SparsePays(nonZeros, sampled);
+}
+
+// The largest first row of chunks whose decoded bytes the cache keeps
+// between a matrix's sample and its read.
+constexpr size_t kSampleCacheBytes = size_t{4} << 20;
+
+// Opens the matrix `name` of `data` with a chunk cache that holds its first
+// row of chunks (when that is at most kSampleCacheBytes), the rows that
+// LooksSparse samples of a chunked matrix.
+hid_t OpenSampled(hid_t data, const std::string& name, size_t n) {
+  const hid_t matrix = OpenDataSet(data, name);
+  if (matrix < 0 || n == 0) return matrix;
+  const Handle create(H5Dget_create_plist(matrix), H5Pclose);
+  hsize_t chunk[2] = {0, 0};
+  if (!create.ok() || H5Pget_layout(create.get()) != H5D_CHUNKED || H5Pget_chunk(create.get(), 2, chunk) != 2 ||
+      chunk[0] == 0 || chunk[1] == 0) {
+    return matrix;
+  }
+  const Handle type(H5Dget_type(matrix), H5Tclose);
+  const size_t chunks = (n + chunk[1] - 1) / chunk[1];
+  const size_t bytes = chunks * chunk[0] * chunk[1] * (type.ok() ? H5Tget_size(type.get()) : 0);
+  if (bytes == 0 || bytes > kSampleCacheBytes) return matrix;
+  const Handle access(H5Pcreate(H5P_DATASET_ACCESS), H5Pclose);
+  // Slots well beyond the chunks, so that they seldom share one.
+  if (!access.ok() || H5Pset_chunk_cache(access.get(), 13 * chunks + 1, std::max(bytes, size_t{1} << 20),
+                                         H5D_CHUNK_CACHE_W0_DEFAULT) < 0) {
+    return matrix;
+  }
+  const hid_t cached = H5Dopen2(data, name.c_str(), access.get());
+  if (cached < 0) return matrix;
+  H5Oclose(matrix);
+  return cached;
+}
+
 }  // namespace
 
 bool OmxAvailable() { return true; }
@@ -399,19 +481,40 @@ ReadResult ReadOmxOpened(const ByteSource& source, const std::string& path, ODSt
     if (!FitsSquareStore(n, matrixNames.size())) return ReadResult{ReadStatus::Rejected, std::string(messages::kTooLarge)};
     const size_t cells = n * n;
     const uint64_t zoneTotal = n * matrixNames.size();
-    // Dense when asked, or when the dense store fits the budget (each data
-    // set is then kept sparse afterwards where that pays); else sparse,
-    // row block by row block, so that the dense matrices are never made,
-    // and refused if even the kept cells outgrow the budget.
     const bool decimals = options.Decimals > 0;
-    const uint64_t denseBytes = StoreBytes(zoneTotal, zoneTotal, cells * matrixNames.size(), decimals);
-    const bool sparseRead = options.Form == StoreForm::Sparse ||
-                            (options.Form == StoreForm::Auto && denseBytes > MemoryBudgetOf(options));
-    if (ReadResult refusal;
-        !NeededWithinBudget(options, n, matrixNames.size(),
-                            sparseRead ? SparseStoreBytes(zoneTotal, zoneTotal, 0, decimals) : denseBytes, refusal)) {
+    const uint64_t budget = MemoryBudgetOf(options);
+    // Each matrix dense or sparse as asked; else as a sample of its rows
+    // suggests (LooksSparse), those that look sparse read a block of rows
+    // at a time straight into sparse rows, so that their dense matrices are
+    // never made. When the dense ones would not fit the budget, every
+    // matrix is read sparse, refused if even the kept cells outgrow it.
+    // Each data set is settled in its form once read (SettleStoreForms).
+    std::vector<bool> readSparse(matrixNames.size(), options.Form == StoreForm::Sparse);
+    // What no read can go below is refused before any sample is read.
+    if (ReadResult refusal; options.Form == StoreForm::Auto &&
+                            !NeededWithinBudget(options, n, matrixNames.size(),
+                                                SparseStoreBytes(zoneTotal, zoneTotal, 0, decimals), refusal)) {
       return refusal;
     }
+    const Handle data(H5Gopen2(file.get(), "data", H5P_DEFAULT), H5Gclose);
+    std::vector<std::unique_ptr<Handle>> matrices;
+    for (size_t k = 0; k < matrixNames.size(); ++k) {
+      if (options.Form != StoreForm::Auto) {
+        matrices.push_back(std::make_unique<Handle>(OpenDataSet(data.get(), matrixNames[k]), H5Oclose));
+        continue;
+      }
+      matrices.push_back(std::make_unique<Handle>(OpenSampled(data.get(), matrixNames[k], n), H5Oclose));
+      readSparse[k] = matrices.back()->ok() && LooksSparse(matrices.back()->get(), n);
+    }
+    auto denseMatrices = static_cast<size_t>(std::count(readSparse.begin(), readSparse.end(), false));
+    const bool anySparse = denseMatrices < matrixNames.size();
+    uint64_t needed = MixedStoreBytes(zoneTotal, zoneTotal, cells * denseMatrices, anySparse, 0, decimals);
+    if (options.Form == StoreForm::Auto && denseMatrices > 0 && needed > budget) {
+      readSparse.assign(matrixNames.size(), true);
+      denseMatrices = 0;
+      needed = SparseStoreBytes(zoneTotal, zoneTotal, 0, decimals);
+    }
+    if (ReadResult refusal; !NeededWithinBudget(options, n, matrixNames.size(), needed, refusal)) return refusal;
 
     // The zones: the chosen lookup, else the first that fits. The lookup
     // is named in a notice when others fit too, or when names lost padding.
@@ -463,8 +566,10 @@ ReadResult ReadOmxOpened(const ByteSource& source, const std::string& path, ODSt
     for (std::string& zone : zones) repair(zone);
 
     size_t dataSetCount = matrixNames.size();
-    SizeFlows(store, options, sparseRead ? 0 : cells * dataSetCount, n * dataSetCount, DefaultThreadCount());
-    uint64_t keptCells = 0;  // of a sparse read, so far
+    SizeFlows(store, options, cells * denseMatrices, n * dataSetCount, DefaultThreadCount());
+    const uint64_t denseCells = cells * denseMatrices;
+    uint64_t keptCells = 0;  // of the sparse data sets, so far
+    size_t denseKept = 0;    // the dense data sets so far
     std::string rangeText;
     std::vector<CellTally> tallies(dataSetCount);
     // A matrix with an infinite or out-of-range value (a skim's "no path")
@@ -472,20 +577,22 @@ ReadResult ReadOmxOpened(const ByteSource& source, const std::string& path, ODSt
     std::vector<std::string> skipped;
     std::string skippedRange;
     std::vector<size_t> keptFrom;  // the matrix each data set was read from
-    const Handle data(dataSetCount > 0 ? H5Gopen2(file.get(), "data", H5P_DEFAULT) : -1, H5Gclose);
     for (size_t k = 0, d = 0; k < matrixNames.size(); ++k) {
-      const Handle matrix(OpenDataSet(data.get(), matrixNames[k]), H5Oclose);
+      // Closed once read, its cache with it.
+      const std::unique_ptr<Handle> opened = std::move(matrices[k]);
+      const Handle& matrix = *opened;
       std::string name = matrixNames[k];  // opened by its bytes, shown repaired
       repair(name);
       std::vector<size_t> rangeRows;
       tallies[d] = CellTally();
+      const bool sparseRead = readSparse[k];
       SparseRows kept;
       bool overBudget = false;
       const bool numeric = VisitFlows(store.Decimals > 0, [&](auto flow) {
         using Flow = decltype(flow);
         MatrixTarget<Flow> target;
         if (!sparseRead) {
-          target.Cells = FlowsOf<Flow>(store).data() + d * cells;
+          target.Cells = FlowsOf<Flow>(store).data() + denseKept * cells;
         } else {
           // The non-zero cells of each block of rows, the diagonal to the
           // own-zone flows.
@@ -506,16 +613,17 @@ ReadResult ReadOmxOpened(const ByteSource& source, const std::string& path, ODSt
               }
               kept.RowStarts.push_back(static_cast<int64_t>(kept.Columns.size()));
             }
-            overBudget = overBudget || SparseStoreBytes(zoneTotal, zoneTotal, keptCells + kept.Columns.size(), decimals) >
-                                           MemoryBudgetOf(options);
+            overBudget = overBudget || MixedStoreBytes(zoneTotal, zoneTotal, denseCells, true,
+                                                       keptCells + kept.Columns.size(), decimals) > budget;
           };
         }
         return ReadMatrix(matrix.get(), n, target, rangeRows, tallies[d]) && !overBudget;
       });
       if (overBudget) {
         ReadResult refusal;
-        const uint64_t needed = SparseStoreBytes(zoneTotal, zoneTotal, keptCells + kept.Columns.size(), decimals);
-        (void)NeededWithinBudget(options, n, matrixNames.size(), needed, refusal);
+        (void)NeededWithinBudget(options, n, matrixNames.size(),
+                                 MixedStoreBytes(zoneTotal, zoneTotal, denseCells, true, keptCells + kept.Columns.size(), decimals),
+                                 refusal);
         store = ODStore();
         return refusal;
       }
@@ -527,8 +635,8 @@ ReadResult ReadOmxOpened(const ByteSource& source, const std::string& path, ODSt
           auto& flows = FlowsOf<decltype(flow)>(store);
           auto& intra = IntraFlowsOf<decltype(flow)>(store);
           if (!sparseRead) {
-            std::fill(flows.begin() + static_cast<std::ptrdiff_t>(d * cells),
-                      flows.begin() + static_cast<std::ptrdiff_t>((d + 1) * cells), 0);
+            std::fill(flows.begin() + static_cast<std::ptrdiff_t>(denseKept * cells),
+                      flows.begin() + static_cast<std::ptrdiff_t>((denseKept + 1) * cells), 0);
           }
           std::fill(intra.begin() + static_cast<std::ptrdiff_t>(d * n), intra.begin() + static_cast<std::ptrdiff_t>((d + 1) * n), 0);
         });
@@ -539,12 +647,19 @@ ReadResult ReadOmxOpened(const ByteSource& source, const std::string& path, ODSt
       info.Name = std::move(name);
       info.RowCount = info.ColCount = static_cast<int32_t>(n);
       info.CellCount = static_cast<int64_t>(cells);
-      info.FlowStart = sparseRead ? 0 : static_cast<int64_t>(d * cells);
+      info.FlowStart = static_cast<int64_t>(denseKept * cells);
       info.RowNameStart = info.ColNameStart = static_cast<int32_t>(d * n);
       if (sparseRead) {
-        info.Sparse = static_cast<int32_t>(d);
+        // The kept cells without the room their growth left, which the
+        // matrices after this one would otherwise have to live beside.
+        kept.Columns.shrink_to_fit();
+        ValuesOf<int32_t>(kept).shrink_to_fit();
+        ValuesOf<int64_t>(kept).shrink_to_fit();
+        info.Sparse = static_cast<int32_t>(store.SparseSets.size());
         keptCells += kept.Columns.size();
         store.SparseSets.push_back(std::move(kept));
+      } else {
+        ++denseKept;
       }
       store.DataSets.push_back(std::move(info));
       store.RowNames.insert(store.RowNames.end(), zones.begin(), zones.end());
@@ -555,13 +670,13 @@ ReadResult ReadOmxOpened(const ByteSource& source, const std::string& path, ODSt
     if (store.DataSets.empty() && !skipped.empty()) return ReadResult{ReadStatus::Rejected, skippedRange};
     dataSetCount = store.DataSets.size();
     VisitFlows(store.Decimals > 0, [&](auto flow) {
-      FlowsOf<decltype(flow)>(store).resize(sparseRead ? 0 : cells * dataSetCount);
+      FlowsOf<decltype(flow)>(store).resize(cells * denseKept);
       IntraFlowsOf<decltype(flow)>(store).resize(n * dataSetCount);
     });
     store.ColNames = store.RowNames;
     if (!rangeText.empty()) return ReadResult{ReadStatus::Rejected, rangeText};
     SplitIntraFlows(store);
-    if (!sparseRead && options.Form == StoreForm::Auto) SettleStoreForms(store);
+    if (options.Form == StoreForm::Auto) SettleStoreForms(store, budget);
     ReadResult result{ReadStatus::Accepted, std::string()};
     replaced.AppendNotice(NoticeFile::OD, result.Notices);
     if (fitting > 1 || mappingRead.Trimmed > 0) {

@@ -56,26 +56,60 @@ void SetStoreForms(ODStore& store, const std::vector<bool>& sparse) {
   VisitFlows(store.Decimals > 0, [&](auto flow) { SetFormsOf<decltype(flow)>(store, sparse); });
 }
 
-void SettleStoreForms(ODStore& store) {
+void SettleStoreForms(ODStore& store, uint64_t budget) {
   std::vector<bool> sparse(store.DataSets.size(), false);
-  bool change = false;
+  std::vector<uint64_t> nonZeros(store.DataSets.size(), 0);
   VisitFlows(store.Decimals > 0, [&](auto flow) {
     using Flow = decltype(flow);
     for (size_t j = 0; j < store.DataSets.size(); ++j) {
       const DataSetInfo& d = store.DataSets[j];
-      // Counted a block at a time, up to where sparse no longer pays.
-      const std::span<const Flow> values = StoredValues<Flow>(store, d);
       const auto cells = static_cast<uint64_t>(d.CellCount);
-      uint64_t nonZeros = 0;
-      constexpr size_t kBlock = 4096;
-      for (size_t start = 0; start < values.size() && SparsePays(nonZeros, cells); start += kBlock) {
-        const size_t end = std::min(values.size(), start + kBlock);
-        for (size_t k = start; k < end; ++k) nonZeros += values[k] != 0;
+      if (d.Sparse >= 0) {
+        nonZeros[j] = KeptCells(store, d);
+      } else {
+        // Counted a block at a time, up to where sparse no longer pays.
+        const std::span<const Flow> values = StoredValues<Flow>(store, d);
+        constexpr size_t kBlock = 4096;
+        for (size_t start = 0; start < values.size() && SparsePays(nonZeros[j], cells); start += kBlock) {
+          const size_t end = std::min(values.size(), start + kBlock);
+          for (size_t k = start; k < end; ++k) nonZeros[j] += values[k] != 0;
+        }
       }
-      sparse[j] = SparsePays(nonZeros, cells);
-      change = change || sparse[j] != (d.Sparse >= 0);
+      sparse[j] = SparsePays(nonZeros[j], cells);
     }
   });
+  // A sparse data set is made dense only while the store stays within the
+  // budget, the data sets in their order.
+  const bool decimals = store.Decimals > 0;
+  const auto rows = static_cast<uint64_t>(store.RowTotal());
+  const auto cols = static_cast<uint64_t>(store.ColTotal());
+  uint64_t denseCells = 0;
+  uint64_t keptCells = 0;
+  size_t sparseSets = 0;
+  for (size_t j = 0; j < store.DataSets.size(); ++j) {
+    const DataSetInfo& d = store.DataSets[j];
+    if (sparse[j] || d.Sparse >= 0) {
+      keptCells += nonZeros[j];
+      ++sparseSets;
+    } else {
+      denseCells += static_cast<uint64_t>(d.CellCount);
+    }
+  }
+  for (size_t j = 0; j < store.DataSets.size(); ++j) {
+    const DataSetInfo& d = store.DataSets[j];
+    if (sparse[j] || d.Sparse < 0) continue;
+    const uint64_t dense = denseCells + static_cast<uint64_t>(d.CellCount);
+    const uint64_t kept = keptCells - nonZeros[j];
+    if (MixedStoreBytes(rows, cols, dense, sparseSets > 1, kept, decimals) > budget) {
+      sparse[j] = true;
+      continue;
+    }
+    denseCells = dense;
+    keptCells = kept;
+    --sparseSets;
+  }
+  bool change = false;
+  for (size_t j = 0; j < store.DataSets.size(); ++j) change = change || sparse[j] != (store.DataSets[j].Sparse >= 0);
   if (change) SetStoreForms(store, sparse);
 }
 

@@ -94,6 +94,16 @@ inline uint64_t SparseStoreBytes(uint64_t rows, uint64_t cols, uint64_t nonZeros
   return nonZeros * (value + sizeof(int32_t)) + rows * (value + sizeof(int64_t)) + (rows + cols) * sizeof(std::string);
 }
 
+// The same for a store of both forms: `denseCells` cells in dense blocks
+// and, when `anySparse`, `nonZeros` kept cells in sparse data sets (with
+// none sparse it is the dense store's StoreBytes).
+inline uint64_t MixedStoreBytes(uint64_t rows, uint64_t cols, uint64_t denseCells, bool anySparse, uint64_t nonZeros,
+                                bool decimals = false) {
+  if (!anySparse) return StoreBytes(rows, cols, denseCells, decimals);
+  const uint64_t value = decimals ? sizeof(int64_t) : sizeof(int32_t);
+  return denseCells * value + SparseStoreBytes(rows, cols, nonZeros, decimals);
+}
+
 // The position in Flows of row r, column c of data set d.
 inline size_t CellIndex(const DataSetInfo& d, int32_t r, int32_t c) {
   return static_cast<size_t>(d.FlowStart) + static_cast<size_t>(r) * static_cast<size_t>(d.ColCount) + static_cast<size_t>(c);
@@ -221,8 +231,10 @@ inline size_t KeptCells(const ODStore& store, const DataSetInfo& d) {
 // diagonal).
 void SetStoreForms(ODStore& store, const std::vector<bool>& sparse);
 
-// Each data set in the form that pays for it (SparsePays).
-void SettleStoreForms(ODStore& store);
+// Each data set in the form that pays for it (SparsePays), except that a
+// sparse data set stays sparse where making it dense would take the store
+// past `budget` bytes (MixedStoreBytes).
+void SettleStoreForms(ODStore& store, uint64_t budget = UINT64_MAX);
 
 // Calls visit(Flow{}) with the type the store's values are kept in.
 template <typename Visit>

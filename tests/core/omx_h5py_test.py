@@ -274,6 +274,46 @@ class OmxTest(unittest.TestCase):
                 del got["notices"]
                 self.assertEqual(got, want)
 
+    def test_each_matrix_read_in_the_form_it_needs(self):
+        # Files of two h5py matrices of 120 zones, read under a budget the
+        # dense store (each matrix dense) exceeds: only a read that makes
+        # the dense matrix of none but the matrices mostly non-zero keeps
+        # within it. Every dump is what numpy holds.
+        rng = np.random.default_rng(11)
+        n = 120
+        full = rng.integers(1, 500, size=(n, n))
+        tenth = full * (rng.random((n, n)) < 0.1)
+        first_rows = full * (np.arange(n) < 10)[:, None]
+        last_rows = full * (np.arange(n) >= 10)[:, None]
+        # Full but for rows 0-3, 15-18, … 105-108, where a sample of a few
+        # rows from each eighth of the matrix looks.
+        gaps = full * (np.arange(n) % 15 >= 4)[:, None]
+        cases = [
+            ("int32 and float64 mostly 0", {"trips": tenth.astype(np.int32), "cost": (tenth * 2).astype(np.float64)}, "100K"),
+            ("one dense, one mostly 0", {"full": full.astype(np.int32), "tenth": tenth.astype(np.float64)}, "100K"),
+            ("first rows only, beside a dense one", {"head": first_rows.astype(np.int32), "full": full.astype(np.int32)}, "100K"),
+            ("all but the first rows, beside a mostly 0 one",
+             {"tail": last_rows.astype(np.int32), "tenth": tenth.astype(np.int32)}, "100K"),
+            ("dense where the sample does not look", {"gaps": gaps.astype(np.float64), "tenth": tenth.astype(np.int32)}, "120K"),
+        ]
+        zones = [str(z) for z in range(1, n + 1)]
+        for label, matrices, budget in cases:
+            with self.subTest(label):
+                path = self.path("forms.omx")
+                write_omx(path, matrices, {"zone": np.arange(1, n + 1, dtype=np.int32)}, track_order=True)
+                want = expected_store(list(matrices), zones, [m.astype(np.int64) for m in matrices.values()],
+                                      notices=False)
+                dense = subprocess.run([TOOL, "dump", path, "--max-memory", budget], capture_output=True,
+                                       env=dict(os.environ, CORVANE_STORE="dense"))
+                self.assertEqual(dense.returncode, 1, dense.stdout)
+                for options in ([], ["--max-memory", budget]):
+                    result = subprocess.run([TOOL, "dump", path, *options], capture_output=True,
+                                            env=dict(os.environ, CORVANE_STORE=""))
+                    self.assertEqual(result.returncode, 0, result.stderr.decode("utf-8"))
+                    got = json.loads(result.stdout)
+                    del got["notices"]
+                    self.assertEqual(got, want)
+
     def test_a_value_out_of_range_rejects_the_read(self):
         path = self.path("range.omx")
         write_omx(path, {"m": np.array([[0, 3e9], [1, 2]], dtype=np.float64)},
