@@ -36,17 +36,28 @@ FILES = [
 TARGET = "od_3000x10_cp932.csv"
 
 
+# GNU time starts the program from a process of its own, whose few pages
+# are all the program's peak can inherit. A child of this script would
+# start from this script's pages (Linux keeps the high-water mark of the
+# process's memory from before its exec), and this script holds whole
+# files at times.
+GNU_TIME = "/usr/bin/time"
+
+
 def run(argv, env=None):
     """Runs argv once; gives (seconds, peak RSS in MB, stdout bytes)."""
-    start = time.perf_counter()
-    proc = subprocess.Popen(argv, stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env)
-    out = proc.stdout.read()
-    err = proc.stderr.read()
-    _, status, usage = os.wait4(proc.pid, 0)
-    seconds = time.perf_counter() - start
-    if os.waitstatus_to_exitcode(status) != 0:
-        sys.exit(f"failed: {' '.join(argv)}\n{err.decode(errors='replace')}")
-    return seconds, usage.ru_maxrss / 1024.0, out
+    with tempfile.NamedTemporaryFile("r", suffix=".rss") as rss:
+        timed = [GNU_TIME, "-f", "%M", "-o", rss.name, *argv] if os.path.exists(GNU_TIME) else argv
+        start = time.perf_counter()
+        proc = subprocess.Popen(timed, stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env)
+        out = proc.stdout.read()
+        err = proc.stderr.read()
+        _, status, usage = os.wait4(proc.pid, 0)
+        seconds = time.perf_counter() - start
+        if os.waitstatus_to_exitcode(status) != 0:
+            sys.exit(f"failed: {' '.join(argv)}\n{err.decode(errors='replace')}")
+        peak_kb = int(rss.read().split()[-1]) if timed is not argv else usage.ru_maxrss
+    return seconds, peak_kb / 1024.0, out
 
 
 def print_table(head, rows):

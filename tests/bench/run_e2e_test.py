@@ -32,5 +32,15 @@ class MemoryAllowanceTest(unittest.TestCase):
                 self.assertEqual(run_e2e.memory_within_allowance(results), within)
 
 
+class PeakTest(unittest.TestCase):
+    @unittest.skipUnless(os.path.exists(run_e2e.GNU_TIME), "GNU time is not installed")
+    def test_a_small_program_is_not_given_the_scripts_own_pages(self):
+        held = bytearray(300 * 1024 * 1024)
+        for i in range(0, len(held), 4096):
+            held[i] = 1
+        _, peak, _ = run_e2e.run(["true"])
+        self.assertLess(peak, 50)
+
+
 if __name__ == "__main__":
     unittest.main()
