@@ -112,7 +112,7 @@ def decorate(rng, text, sep):
 
 # ---------------------------------------------------------------- names
 
-def zone_names(rng, n, style):
+def zone_names(rng, n, style, quoted=True):
     names, seen = [], set()
     while len(names) < n:
         if style == "code":
@@ -121,6 +121,9 @@ def zone_names(rng, n, style):
             s = "Z" + str(rng.randint(1, 10 * n + 10))
         else:
             s = "".join(rng.choice(KANJI) for _ in range(rng.randint(1, 3))) + rng.choice(["区", "町", "", "1", "２"])
+            if quoted and rng.random() < 0.05:  # written in quotes
+                # (a quote inside a name has no way in: a doubled quote is no escape)
+                s = s[0] + rng.choice([",", " ", ", "]) + s[1:] + "区"
         if s not in seen and s not in ("計", "合計", "総計", "小計"):
             seen.add(s)
             names.append(s)
@@ -146,6 +149,13 @@ class DataSet:
 
 # ---------------------------------------------------------------- inputs
 
+def q(name, sep):
+    """A name as a cell of a line split at sep."""
+    if (sep == "," and any(ch in name for ch in ',"')) or " " in name:
+        return '"' + name.replace('"', '""') + '"'
+    return name
+
+
 def encode(text, enc):
     return text.encode("cp932" if enc == "cp932" else "utf-8")
 
@@ -154,7 +164,9 @@ def make_matrix_file(rng, path, decimals, enc, eol):
     sep = "\t" if rng.random() < 0.15 else ","
     nds = rng.randint(1, 3)
     n = rng.randint(1, 40) if rng.random() < 0.97 else rng.randint(200, 600)  # a few split among threads
-    base = zone_names(rng, n, rng.choice(["ascii", "kanji", "code"]))
+    # a tab-separated file is told by its first line's lack of commas, and
+    # takes no quotes
+    base = zone_names(rng, n, rng.choice(["ascii", "kanji", "code"]), sep == ",")
     if rng.random() < 0.1:
         base[rng.randrange(n)] = "計"  # a zone named like a total is still a zone
     if n > 2 and rng.random() < 0.05:
@@ -170,7 +182,7 @@ def make_matrix_file(rng, path, decimals, enc, eol):
         intra_col = rng.random() < 0.5
         if rng.random() < 0.5:  # data sets of one file on either side of the switch
             density = rng.choice([0.05, 0.24, 0.26, 0.8])
-        head = [ds.name] + zones + (["", "自地区内"] if intra_col else [])
+        head = [ds.name] + [q(z, sep) for z in zones] + (["", "自地区内"] if intra_col else [])
         if lines:  # the separator line's other cells are not read
             lines.append(rng.choice(["", f"{sep}total{sep}12", sep * 3]))
         lines.append(sep.join(head))
@@ -193,7 +205,7 @@ def make_matrix_file(rng, path, decimals, enc, eol):
                 text, v = random_cell(rng, decimals, False) if rng.random() < 0.8 else ("0", 0)
                 ds.intra[i] = v
                 cells += ["", decorate(rng, text, sep)]
-            lines.append(sep.join([zones[i]] + cells))
+            lines.append(sep.join([q(zones[i], sep)] + cells))
         dsets.append(ds)
     with open(path, "wb") as f:
         if enc == "utf-8" and rng.random() < 0.3:
@@ -307,9 +319,9 @@ def make_base_file(rng, path, zone_list, shape, layout, decimals, enc, eol):
             ds.add(pos[zones[i]], pos[zones[j]], v)
         del seen
     else:
-        lines = [",".join(["基準"] + zones)]
+        lines = [",".join(["基準"] + [q(z, ",") for z in zones])]
         for i, z in enumerate(zones):
-            line = [z]
+            line = [q(z, ",")]
             for j in range(len(zones)):
                 t, v = cells.get((i, j), ("0", 0))
                 ds.add(i, j, v)
@@ -393,7 +405,7 @@ def make_groups(rng, path, zone_list, enc, eol):
         # groups in order of first appearance; members in line order
         order = list(dict.fromkeys(g for _, g in lines_in))
         groups = [(g, list(dict.fromkeys(z for z, gg in lines_in if gg == g))) for g in order]
-        text = ["地区,セクター"] + [f"{z},{g}" for z, g in lines_in]
+        text = ["地区,セクター"] + [f"{q(z, ',')},{g}" for z, g in lines_in]
         opt = ["--group-layout", "mapping"]
     else:
         rows = rng.sample(pool, rng.randint(1, min(len(pool), 12)))
@@ -401,7 +413,7 @@ def make_groups(rng, path, zone_list, enc, eol):
             rows.append(rng.choice(rows))  # a zone on two member lines
         marks = [[rng.random() < 0.4 for _ in gnames] for _ in rows]
         groups = [(g, list(dict.fromkeys(z for z, m in zip(rows, marks) if m[k]))) for k, g in enumerate(gnames)]
-        text = [",".join(["地区"] + gnames)] + [",".join([z] + [rng.choice(["1", "○", "x"]) if m else "" for m in mk]) for z, mk in zip(rows, marks)]
+        text = [",".join(["地区"] + gnames)] + [",".join([q(z, ",")] + [rng.choice(["1", "○", "x"]) if m else "" for m in mk]) for z, mk in zip(rows, marks)]
         opt = ["--group-layout", "table"]
     with open(path, "wb") as f:
         f.write(encode(eol.join(text) + eol, enc))
