@@ -92,6 +92,9 @@ dump OD_FILE
   set (names, row and column zones, cells, own-zone flows) as JSON.
   "notices" は読み込めたファイルで確認してほしい点（下の check を参照）。
   "notices" lists what looks wrong in a file that was read (see check).
+  JSON が使えるメモリ（--max-memory）を超えるほど OD 表が大きいときは、何も書かずに
+  断ります（終了コード 1）。 / A store whose JSON would not fit the memory
+  budget (--max-memory) is refused before anything is written (exit 1).
 
 check --od OD_FILE [--groups GROUP_FILE]
   ファイルを読み込み、{"ok", "message", "notices"} を JSON で書きます。notices は
@@ -130,8 +133,9 @@ convert IN OUT
   An output beyond the memory budget (--max-memory) or Excel's rows and
   columns is refused before anything is written.
   --encoding utf-8|utf-8-bom|cp932
-                           csv の文字コード（既定は report の --output と同じ）
-                           the CSV's encoding (default as for report --output)
+                           csv と long の文字コード（既定は report の --output
+                           と同じ） / the encoding of csv and long (default as
+                           for report --output)
 
 groups GROUP_FILE
   グループ定義ファイルを読み込み、グループ名、地区名、各グループに属する地区の
