@@ -55,7 +55,12 @@ void CheckStore(const ODStore& store, int32_t dataSets) {
   }
 }
 
-ODStore MakeStore(int32_t dataSets) {
+// The cells of the mostly-zero OMX file: one in twenty of the dense ones.
+int32_t MostlyZeroValue(int32_t d, int32_t o, int32_t e) {
+  return (o * 7 + e * 13 + d) % 20 == 0 || o == e ? LongTableValue(d, o, e) : 0;
+}
+
+ODStore MakeStore(int32_t dataSets, int32_t (*value)(int32_t, int32_t, int32_t) = LongTableValue) {
   ODStore store;
   const auto n = static_cast<size_t>(kZones);
   for (int32_t d = 0; d < dataSets; ++d) {
@@ -66,8 +71,8 @@ ODStore MakeStore(int32_t dataSets) {
     info.FlowStart = static_cast<int32_t>(static_cast<size_t>(d) * n * n);
     info.RowNameStart = info.ColNameStart = d * kZones;
     for (int32_t o = 0; o < kZones; ++o) {
-      for (int32_t e = 0; e < kZones; ++e) store.Flows.push_back(o == e ? 0 : LongTableValue(d, o, e));
-      store.IntraFlows.push_back(LongTableValue(d, o, o));
+      for (int32_t e = 0; e < kZones; ++e) store.Flows.push_back(o == e ? 0 : value(d, o, e));
+      store.IntraFlows.push_back(value(d, o, o));
       store.RowNames.push_back(LongTableCode(o));
     }
     store.DataSets.push_back(info);
@@ -103,11 +108,13 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(folder);
   const std::string longPath = (folder / "long_3000x3000x2.csv").string();
   const std::string omxPath = (folder / "od_3000x3000x10.omx").string();
+  const std::string mostlyZeroPath = (folder / "od_3000x3000x10_5pc.omx").string();
   {
     const std::string text = corvane::bench::MakeLongTable();
     std::ofstream(longPath, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
     std::string message;
     Require(corvane::WriteOmxFile(omxPath, MakeStore(10), message), message);
+    Require(corvane::WriteOmxFile(mostlyZeroPath, MakeStore(10, MostlyZeroValue), message), message);
   }
   const double longMB = static_cast<double>(std::filesystem::file_size(longPath)) / 1e6;
   const double omxMB = static_cast<double>(std::filesystem::file_size(omxPath)) / 1e6;
@@ -139,6 +146,26 @@ int main(int argc, char** argv) {
   CheckStore(store, 10);
   const double omxSeconds = MedianSeconds(runs, [&] { Require(corvane::ReadODInput(omxPath, store, omx).Ok(), "OMX read"); });
   std::printf("| OMX, 10 int32 matrices | %.0f | 1 | %.3f | %.0f |\n", omxMB, omxSeconds, omxMB / omxSeconds);
+  // The same shape with one cell in twenty not 0: each matrix is read
+  // straight into sparse rows, its dense matrix never made.
+  Require(corvane::ReadODInput(mostlyZeroPath, store, omx).Ok(), "OMX read");
+  Require(store.DataSetCount() == 10, "data-set count");
+  size_t kept = 0;
+  for (const DataSetInfo& info : store.DataSets) {
+    Require(info.Sparse >= 0, "sparse form");
+    kept += corvane::KeptCells(store, info);
+    for (int32_t o = 0; o < kZones; o += 97) {
+      for (int32_t e = 0; e < kZones; ++e) {
+        const int32_t d = static_cast<int32_t>(&info - store.DataSets.data());
+        if (o != e && store.Cell(info, o, e) != MostlyZeroValue(d, o, e)) Require(false, "cell");
+      }
+    }
+  }
+  const double mostlyZeroSeconds =
+      MedianSeconds(runs, [&] { Require(corvane::ReadODInput(mostlyZeroPath, store, omx).Ok(), "OMX read"); });
+  const double mostlyZeroMB = static_cast<double>(std::filesystem::file_size(mostlyZeroPath)) / 1e6;
+  std::printf("| OMX, 10 int32 matrices, 5 %% not 0 (%.0f MB kept) | %.0f | 1 | %.3f | %.0f |\n",
+              static_cast<double>(kept) * 8 / 1e6, mostlyZeroMB, mostlyZeroSeconds, mostlyZeroMB / mostlyZeroSeconds);
 
   const struct {
     std::string text;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <new>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include <hdf5.h>
@@ -356,30 +357,48 @@ bool LooksSparse(hid_t dataSet, size_t n) {
       blocks = 1;
     }
   }
+  // The blocks in one selection, read at once: each read that converts
+  // types makes and clears a buffer of its own.
   const Handle fileSpace(H5Dget_space(dataSet), H5Sclose);
-  std::vector<double> values(rows * n);
-  uint64_t nonZeros = 0;
-  uint64_t sampled = 0;
+  if (!fileSpace.ok() || H5Sselect_none(fileSpace.get()) < 0) return false;
+  std::vector<std::pair<size_t, size_t>> taken;  // first row, rows
   size_t next = 0;  // the first row not yet sampled
   for (size_t b = 0; b < blocks && next < n; ++b) {
     const size_t first = std::max(next, b * n / blocks);
     const size_t count = std::min(rows, n - first);
     if (count == 0) break;
     const hsize_t start[2] = {first, 0}, extent[2] = {count, n};
-    if (H5Sselect_hyperslab(fileSpace.get(), H5S_SELECT_SET, start, nullptr, extent, nullptr) < 0) return false;
-    const Handle memSpace(H5Screate_simple(2, extent, nullptr), H5Sclose);
-    if (H5Dread(dataSet, H5T_NATIVE_DOUBLE, memSpace.get(), fileSpace.get(), H5P_DEFAULT, values.data()) < 0) {
-      return false;
-    }
-    for (size_t r = 0; r < count; ++r) {
-      for (size_t c = 0; c < n; ++c) {
-        const double value = values[r * n + c];
-        nonZeros += c != first + r && value != 0 && !std::isnan(value);
-      }
-    }
-    sampled += count * n;
+    if (H5Sselect_hyperslab(fileSpace.get(), H5S_SELECT_OR, start, nullptr, extent, nullptr) < 0) return false;
+    taken.emplace_back(first, count);
     next = first + count;
   }
+  const hsize_t sampled = static_cast<hsize_t>(next > 0 ? H5Sget_select_npoints(fileSpace.get()) : 0);
+  if (sampled == 0) return false;
+  const Handle memSpace(H5Screate_simple(1, &sampled, nullptr), H5Sclose);
+  const Handle transfer(H5Pcreate(H5P_DATASET_XFER), H5Pclose);
+  if (!memSpace.ok() || !transfer.ok() || H5Pset_buffer(transfer.get(), sampled * sizeof(double), nullptr, nullptr) < 0) {
+    return false;
+  }
+  // Whole numbers that fit are read as they are stored, others as doubles.
+  const Handle type(H5Dget_type(dataSet), H5Tclose);
+  const bool whole = type.ok() && H5Tget_class(type.get()) == H5T_INTEGER &&
+                     (H5Tget_size(type.get()) < 4 || (H5Tget_size(type.get()) == 4 && H5Tget_sign(type.get()) == H5T_SGN_2));
+  uint64_t nonZeros = 0;
+  const auto count = [&](auto zero, hid_t memType) {
+    using Value = decltype(zero);
+    std::vector<Value> values(sampled);
+    if (H5Dread(dataSet, memType, memSpace.get(), fileSpace.get(), transfer.get(), values.data()) < 0) return false;
+    // NaN is no number, read as 0.
+    for (const Value value : values) nonZeros += value == value && value != zero;
+    const Value* row = values.data();
+    for (const auto& [first, rowCount] : taken) {
+      for (size_t r = 0; r < rowCount; ++r, row += n) {
+        if (first + r < n) nonZeros -= row[first + r] == row[first + r] && row[first + r] != zero;
+      }
+    }
+    return true;
+  };
+  if (!(whole ? count(int32_t{0}, H5T_NATIVE_INT32) : count(0.0, H5T_NATIVE_DOUBLE))) return false;
   return SparsePays(nonZeros, sampled);
 }
 

@@ -70,10 +70,12 @@ void SettleStoreForms(ODStore& store, uint64_t budget) {
         // Counted a block at a time, up to where sparse no longer pays.
         const std::span<const Flow> values = StoredValues<Flow>(store, d);
         constexpr size_t kBlock = 4096;
-        for (size_t start = 0; start < values.size() && SparsePays(nonZeros[j], cells); start += kBlock) {
+        uint64_t count = 0;
+        for (size_t start = 0; start < values.size() && SparsePays(count, cells); start += kBlock) {
           const size_t end = std::min(values.size(), start + kBlock);
-          for (size_t k = start; k < end; ++k) nonZeros[j] += values[k] != 0;
+          for (size_t k = start; k < end; ++k) count += values[k] != 0;
         }
+        nonZeros[j] = count;
       }
       sparse[j] = SparsePays(nonZeros[j], cells);
     }
