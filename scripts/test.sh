@@ -2,8 +2,9 @@
 # Installs what building and testing need, builds Corvane and runs every
 # test, headless:
 #   1. the whole suite on the dev build;
-#   2. the tests of reads shared among threads under ThreadSanitizer (a few
-#      test programs only, so this step stays short);
+#   2. the optimised build (compiled only), then the tests of reads shared
+#      among threads under ThreadSanitizer (a few test programs only, so this
+#      step stays short);
 #   3. the Windows build's suite under Wine, and its corvane-report.exe
 #      compared with the Linux one byte for byte (scripts/windows_test.sh);
 #   4. the whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer;
@@ -18,6 +19,13 @@ jobs="$(nproc)"
 echo "== dev suite"
 ctest --preset dev -j "$jobs"
 [ "${CORVANE_QUICK:-0}" = 1 ] && exit 0
+
+# The optimised build compiles with other warnings than the dev one (gcc's
+# restrict and overflow checks look through inlined code), and the benchmark
+# builds with it.
+echo "== optimised build"
+cmake --preset release
+cmake --build --preset release -j "$jobs"
 
 echo "== shared reads under ThreadSanitizer"
 cmake --preset tsan

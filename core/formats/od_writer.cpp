@@ -42,7 +42,7 @@ bool AppendNameCell(std::string_view name, std::string& text) {
 void AppendNumber(int32_t value, std::string& text) {
   char buffer[16];
   const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  text.append(buffer, end);
+  text.append(buffer, static_cast<size_t>(end - buffer));
 }
 
 // One value as the matrix file writes it.
