@@ -152,6 +152,30 @@ void Settle() {
 }
 
 // With `compared`, against the data set itself: three blocks, three tabs.
+// A tick with the finder open (the median of five), then a code typed into
+// the finder a key at a time, the first keys finding most entries.
+struct FinderTimes {
+  double Tick, MedianKey, SlowestKey;
+};
+FinderTimes TimeTickAndKeys(const std::function<void()>& tick, ZoneFinder& finder, const QString& code) {
+  FinderTimes times{};
+  times.Tick = MedianMs(5, [&] {
+    tick();
+    Settle();
+  });
+  std::vector<double> keys;
+  for (int k = 1; k <= code.size(); ++k) {
+    keys.push_back(MedianMs(1, [&] {
+      finder.SetQuery(code.left(k));
+      Settle();
+    }));
+  }
+  std::sort(keys.begin(), keys.end());
+  times.MedianKey = keys[keys.size() / 2];
+  times.SlowestKey = keys.back();
+  return times;
+}
+
 void MeasureResultView(const QString& dir, bool compared) {
   constexpr int kZones = 3000;
   const QString path = dir + QStringLiteral("/od_%1x1.csv").arg(kZones);
@@ -260,24 +284,12 @@ void MeasureLongLists(const QString& dir) {
   Settle();
   // A tick in the middle of the list, and the finder catching up.
   int row = kEntries / 2;
-  const double tick = MedianMs(5, [&] {
-    origins->model()->setData(origins->model()->index(row++, 0), Qt::Checked, Qt::CheckStateRole);
-    Settle();
-  });
-  // Typing a code a key at a time: the first keys find most entries.
-  std::vector<double> keys;
-  const QString code = QStringLiteral("g53391234");
-  for (int k = 1; k <= code.size(); ++k) {
-    keys.push_back(MedianMs(1, [&] {
-      finder->SetQuery(code.left(k));
-      Settle();
-    }));
-  }
-  const double slowest = *std::max_element(keys.begin(), keys.end());
-  std::sort(keys.begin(), keys.end());
+  const FinderTimes times = TimeTickAndKeys(
+      [&] { origins->model()->setData(origins->model()->index(row++, 0), Qt::Checked, Qt::CheckStateRole); }, *finder,
+      QStringLiteral("g53391234"));
   std::printf("\n| 200,000 entries | FillLists ms | a tick, finder open ms | finder keystroke ms, median | slowest |\n"
               "|---|---|---|---|---|\n| groups | %.0f | %.1f | %.1f | %.1f |\n",
-              fill, tick, keys[keys.size() / 2], slowest);
+              fill, times.Tick, times.MedianKey, times.SlowestKey);
 }
 
 // A long table of 200,000 mesh-like zones and 2,000,000 non-zero pairs,
@@ -380,24 +392,11 @@ void MeasureManyZones(const QString& dir) {
   ZoneFinder* finder = window.Finder();
   Require(finder != nullptr, "finder");
   int row = kZones / 2;
-  const double tick = MedianMs(5, [&] {
-    origins.SetTicked(row++, true);
-    Settle();
-  });
-  std::vector<double> keys;
-  const QString code = QStringLiteral("53391234");
-  for (int k = 1; k <= code.size(); ++k) {
-    keys.push_back(MedianMs(1, [&] {
-      finder->SetQuery(code.left(k));
-      Settle();
-    }));
-  }
-  const double slowest = *std::max_element(keys.begin(), keys.end());
-  std::sort(keys.begin(), keys.end());
+  const FinderTimes times = TimeTickAndKeys([&] { origins.SetTicked(row++, true); }, *finder, QStringLiteral("53391234"));
   std::printf("\n| 200,000 entries | FillLists ms | a tick, finder open ms | finder keystroke ms, median | slowest |"
               " the finder's first open ms |\n"
               "|---|---|---|---|---|---|\n| zones | %.0f | %.1f | %.1f | %.1f | %.0f |\n",
-              fill, tick, keys[keys.size() / 2], slowest, open);
+              fill, times.Tick, times.MedianKey, times.SlowestKey, open);
   std::printf("\n| 1,000 × 1,000 of 200,000 zones | in the window ms | the report alone ms | the lists' snapshot ms |\n"
               "|---|---|---|---|\n%s", reportRows.c_str());
 }
