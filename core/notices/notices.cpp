@@ -194,6 +194,11 @@ bool IsTotalWord(std::string_view text) {
       text.find("\xEF\xBD") == std::string_view::npos) {
     return false;
   }
+  // The Latin words are words: a code of digits (every line of a mesh or
+  // census table asks) needs no lower-cased copy to say it is none.
+  if (ascii && std::none_of(text.begin(), text.end(), [](char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; })) {
+    return false;
+  }
   std::string t = AsciiLower(ascii ? text : LooseForm(text));
   if (ascii) std::erase_if(t, [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
   // NFKC has made the round and square brackets ASCII; 【】 and 〔〕 it

@@ -176,6 +176,9 @@ TEST(NoticesTest, TotalWordsWithTheirSpacesBracketsAndUnits) {
       {"（市計）（人）", true}, {"区部計【千人】", true},
       {"合計人", false},       {"千代田区", false},     {"計画地区", false},   {"市(人)", false},
       {"(人)", false},         {"設計(A)", false},      {"subtotal", false},
+      // the Latin words in brackets and spaces; codes and marks without a letter
+      {"(sum)", true},         {" Sum ", true},         {"53390259", false},   {"(123)", false},
+      {"@[", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
