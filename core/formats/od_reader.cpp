@@ -259,9 +259,22 @@ template <typename Flow>
 // not its text), and the general reading takes it.
 enum class PlainLine : uint8_t { Quoted, Read, Wide };
 
+// Whether a cell's bytes hold a byte that starts a UTF-8 number form (－,
+// −, ▲, …, the full-width space). The number forms are matched on bytes in
+// either encoding, so in a Windows-31J file such a cell is read from its
+// decoded text, where those bytes are what they are there (a kanji and the
+// next character, or no character at all).
+bool MayHoldUtf8Form(std::string_view text) {
+  for (const char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b == 0xE2 || b == 0xE3 || b == 0xEF) return true;
+  }
+  return false;
+}
+
 template <typename Flow>
-[[gnu::noinline]] PlainLine ReadPlainLine(std::string_view line, int32_t cols, bool intraOn, Flow* cells, std::string_view& name,
-                                         Flow& intra, bool& inRange, CellTally& tally, int32_t row) {
+[[gnu::noinline]] PlainLine ReadPlainLine(std::string_view line, int32_t cols, bool intraOn, bool windows31J, Flow* cells,
+                                         std::string_view& name, Flow& intra, bool& inRange, CellTally& tally, int32_t row) {
   const char* p = line.data();
   const char* const end = p + line.size();
   const auto* comma = FindByte(p, ',', line.size());
@@ -272,6 +285,7 @@ template <typename Flow>
   if (comma == nullptr) {
     // The line of the name alone: the name is also its last field.
     if (intraOn) {
+      if (windows31J && MayHoldUtf8Form(name)) return PlainLine::Quoted;
       const CellNumber value = ParseCellAs<Flow>(name);
       tally.Note(value, row, kIntraColumn, name);
       intra = StoredValue<Flow>(value);
@@ -302,7 +316,9 @@ template <typename Flow>
         if (*q == '"') return PlainLine::Quoted;
         ++q;
       }
-      const CellNumber number = ParseCellAs<Flow>(std::string_view(p, static_cast<size_t>(q - p)));
+      const std::string_view cell(p, static_cast<size_t>(q - p));
+      if (windows31J && MayHoldUtf8Form(cell)) return PlainLine::Quoted;
+      const CellNumber number = ParseCellAs<Flow>(cell);
       unusual = unusual || number.Shape != CellShape::Number || number.Rounded;
       cells[j] = StoredValue<Flow>(number);
       inRange = inRange && number.InRange;
@@ -325,6 +341,7 @@ template <typename Flow>
     wide = lastComma != std::string_view::npos && lastComma > 0 && HoldsACell(p, p + lastComma);
   }
   const std::string_view text(lastField, static_cast<size_t>(end - lastField));
+  if (windows31J && MayHoldUtf8Form(text)) return PlainLine::Quoted;
   const CellNumber value = ParseCellAs<Flow>(text);
   tally.Note(value, row, kIntraColumn, text);
   intra = StoredValue<Flow>(value);
@@ -360,6 +377,7 @@ void ReadPiece(const ByteSource& source, const TextFormat& format, const DataSet
   // but in a UTF-8 file with invalid bytes: there they could pass for
   // Windows-31J number forms (82 54 for ５), so its lines are decoded first.
   const bool bytesAreText = format.Encoding != TextEncoding::Utf8WithErrors;
+  const bool windows31J = format.Encoding == TextEncoding::Windows31J;
   for (int32_t r = 0; r < piece.Rows && reader.NextRaw(line); ++r) {
     const int32_t row = piece.FirstRow + r;
     const size_t rowIndex = static_cast<size_t>(info.RowNameStart + row);
@@ -371,7 +389,8 @@ void ReadPiece(const ByteSource& source, const TextFormat& format, const DataSet
     const CellTally::Mark mark = piece.Tally.Save();
     const uint64_t replacedBefore = scratch.Decoder.Replacements();
     const PlainLine plain =
-        bytesAreText ? ReadPlainLine(line, cols, intraOn, cells, name, intra, inRange, piece.Tally, row) : PlainLine::Quoted;
+        bytesAreText ? ReadPlainLine(line, cols, intraOn, windows31J, cells, name, intra, inRange, piece.Tally, row)
+                     : PlainLine::Quoted;
     bool surplus = plain == PlainLine::Wide;
     if (plain != PlainLine::Quoted) {
       store.RowNames[rowIndex].assign(scratch.Text(name));

@@ -248,6 +248,11 @@ TEST(ODReaderTest, CellsAreTheTextOfTheFilesEncoding) {
   } cases[] = {
       {"Windows-31J", "A,p,q\r\np,0,\x82T\r\nq,0,0\r\n", 5000000},
       {"UTF-8 with invalid bytes", "\xEF\xBB\xBF" "A,p,q\r\np,0,\x82T\r\nq,0,0\r\n", 0},
+      // A kanji (E2 96) and a half-width katakana (B2) are the bytes of a UTF-8
+      // ▲: text in this file, not -5.
+      {"Windows-31J text that holds a UTF-8 form's bytes", "A,p,q\r\np,0,\xE2\x96\xB2" "5\r\nq,\x82T,0\r\n", 0},
+      // Bytes that are no Windows-31J text around a UTF-8 minus sign.
+      {"Windows-31J with invalid bytes", "A,p,q\r\np,0,\xE2\x88\x92" "7\r\nq,\x82T,0\r\n", 0},
   };
   for (const auto& c : cases) {
     for (int decimals : {0, 2}) {
